@@ -1,0 +1,198 @@
+#include "core/Engine.h"
+
+#include "core/Files.h"
+#include "core/Input.h"
+#include "core/SoundServices.h"
+#include "core/Window.h"
+#include "graphics/FontLibrary.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/NativeWindow.h"
+#include "scene/Scene.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+Engine* gEngine = nullptr;
+float gShaderTime = 0.0f;
+float gPostTime = 0.0f;
+float gPostTimeFactor = 0.0f;
+std::int32_t gRandomSeed = 0;
+
+float moveToward(float value, float target, float step) {
+    if (target - step > value)
+        return value + step;
+    if (value > target + step)
+        return value - step;
+    return target;
+}
+
+Engine::Engine() : mReadCounter(platform::performanceCounter), mSleep(platform::sleepNanoseconds) {}
+
+Engine::~Engine() = default;
+
+bool Engine::initialise(Window& window, const std::string& title) {
+    mQuit = false;
+    mTargetFps = 60.0;
+    gEngine = this;
+    mWindow = &window;
+    mCounterFrequency = platform::performanceFrequency();
+    mLastCounter = mReadCounter();
+
+    if (!window.create(title, 1))
+        return false;
+    mSoundSystemCreated = createSoundSystem();
+    loadConfig();
+    writeFile("log.txt", "", WriteOverwrite, true);
+    if (mDebug)
+        std::printf("Debug console and frame-time overlay: not in this build\n");
+    platform::setWindowIconFromResource(105);
+    platform::setWindowTitle(title);
+    mGameDir = platform::currentDirectory() + "/";
+    loadDefaultResources();
+    mUserData.load();
+    loadInterfaceSounds();
+    createBrushSprite();
+    createFrontEndScenes();
+    createGamepadNoticeAndCursor();
+    mCursorShown = true;
+    showCursor(false);
+    gRandomSeed = secondsOfDay();
+    gInput.subscribe(EventKey, this, &Engine::onInput);
+    platform::acceptDroppedFiles(true);
+    platform::acceptTouch(true);
+    if (mPostProcessing)
+        initPostProcessing();
+    mInitialised = true;
+    window.onResize();
+    gPostTimeFactor = readPostTimeFactor();
+    gShaderTime = 0.0f;
+    gPostTime = 0.0f;
+    return true;
+}
+
+void Engine::createFrontEndScenes() {
+    // The pause scene, splash screen, main menu, level-select map and calibration scene come
+    // with the menus; until then the game starts in an empty scene so frames still run.
+    std::printf("Front-end scenes: not in this build; starting with an empty scene\n");
+    mFallbackScene = new Scene();
+    mFallbackScene->mName = "Empty";
+    mFallbackScene->load();
+    mNextScene = mFallbackScene;
+}
+
+Scene* Engine::pauseScene() const {
+    // The pause scene comes with the menus; until then there is none to update or draw.
+    return nullptr;
+}
+
+Scene* Engine::editorScene() const {
+    // The editor comes with the developer tools; until then no scene is the editor.
+    return nullptr;
+}
+
+std::int64_t Engine::frameTicks() const {
+    std::int64_t fps = static_cast<std::int64_t>(mTargetFps);
+    return fps > 0 ? mCounterFrequency / fps : 0;
+}
+
+std::int64_t Engine::sleepBudgetNanoseconds() const {
+    // Wake a little early and spin the rest, so frames start on time as before.
+    constexpr std::int64_t kWakeEarly = 2000000;  // 2 ms
+    if (mCounterFrequency <= 0)
+        return 0;
+    std::int64_t remainingTicks = frameTicks() - mCounterDelta;
+    std::int64_t remaining = remainingTicks * 1000000000LL / mCounterFrequency;
+    return remaining > kWakeEarly ? remaining - kWakeEarly : 0;
+}
+
+void Engine::update() {
+    mCounter = mReadCounter();
+    mCounterDelta = mCounter - mLastCounter;
+    std::int64_t perMillisecond = mCounterFrequency / 1000;
+    mDeltaTime = perMillisecond > 0
+                     ? static_cast<double>(mCounterDelta) / static_cast<double>(perMillisecond) / 1000.0
+                     : 0.0;
+    mFps = mDeltaTime > 0.0 ? 1.0 / mDeltaTime : 0.0;
+    if (mCounterDelta >= frameTicks()) {
+        runFrame();
+        mLastCounter = mCounter;
+    } else {
+        // Sleeping here instead of spinning spares a whole core between frames.
+        mSleep(sleepBudgetNanoseconds());
+    }
+    if (mQuit && mWindow) {
+        mWindow->destroy();
+        mWindow->mRunning = false;
+    }
+}
+
+void Engine::runFrame() {
+    gInput.pollGamepadAndSwipe();
+    if (mSoundSystemCreated)
+        updateSoundSystem();
+    const double scaledFrameTime = mDeltaTime * mTimeScale;
+    mElapsedTime += static_cast<float>(scaledFrameTime);
+
+    if (mNextScene != mCurrentScene) {
+        if (mCurrentScene)
+            mCurrentScene->exit();
+        if (mNextScene)
+            mNextScene->enter();
+        mCurrentScene = mNextScene;
+    }
+
+    if (mCurrentScene) {
+        resetRenderStateCache();
+        Event frame(EventFrame);
+        frame.frame.frameTime = static_cast<float>(scaledFrameTime);
+        announce(frame);
+
+        Scene* updated = mPaused ? pauseScene() : mCurrentScene;
+        if (updated)
+            updated->update();
+        gInput.updateKeyStates();
+
+        if (mTimeState == 1)
+            mTimeSign = -1.0f;
+        else if (mTimeState == 0)
+            mTimeSign = 1.0f;
+        gShaderTime += mTimeSign * static_cast<float>(scaledFrameTime);
+        gPostTime += static_cast<float>(scaledFrameTime) * gPostTimeFactor * mTimeSign;
+
+        // The scene may have switched or quit during its update; draw what is current.
+        if (mCurrentScene && platform::isGLContextCurrent()) {
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glLoadIdentity();
+            mCurrentScene->render();
+            if (mPaused && pauseScene()) {
+                float zoom = mCurrentScene->cameraZoom;
+                mCurrentScene->cameraZoom = 1.0f;
+                pauseScene()->render();
+                mCurrentScene->cameraZoom = zoom;
+            }
+            drawCursorAndNotice(static_cast<float>(scaledFrameTime));
+            renderPostProcessing();
+            platform::swapBuffers();
+        }
+    }
+    gInput.updateTouchRelease();
+}
+
+void Engine::shutdown() {
+    if (mCurrentScene)
+        mCurrentScene->exit();
+    if (mCurrentScene == mFallbackScene)
+        mCurrentScene = nullptr;
+    delete mFallbackScene;
+    mFallbackScene = nullptr;
+    releaseGraphics();
+    if (mSoundSystemCreated) {
+        closeSoundSystem();
+        mSoundSystemCreated = false;
+    }
+    shutdownFontLibrary();
+    flushLog();
+}

@@ -1,0 +1,178 @@
+// The one global engine: start-up, the frame loop and its limiter, scene switching, pause,
+// settings, the diagnostic log, post-processing and level loading. Every subsystem reaches it
+// through gEngine, reads its frame time and time scale, and requests scene switches, pauses,
+// quitting and level loads by writing its members or calling its services.
+#pragma once
+#include "core/Announcer.h"
+#include "core/Observer.h"
+#include "data/UserData.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AnimatedSprite;
+class DebugConsole;
+class DebugFPS;
+class Editor;
+class InputRecorder;
+class PauseScene;
+class PreLoader;
+class Scene;
+class Shader;
+class Sound;
+class Sprite;
+class Window;
+
+class Engine : public Announcer, public Observer {
+public:
+    Engine();
+    ~Engine() override;
+
+    // Start-up; false when the window or its OpenGL context cannot be made.
+    bool initialise(Window& window, const std::string& title);
+    // One pass of the main loop: runs a frame when 1/60 s has passed since the last one.
+    void update();
+    void runFrame();
+    // Releases everything the engine made, before the process ends.
+    void shutdown();
+
+    // Settings file and hot keys.
+    void loadConfig();
+    static void setConfigValue(const std::string& key, const std::string& value);
+    void onInput(Event event);
+
+    // Post-processing pass.
+    void initPostProcessing();
+    void renderPostProcessing();
+
+    // Services.
+    void loadLevel(const std::string& name);
+    void requestPause();
+    void startLevelEffects();
+    void stopLevelMusic();
+    void showCursor(bool show);
+    void onCursorAnimationDone(Event event);
+    void onGamepadConnection(bool connected);
+    void toggleFullscreen();
+    void enterFullscreen();
+    void log(std::string message);
+    void flushLog();
+    std::string getGameDir() const { return mGameDir; }
+    void onDropFiles(const std::string& droppedPath);
+
+    // Nanoseconds the loop may sleep before the next frame is due (0: run or spin now).
+    std::int64_t sleepBudgetNanoseconds() const;
+
+    std::uint32_t mPostFramebuffer = 0;
+    std::uint32_t mPostTexture = 0;
+    bool mPostResourcesCreated = false;
+    std::shared_ptr<Shader> mPostShader;
+    double mTimeScale = 1.0;              // multiplies every frame time; never changed
+    bool mLogBusy = false;                // re-entrancy guard of flushLog
+    std::string mLogBuffer;               // log lines not yet written to "log.txt"
+    bool mPauseAllowed = true;
+    float mTouchXComp = 32.0f;
+    float mTouchYComp = 32.0f;
+    bool mDebug = false;
+    bool mDebugDraw = false;
+    bool mFullscreen = false;
+    bool mPostProcessing = true;
+    bool mInitialised = false;            // window resizes before this are ignored
+    bool mPresentationMode = false;
+    bool mVsync = false;
+    bool mCheats = false;
+    std::int32_t mWidth = 1280;           // windowed size from the settings
+    std::int32_t mHeight = 720;
+    bool mCursorShown = false;            // whether the system cursor is shown
+    double mFps = 0.0;
+    double mTargetFps = 0.0;
+    double mDeltaTime = 0.0;              // seconds since the start of the previous frame
+    double mElapsedTime = 0.0;            // sum of the scaled frame times
+    std::int64_t mLastCounter = 0;        // counter at the last frame start
+    std::int64_t mCounter = 0;            // counter at this pass
+    std::int64_t mCounterFrequency = 0;   // ticks per second
+    std::int64_t mCounterDelta = 0;       // ticks since the last frame start
+    float mTimeSign = 1.0f;               // direction in which shader time runs
+    float mSaturation = 1.0f;
+    float mBarrelPower = 0.0f;
+    float mBarrelTarget = 0.0f;
+    float mRippleIntensity = 0.0f;
+    float mRippleTarget = 0.0f;
+    float mAlpha = 1.0f;
+    float mVignettePower = 0.0f;
+    float mVignetteTarget = 0.0f;
+    std::int32_t mTimeState = 2;          // 0 forward, 1 backward, 2 idle
+    AnimatedSprite* mCursor = nullptr;
+    Sprite* mGamepadNotice = nullptr;
+    std::string mGameDir;                 // working directory followed by '/'
+    Scene* mCurrentScene = nullptr;
+    Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
+    PauseScene* mPauseScene = nullptr;
+    PreLoader* mPreLoader = nullptr;
+    Scene* mSplashScreen = nullptr;
+    Scene* mMainMenu = nullptr;
+    Scene* mOverworld = nullptr;
+    Scene* mTouchCalibrationScene = nullptr;
+    AnimatedSprite* mBrushSprite = nullptr;
+    Window* mWindow = nullptr;
+    DebugConsole* mDebugConsole = nullptr;
+    DebugFPS* mDebugFps = nullptr;
+    InputRecorder* mInputRecorder = nullptr;
+    std::string mRecordingFile = "InputRecording";
+    Editor* mEditor = nullptr;
+    Scene* mSceneBeforeEditor = nullptr;
+    bool mEditorAllowed = false;
+    bool mPaused = false;
+    bool mQuit = false;                   // honoured at the end of the current update
+    UserData mUserData;
+    std::shared_ptr<Sound> mScrollCloseSound;
+    std::shared_ptr<Sound> mScrollOpenSound;
+    std::shared_ptr<Sound> mFanOpenSound;
+    std::shared_ptr<Sound> mButtonPressedSound;
+    std::shared_ptr<Sound> mMainMenuSelectSound;
+    std::shared_ptr<Sound> mPauseMenuSelectSound;
+    std::array<std::shared_ptr<Sound>, 5> mLevelMusic;
+    bool mNewLevel = false;               // the next SoundEmitter starts its music afresh
+
+    // The performance counter and the sleep between frames (tests give fake ones).
+    std::int64_t (*mReadCounter)() = nullptr;
+    void (*mSleep)(std::int64_t nanoseconds) = nullptr;
+
+    // Shows or hides the drawn cursor (its colour alpha).
+    void setCursorAlpha(float alpha);
+
+private:
+    std::int64_t frameTicks() const;
+    Scene* pauseScene() const;
+    Scene* editorScene() const;
+    // GlobalData, read right after the settings.
+    void loadTunables();
+    void createFrontEndScenes();
+    // Graphics steps of start-up, the frame and shutdown.
+    void loadDefaultResources();
+    void loadInterfaceSounds();
+    void createBrushSprite();
+    void createGamepadNoticeAndCursor();
+    float readPostTimeFactor();
+    void resetRenderStateCache();
+    void drawCursorAndNotice(float scaledFrameTime);
+    void playCursorClick();
+    void releaseGraphics();
+
+    bool mSoundSystemCreated = false;
+    // The empty scene that stands in while no front-end scene exists.
+    Scene* mFallbackScene = nullptr;
+};
+
+extern Engine* gEngine;
+extern float gShaderTime;     // the "time" every sprite shader receives
+extern float gPostTime;       // the post-processing shader's "time"
+extern float gPostTimeFactor; // GlobalData "PostProcessingTimeFactor"
+extern std::int32_t gRandomSeed;
+
+// Steps value toward target by step, snapping to the target when within one step.
+float moveToward(float value, float target, float step);
+// Seconds since local midnight.
+std::int32_t secondsOfDay();

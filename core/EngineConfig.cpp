@@ -1,0 +1,167 @@
+// "config.cfg": read once at start-up, rewritten one key at a time; and the engine's own keys.
+#include "core/ConfigText.h"
+#include "core/Engine.h"
+#include "core/Files.h"
+#include "core/Input.h"
+#include "core/SoundServices.h"
+#include "core/Window.h"
+#include "platform/FileSystem.h"
+#include "platform/Keys.h"
+#include "platform/NativeWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* const kConfigFile = "config.cfg";
+
+// The settings text; false when the file exists but cannot be read, so that nobody writes
+// one key over settings they could not see.
+bool readConfigText(std::string& text) {
+    text.clear();
+    const std::string path = (gEngine ? gEngine->getGameDir() : std::string()) + kConfigFile;
+    if (!platform::pathExists(path))
+        return true;
+    platform::FileHandle file;
+    std::int64_t size = 0;
+    if (!file.openRead(path) || !file.size(size))
+        return false;
+    text.resize(static_cast<std::size_t>(size));
+    return size == 0 || file.readAll(text.data(), text.size());
+}
+
+void reportBadValue(const std::string& key, const std::string& value) {
+    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(), value.c_str());
+}
+
+std::optional<float> floatSetting(const std::string& text, const std::string& key) {
+    std::optional<std::string> value = config::findValue(text, key);
+    if (!value)
+        return std::nullopt;
+    std::optional<float> number = config::parseLeadingFloat(*value);
+    if (!number)
+        reportBadValue(key, *value);
+    return number;
+}
+
+// Window sizes: a positive number no larger than any screen.
+std::optional<int> sizeSetting(const std::string& text, const std::string& key) {
+    std::optional<std::string> value = config::findValue(text, key);
+    if (!value)
+        return std::nullopt;
+    std::optional<long> number = config::parseLeadingInteger(*value);
+    if (!number || *number <= 0 || *number > 16384) {
+        reportBadValue(key, *value);
+        return std::nullopt;
+    }
+    return static_cast<int>(*number);
+}
+
+} // namespace
+
+void Engine::loadConfig() {
+    std::string text;
+    if (!readConfigText(text)) {
+        std::printf("config.cfg could not be read; using the default settings\n");
+        text.clear();
+    }
+    mDebug = false;
+    mDebugDraw = false;
+
+    if (config::contains(text, "fullscreen=true")) {
+        enterFullscreen();
+    } else {
+        std::optional<int> width = sizeSetting(text, "width=");
+        std::optional<int> height = sizeSetting(text, "height=");
+        if (width && height) {
+            platform::moveWindow(256, 256, *width, *height);
+            platform::showWindow();
+            if (mWindow)
+                mWindow->onResize();
+            mWidth = *width;
+            mHeight = *height;
+        }
+    }
+    if (std::optional<float> volume = floatSetting(text, "sfxvolume="))
+        setEffectsVolume(std::clamp(*volume, 0.0f, 1.0f));
+    if (std::optional<float> compensation = floatSetting(text, "touchYComp="))
+        mTouchYComp = *compensation;
+    if (std::optional<float> compensation = floatSetting(text, "touchXComp="))
+        mTouchXComp = *compensation;
+    if (std::optional<float> volume = floatSetting(text, "musicvolume="))
+        setMusicVolume(std::clamp(*volume, 0.0f, 1.0f));
+    if (config::contains(text, "debug=true"))
+        mDebug = true;
+    if (config::contains(text, "cheats=true"))
+        mCheats = true;
+    if (config::contains(text, "debugdraw=true"))
+        mDebugDraw = true;
+    mVsync = config::contains(text, "vsync=true");
+    platform::setSwapInterval(mVsync ? 1 : 0);
+    if (config::contains(text, "editor=true"))
+        mEditorAllowed = true;
+    if (config::contains(text, "postprocessing=true"))
+        mPostProcessing = true;
+    else if (config::contains(text, "postprocessing=false"))
+        mPostProcessing = false;
+    if (config::contains(text, "inputrecording=true"))
+        std::printf("Input recording: not in this build\n");
+    if (config::contains(text, "presentationmode=true"))
+        mPresentationMode = true;
+    if (std::optional<std::string> file = config::findValue(text, "inputrecordingfile=")) {
+        // Only a real carriage return before the line feed is dropped; with plain line
+        // feeds the value keeps its last character.
+        if (!file->empty() && file->back() == '\r')
+            file->pop_back();
+        if (!file->empty())
+            mRecordingFile = *file;
+    }
+    loadTunables();
+}
+
+void Engine::setConfigValue(const std::string& key, const std::string& value) {
+    std::string text;
+    if (!readConfigText(text)) {
+        std::printf("config.cfg could not be read; '%s' was not saved\n", key.c_str());
+        return;
+    }
+    replaceFile(kConfigFile, config::withValue(text, key, value), true);
+}
+
+void Engine::onInput(Event event) {
+    if (event.kind != EventKey || event.key.status != KeyReleased)
+        return;
+    const int code = event.key.code;
+    const bool shiftHeld = gInput.mKeyStates[vk::Shift] == KeyHeld;
+    if (code == vk::LeftButton || code == vk::RightButton) {
+        playCursorClick();
+        return;
+    }
+    if (code == vk::F1) {
+        if (mDebug)
+            toggleFullscreen();
+        return;
+    }
+    if (code == vk::F1 + 10) {  // F11
+        if (mEditorAllowed && mCurrentScene != editorScene())
+            std::printf("Editor: not in this build\n");
+        else if (mSceneBeforeEditor)
+            mNextScene = mSceneBeforeEditor;
+        return;
+    }
+    if (shiftHeld && mCurrentScene != editorScene()) {
+        static const struct {
+            int key;
+            const char* level;
+        } kLevelKeys[] = {
+            {'1', "001"}, {'2', "002"}, {'3', "003"}, {'4', "014"}, {'5', "013"}, {'6', "014"},
+            {'7', "018"}, {'8', "008"}, {'9', "009"}, {'0', "010"}, {'P', "011"},
+        };
+        for (const auto& entry : kLevelKeys)
+            if (entry.key == code) {
+                loadLevel(entry.level);
+                return;
+            }
+    }
+}

@@ -1,0 +1,35 @@
+// The game's file helpers: whole-file reads and writes as byte strings, existence, folder
+// listings and deletion, with paths relative to the game directory or absolute.
+// Every message goes through Engine::log, so it is only recorded with debug on.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Write modes of writeFile; any other value acts as WriteOverwrite.
+enum WriteMode {
+    WriteCreateNew = 0,  // fails (silently) when the file exists
+    WriteOverwrite = 1,  // create or overwrite
+    WriteAppend = 2,     // open or create, append at the end
+};
+
+// True when game directory + path exists (always relative to the game directory).
+bool fileExists(const std::string& path);
+// The whole file, every byte; empty on any failure (a missing file reads like an empty one).
+std::string readFile(const std::string& path, bool relative);
+// Writes all of `data` once with the given mode.
+bool writeFile(const std::string& path, const std::string& data, int mode, bool relative);
+// Writes `data` to a temporary file beside `path`, then renames it over `path`, so a reader
+// sees the old file or the new one, never a part of the new one.
+bool replaceFile(const std::string& path, const std::string& data, bool relative);
+// Appends directory + "/" + name for every entry ("." and ".." included), sorted by name.
+bool listDirectory(const std::string& directory, std::vector<std::string>& list);
+// Deletes the file; the path is used as given.
+bool deleteFile(const std::string& path);
+
+// Raw byte buffers from the game's heap (file reads, dropped file names, scripts).
+void* allocateBuffer(std::size_t bytes);  // throws std::bad_alloc
+void freeBuffer(void* buffer);
+// One particle record for the particle emitters; null instead of an error.
+constexpr std::size_t kParticleRecordSize = 84;
+void* allocateParticle();

@@ -1,0 +1,6 @@
+// Ending the process at once, without running static destructors.
+#pragma once
+
+namespace platform {
+[[noreturn]] void exitProcessNow(int code);
+}

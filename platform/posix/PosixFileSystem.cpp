@@ -1,0 +1,152 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+FileHandle::~FileHandle() {
+    close();
+}
+
+bool FileHandle::openRead(const std::string& path) {
+    close();
+    mFd = ::open(normalisePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (mFd >= 0 && isDirectory(path)) {
+        close();
+        return false;
+    }
+    return mFd >= 0;
+}
+
+bool FileHandle::openWrite(const std::string& path, WriteDisposition disposition) {
+    close();
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (disposition == WriteDisposition::CreateNew)
+        flags |= O_EXCL;
+    else if (disposition == WriteDisposition::CreateAlways)
+        flags |= O_TRUNC;
+    mFd = ::open(normalisePath(path).c_str(), flags, 0644);
+    return mFd >= 0;
+}
+
+bool FileHandle::size(std::int64_t& bytes) const {
+    struct stat info {};
+    if (mFd < 0 || fstat(mFd, &info) != 0)
+        return false;
+    bytes = static_cast<std::int64_t>(info.st_size);
+    return true;
+}
+
+bool FileHandle::readAll(void* buffer, std::size_t bytes) {
+    auto* out = static_cast<char*>(buffer);
+    while (bytes > 0) {
+        ssize_t got = ::read(mFd, out, bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        bytes -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool FileHandle::writeAll(const void* buffer, std::size_t bytes) {
+    const auto* in = static_cast<const char*>(buffer);
+    while (bytes > 0) {
+        ssize_t put = ::write(mFd, in, bytes);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        in += put;
+        bytes -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool FileHandle::seekToEnd() {
+    return ::lseek(mFd, 0, SEEK_END) >= 0;
+}
+
+bool FileHandle::sync() {
+    return mFd >= 0 && ::fsync(mFd) == 0;
+}
+
+void FileHandle::close() {
+    if (mFd >= 0)
+        ::close(mFd);
+    mFd = -1;
+}
+
+std::string normalisePath(const std::string& path) {
+    std::string result = path;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(normalisePath(path).c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(normalisePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool listDirectoryNames(const std::string& directory, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(normalisePath(directory).c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> found;
+    while (dirent* entry = ::readdir(dir))
+        found.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(found.begin(), found.end());
+    names.insert(names.end(), found.begin(), found.end());
+    return true;
+}
+
+bool removeFile(const std::string& path) {
+    return ::unlink(normalisePath(path).c_str()) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+    return ::rename(normalisePath(from).c_str(), normalisePath(to).c_str()) == 0;
+}
+
+bool createDirectories(const std::string& path) {
+    std::string normal = normalisePath(path);
+    if (normal.empty())
+        return false;
+    for (std::size_t slash = normal.find('/', 1); ; slash = normal.find('/', slash + 1)) {
+        std::string prefix = normal.substr(0, slash);
+        if (!prefix.empty() && !isDirectory(prefix) && ::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return isDirectory(normal);
+}
+
+std::string currentDirectory() {
+    std::string buffer(4096, '\0');
+    if (!::getcwd(buffer.data(), buffer.size()))
+        return ".";
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+std::string environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "core/ConfigText.h"
+#include "core/Engine.h"
+#include "kit/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ConfigTest : public testkit::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine.mGameDir = dir.path() + "/";
+    }
+    void load(const std::string& text) {
+        dir.write("config.cfg", text);
+        engine.loadConfig();
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(ConfigTest, MissingFileLeavesEveryDefault) {
+    engine.loadConfig();
+    EXPECT_FALSE(engine.mDebug);
+    EXPECT_TRUE(engine.mPostProcessing);
+    EXPECT_EQ(engine.mWidth, 1280);
+    EXPECT_FLOAT_EQ(engine.mTouchXComp, 32.0f);
+    EXPECT_EQ(engine.mRecordingFile, "InputRecording");
+}
+
+TEST_F(ConfigTest, KeysAreFoundAnywhereInTheText) {
+    load("#debug=true\r\nxcheats=true\nvsync=true\neditor=true\npresentationmode=true\ndebugdraw=true");
+    EXPECT_TRUE(engine.mDebug);
+    EXPECT_TRUE(engine.mCheats);
+    EXPECT_TRUE(engine.mVsync);
+    EXPECT_TRUE(engine.mEditorAllowed);
+    EXPECT_TRUE(engine.mPresentationMode);
+    EXPECT_TRUE(engine.mDebugDraw);
+}
+
+TEST_F(ConfigTest, PostProcessingTrueWinsOverFalse) {
+    load("postprocessing=false\npostprocessing=true\n");
+    EXPECT_TRUE(engine.mPostProcessing);
+    load("postprocessing=false\n");
+    EXPECT_FALSE(engine.mPostProcessing);
+}
+
+TEST_F(ConfigTest, NumbersWithCarriageReturnsBadTextAndSizes) {
+    load("width=1600\r\nheight=900\r\ntouchXComp=-4.5\ntouchYComp=abc\n");
+    EXPECT_EQ(engine.mWidth, 1600);
+    EXPECT_EQ(engine.mHeight, 900);
+    EXPECT_FLOAT_EQ(engine.mTouchXComp, -4.5f);
+    EXPECT_FLOAT_EQ(engine.mTouchYComp, 32.0f);  // not a number: the default stays
+}
+
+TEST_F(ConfigTest, WidthWithoutHeightOrAfterFullscreenChangesNothing) {
+    load("width=1600\n");
+    EXPECT_EQ(engine.mWidth, 1280);
+    load("width=0\nheight=900\n");
+    EXPECT_EQ(engine.mWidth, 1280);
+}
+
+struct RecordingFileCase {
+    const char* text;
+    const char* expected;
+};
+
+class RecordingFileTest : public ConfigTest, public ::testing::WithParamInterface<RecordingFileCase> {};
+
+TEST_P(RecordingFileTest, KeepsTheValueUpToTheLineEnd) {
+    load(GetParam().text);
+    EXPECT_EQ(engine.mRecordingFile, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, RecordingFileTest,
+                         ::testing::Values(RecordingFileCase{"inputrecordingfile=rec.arc\r\nx=1\n", "rec.arc"},
+                                           RecordingFileCase{"inputrecordingfile=rec.arc\nx=1\n", "rec.arc"},
+                                           RecordingFileCase{"a=1\ninputrecordingfile=rec.arc", "rec.arc"},
+                                           RecordingFileCase{"inputrecordingfile=\n", "InputRecording"}));
+
+struct WriteBackCase {
+    const char* before;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class WriteBackTest : public ConfigTest, public ::testing::WithParamInterface<WriteBackCase> {};
+
+TEST_P(WriteBackTest, RewritesOneKey) {
+    const WriteBackCase& c = GetParam();
+    if (c.before)
+        dir.write("config.cfg", c.before);
+    Engine::setConfigValue(c.key, c.value);
+    EXPECT_EQ(dir.read("config.cfg"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WriteBackTest,
+    ::testing::Values(WriteBackCase{"vsync=false", "vsync", "true", "vsync=true\n"},
+                      WriteBackCase{"a=1\n", "vsync", "true", "a=1\nvsync=true\n"},
+                      WriteBackCase{"a=1", "b", "2", "a=1\nb=2\n"},
+                      WriteBackCase{"sfxvolume=0\r\nmusicvolume=1\r\n", "sfxvolume", "100",
+                                    "sfxvolume=100\nmusicvolume=1\r\n"},
+                      WriteBackCase{nullptr, "touchXComp", "12", "\ntouchXComp=12\n"},
+                      WriteBackCase{"", "vsync", "false", "\nvsync=false\n"}));
+
+TEST_F(ConfigTest, UnreadableFileIsNeverOverwrittenByOneKey) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    dir.write("config.cfg", "debug=true\nwidth=1600\n");
+    chmod(dir.file("config.cfg").c_str(), 0200);
+    Engine::setConfigValue("vsync", "true");
+    chmod(dir.file("config.cfg").c_str(), 0600);
+    EXPECT_EQ(dir.read("config.cfg"), "debug=true\nwidth=1600\n");
+}
+
+TEST_F(ConfigTest, AFolderInPlaceOfTheFileIsNotReplaced) {
+    // A config.cfg that exists but cannot be read as a file (here a folder) is left alone.
+    mkdir(dir.file("config.cfg").c_str(), 0755);
+    Engine::setConfigValue("vsync", "true");
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("config.cfg").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+struct NumberCase {
+    const char* text;
+    bool valid;
+    float value;
+};
+
+class LeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(LeadingNumberTest, ReadsUpToTheFirstNonDigit) {
+    std::optional<float> number = config::parseLeadingFloat(GetParam().text);
+    ASSERT_EQ(number.has_value(), GetParam().valid);
+    if (number) {
+        EXPECT_FLOAT_EQ(*number, GetParam().value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
+                         ::testing::Values(NumberCase{"100", true, 100.0f}, NumberCase{"  0.25\r", true, 0.25f},
+                                           NumberCase{"-3", true, -3.0f}, NumberCase{"+2x", true, 2.0f},
+                                           NumberCase{"", false, 0}, NumberCase{"abc", false, 0},
+                                           NumberCase{"nan", false, 0}, NumberCase{"1e99", false, 0}));
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "core/Files.h"
+#include "kit/TestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FilesTest : public testkit::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine.mGameDir = dir.path() + "/";
+        engine.mDebug = true;  // so messages reach the log buffer
+    }
+    testkit::TempDir dir;
+};
+
+TEST_F(FilesTest, ReadsEveryByteAndMissingReadsEmpty) {
+    const std::string bytes("a\0b\xff\n", 5);
+    dir.write("data.bin", bytes);
+    EXPECT_EQ(readFile("data.bin", true), bytes);
+    EXPECT_EQ(readFile(dir.file("data.bin"), false), bytes);
+    EXPECT_EQ(readFile("missing.bin", true), "");
+    EXPECT_NE(engine.mLogBuffer.find("Error opening file: " + dir.file("missing.bin")), std::string::npos);
+}
+
+TEST_F(FilesTest, WriteModes) {
+    EXPECT_TRUE(writeFile("new.txt", "one", WriteCreateNew, true));
+    engine.mLogBuffer.clear();
+    EXPECT_FALSE(writeFile("new.txt", "two", WriteCreateNew, true));
+    EXPECT_EQ(engine.mLogBuffer, "");  // mode 0 on an existing file fails silently
+    EXPECT_TRUE(writeFile("new.txt", "+", WriteAppend, true));
+    EXPECT_EQ(dir.read("new.txt"), "one+");
+    EXPECT_TRUE(writeFile("appended.txt", "x", WriteAppend, true));  // append creates
+    EXPECT_TRUE(writeFile("new.txt", "", WriteOverwrite, true));
+    EXPECT_EQ(dir.read("new.txt"), "");
+    EXPECT_TRUE(writeFile("odd.txt", "seven", 7, true));  // other modes overwrite
+    EXPECT_EQ(dir.read("odd.txt"), "seven");
+    EXPECT_FALSE(writeFile("no/such/folder.txt", "x", WriteOverwrite, true));
+    EXPECT_NE(engine.mLogBuffer.find("Error creating file: "), std::string::npos);
+}
+
+TEST_F(FilesTest, ReplaceFileLeavesNoTemporaryBehind) {
+    dir.write("save.arc", "old");
+    EXPECT_TRUE(replaceFile("save.arc", "new", true));
+    EXPECT_EQ(dir.read("save.arc"), "new");
+    EXPECT_FALSE(fileExists("save.arc.tmp"));
+    EXPECT_FALSE(replaceFile("no/such/folder.arc", "x", true));
+}
+
+TEST_F(FilesTest, ListingIsSortedAndHasTheDotEntries) {
+    std::vector<std::string> list;
+    ASSERT_TRUE(listDirectory(dir.path(), list));
+    EXPECT_EQ(list, (std::vector<std::string>{dir.path() + "/.", dir.path() + "/.."}));
+    dir.write("b.txt", "");
+    dir.write("a.txt", "");
+    list.clear();
+    ASSERT_TRUE(listDirectory(dir.path(), list));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[2], dir.path() + "/a.txt");
+    EXPECT_FALSE(listDirectory(dir.file("none"), list));
+}
+
+TEST_F(FilesTest, ExistsIsAlwaysRelativeAndDeleteIsNot) {
+    dir.write("x.txt", "1");
+    dir.write("sub/y.txt", "2");
+    EXPECT_TRUE(fileExists("x.txt"));
+    EXPECT_FALSE(fileExists(dir.file("x.txt")));  // the game directory is put in front
+    EXPECT_TRUE(fileExists("sub\\..\\x.txt"));     // '\' from data is a separator
+    EXPECT_TRUE(deleteFile(dir.file("x.txt")));
+    EXPECT_FALSE(deleteFile(dir.file("x.txt")));
+}
+
+TEST(HeapTest, FailedAllocationSaysBadAllocation) {
+    try {
+        std::size_t huge = static_cast<std::size_t>(-1) / 2;
+        void* block = ::operator new(huge);
+        ::operator delete(block);
+        FAIL() << "allocation of half the address space succeeded";
+    } catch (const std::bad_alloc& error) {
+        EXPECT_STREQ(error.what(), "bad allocation");
+    }
+    ::operator delete(nullptr);  // harmless
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "core/Input.h"
+#include "core/Window.h"
+#include "kit/TestKit.h"
+#include "platform/Keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Events = std::vector<std::pair<int, int>>;
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override { testkit::resetInput(); }
+    void TearDown() override { testkit::resetInput(); }
+    // What the frame does to keys after the scene update.
+    void endOfSceneUpdate() { gInput.updateKeyStates(); }
+};
+
+TEST_F(InputTest, HeldKeyIsAnnouncedPressedThenHeldEveryFrameThenReleased) {
+    testkit::KeyEventRecorder recorder;
+    testkit::pressKey('A');
+    EXPECT_EQ(gInput.mKeyStates['A'], KeyPressed);
+    endOfSceneUpdate();  // the first held event comes in the frame of the press
+    EXPECT_EQ(gInput.mKeyStates['A'], KeyHeld);
+    testkit::pressKey('A');  // auto-repeat: nothing
+    endOfSceneUpdate();
+    testkit::releaseKey('A');
+    EXPECT_EQ(gInput.mKeyStates['A'], KeyReleased);
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates['A'], KeyUp);
+    testkit::releaseKey('A');  // already up: nothing
+    EXPECT_EQ(recorder.events, (Events{{'A', KeyPressed}, {'A', KeyHeld}, {'A', KeyHeld}, {'A', KeyReleased}}));
+}
+
+TEST_F(InputTest, FocusChangeReleasesKeysWithoutEvents) {
+    testkit::pressKey('W');
+    endOfSceneUpdate();
+    testkit::pressKey('D');
+    gInput.mKeyStates['Q'] = KeyReleased;
+    testkit::KeyEventRecorder recorder;
+    gInput.releaseAllKeysSilently();
+    EXPECT_EQ(gInput.mKeyStates['W'], KeyReleased);
+    EXPECT_EQ(gInput.mKeyStates['D'], KeyReleased);
+    EXPECT_EQ(gInput.mKeyStates['Q'], KeyUp);
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates['W'], KeyUp);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(InputTest, MouseButtonPressedWhileDownIsAnnouncedAgain) {
+    testkit::KeyEventRecorder recorder;
+    platform::Message down;
+    down.type = platform::MessageType::ButtonDown;
+    down.key = vk::LeftButton;
+    gInput.handleMouseMessage(down);
+    gInput.handleMouseMessage(down);
+    platform::Message up = down;
+    up.type = platform::MessageType::ButtonUp;
+    gInput.handleMouseMessage(up);
+    gInput.handleMouseMessage(up);
+    EXPECT_EQ(recorder.events, (Events{{1, KeyPressed}, {1, KeyPressed}, {1, KeyReleased}}));
+}
+
+TEST_F(InputTest, TouchMadeMouseMoveIsCompensatedAndMarked) {
+    platform::Message move;
+    move.type = platform::MessageType::MouseMove;
+    move.x = 100;
+    move.y = 50;
+    gInput.handleMouseMessage(move);
+    EXPECT_EQ(gInput.mPointer, Vector2(100.0f, 50.0f));
+    EXPECT_FALSE(gInput.mLastInputFromTouch);
+    move.extraInfo = platform::kTouchMouseSignature | 0x12;
+    gInput.handleMouseMessage(move);
+    EXPECT_EQ(gInput.mPointer, Vector2(68.0f, 18.0f));  // default compensation 32
+    EXPECT_TRUE(gInput.mLastInputFromTouch);
+}
+
+TEST_F(InputTest, InjectedEventsSetStateAndAnnounceOnce) {
+    testkit::KeyEventRecorder recorder;
+    gInput.injectEvent(Event::makeKey(200, KeyPressed));  // codes of 128 and more are unsigned
+    EXPECT_EQ(gInput.mKeyStates[200], KeyPressed);
+    Event doubleClick(EventDoubleClick);
+    doubleClick.doubleClick.button = 1;
+    gInput.mKeyStates[1] = KeyHeld;
+    gInput.injectEvent(doubleClick);
+    EXPECT_EQ(gInput.mKeyStates[1], KeyReleased);
+    EXPECT_EQ(recorder.events, (Events{{200, KeyPressed}}));
+}
+
+platform::Message touch(std::uint32_t id, int x, int y, std::uint32_t flags = platform::TouchMove) {
+    platform::Message message;
+    message.type = platform::MessageType::Touch;
+    message.touch.id = id;
+    message.touch.x = x * 100;
+    message.touch.y = y * 100;
+    message.touch.flags = flags;
+    return message;
+}
+
+TEST_F(InputTest, SwipeOf15PixelsPressesAndReleasesAnArrowInOneFrame) {
+    testkit::KeyEventRecorder recorder;
+    gInput.handleTouch(touch(7, 300, 200, platform::TouchDown));
+    gInput.handleTouch(touch(7, 284, 200));
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mKeyStates[vk::Left], KeyPressed);
+    gInput.updateTouchRelease();
+    EXPECT_EQ(gInput.mKeyStates[vk::Left], KeyReleased);
+    // Another 15 pixels of the same contact repeat it.
+    gInput.handleTouch(touch(7, 268, 200));
+    gInput.pollGamepadAndSwipe();
+    gInput.updateTouchRelease();
+    EXPECT_EQ(recorder.events,
+              (Events{{vk::Left, KeyPressed}, {vk::Left, KeyReleased}, {vk::Left, KeyPressed}, {vk::Left, KeyReleased}}));
+    // A contact that sends nothing more is evaluated once more, then its swipe ends.
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mTouchStart.id, 0u);
+    EXPECT_TRUE(gInput.mTouchReleasePending);
+    gInput.updateTouchRelease();
+    gInput.pollGamepadAndSwipe();
+    EXPECT_FALSE(gInput.mTouchReleasePending);
+}
+
+TEST_F(InputTest, TouchWithoutIdentifierIsIgnored) {
+    gInput.handleTouch(touch(0, 10, 10));
+    EXPECT_FALSE(gInput.mTouchSeen);
+    EXPECT_FALSE(gInput.mLastInputFromTouch);
+}
+
+struct PointerCase {
+    int clientW, clientH;
+    float pointerX, pointerY;
+    float worldX, worldY;
+};
+
+class PointerToWorld : public testkit::EngineFixture, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerToWorld, RemovesTheLetterboxAndCentresTheVirtualScreen) {
+    const PointerCase& c = GetParam();
+    Window window;
+    window.mClientWidth = c.clientW;
+    window.mClientHeight = c.clientH;
+    window.setViewport(c.clientW, c.clientH);
+    engine.mWindow = &window;
+    gInput.mPointer = Vector2(c.pointerX, c.pointerY);
+    Vector2 world = gInput.getMouseWorldPosition();
+    EXPECT_NEAR(world.x, c.worldX, 1e-3);
+    EXPECT_NEAR(world.y, c.worldY, 1e-3);
+    engine.mWindow = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PointerToWorld,
+                         ::testing::Values(PointerCase{1280, 720, 0, 0, -640, 360},
+                                           PointerCase{1280, 720, 640, 360, 0, 0},
+                                           PointerCase{1280, 720, 1280, 720, 640, -360},
+                                           // bars left and right: 2560 x 1080 has a 1920 wide picture at x 320
+                                           PointerCase{2560, 1080, 320, 0, -640, 360},
+                                           PointerCase{2560, 1080, 2240, 1080, 640, -360},
+                                           // bars above and below: 1920 x 1200 has a 1080 high picture at y 60
+                                           PointerCase{1920, 1200, 960, 60, 0, 360},
+                                           PointerCase{1920, 1200, 960, 600, 0, 0}));
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "kit/TestKit.h"
+
+#include "core/Input.h"
+#include "core/Window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testkit {
+
+std::int64_t FakeClock::now = 0;
+std::vector<std::int64_t> FakeClock::sleeps;
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fernwick-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    mPath = made ? made : pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string TempDir::file(const std::string& name) const {
+    return mPath + "/" + name;
+}
+
+void TempDir::write(const std::string& name, const std::string& contents) const {
+    std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+    std::ofstream out(file(name), std::ios::binary);
+    out << contents;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : mName(name) {
+    if (const char* old = std::getenv(name)) {
+        mOld = old;
+        mHadOld = true;
+    }
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (mHadOld)
+        setenv(mName.c_str(), mOld.c_str(), 1);
+    else
+        unsetenv(mName.c_str());
+}
+
+void EngineFixture::SetUp() {
+    previousEngine = gEngine;
+    gEngine = &engine;
+    FakeClock::reset();
+    engine.mReadCounter = &FakeClock::read;
+    engine.mSleep = &FakeClock::sleep;
+    engine.mCounterFrequency = 1000000000LL;
+    engine.mTargetFps = 60.0;
+    resetInput();
+}
+
+void EngineFixture::TearDown() {
+    gEngine = previousEngine;
+    resetInput();
+}
+
+void EngineFixture::advance(double seconds) {
+    FakeClock::now += static_cast<std::int64_t>(seconds * 1e9);
+    engine.update();
+}
+
+void pressKey(int code) {
+    gInput.onKeyDown(code);
+}
+
+void releaseKey(int code) {
+    gInput.onKeyUp(code);
+}
+
+KeyEventRecorder::KeyEventRecorder() {
+    gInput.subscribe(EventKey, this, &KeyEventRecorder::onKey);
+}
+
+KeyEventRecorder::~KeyEventRecorder() {
+    gInput.unsubscribe(EventKey, this);
+}
+
+void KeyEventRecorder::onKey(Event event) {
+    events.emplace_back(event.key.code, event.key.status);
+}
+
+void resetInput() {
+    for (std::uint8_t& state : gInput.mKeyStates)
+        state = KeyUp;
+    gInput.mPointer = Vector2();
+    gInput.mPreviousPointer = Vector2();
+    gInput.mLastInputFromTouch = false;
+}
+
+bool openTestWindow(Window& window) {
+    if (!std::getenv("DISPLAY"))
+        return false;
+    return window.create("Fernwick", 1);
+}
+
+} // namespace testkit
