@@ -72,7 +72,7 @@ test-sanitize)
     configure build-asan -DFERNWICK_SANITIZE=ON -DFERNWICK_BENCH=OFF
     cmake --build build-asan -j "$(jobs)"
     # Mesa's drivers keep a few allocations until unload, which the leak checker would blame on us.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     run_tests build-asan
