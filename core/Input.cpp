@@ -153,7 +153,7 @@ void Input::pollGamepadAndSwipe() {
     }
 
     mGamepadWasConnected = mGamepadConnected;
-    mGamepadConnected = platform::readGamepad(0, mGamepadState);
+    mGamepadConnected = mReadGamepad(0, mGamepadState);
     if (mGamepadConnected != mGamepadWasConnected && gEngine)
         gEngine->onGamepadConnection(mGamepadConnected);
 

@@ -43,6 +43,9 @@ public:
     void releaseKey(int code);
     bool isDown(int code) const { return (mKeyStates[code & 0xFF] & 1) != 0; }
 
+    // Reads the first gamepad; tests give a fake one.
+    bool (*mReadGamepad)(int index, platform::GamepadState& state) = platform::readGamepad;
+
     std::uint8_t mKeyStates[256] = {};
     Vector2 mPointer;                   // client pixels, y down, after touch compensation
     Vector2 mPreviousPointer;           // mPointer at the end of the previous frame

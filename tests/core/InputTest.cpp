@@ -161,3 +161,83 @@ INSTANTIATE_TEST_SUITE_P(Windows, PointerToWorld,
                                            PointerCase{1920, 1200, 960, 600, 0, 0}));
 
 } // namespace
+
+namespace {
+
+platform::GamepadState gPad;
+bool gPadConnected = false;
+
+bool fakePad(int, platform::GamepadState& state) {
+    state = gPad;
+    return gPadConnected;
+}
+
+
+class GamepadTest : public testkit::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        gPad = platform::GamepadState{};
+        gPadConnected = true;
+        gInput.mReadGamepad = &fakePad;
+        gInput.mGamepadConnected = false;
+        gInput.mPreviousStickX = gInput.mPreviousStickY = 0.0f;
+    }
+    void TearDown() override {
+        gInput.mReadGamepad = platform::readGamepad;
+        gInput.mGamepadConnected = gInput.mGamepadWasConnected = false;
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(GamepadTest, ButtonsBecomeKeys) {
+    testkit::KeyEventRecorder recorder;
+    gPad.buttons = platform::GamepadA | platform::GamepadStart;
+    gInput.pollGamepadAndSwipe();
+    EXPECT_TRUE(gInput.mLastInputFromTouch);
+    gPad.buttons = platform::GamepadStart;
+    gInput.pollGamepadAndSwipe();
+    gPad.buttons = platform::GamepadB;
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(recorder.events, (std::vector<std::pair<int, int>>{{vk::Escape, KeyPressed},
+                                                                 {vk::Space, KeyPressed},
+                                                                 {vk::Space, KeyReleased},
+                                                                 {vk::Escape, KeyReleased},
+                                                                 {'Z', KeyPressed}}));
+}
+
+TEST_F(GamepadTest, StickBackAtTheCentreReleasesOnePollLater) {
+    gPad.thumbLX = 20000;
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyPressed);
+    gPad.thumbLX = 0;
+    gInput.pollGamepadAndSwipe();  // the previous poll was beyond the dead zone
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyPressed);
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyReleased);
+    gPad.buttons = platform::GamepadDpadDown;
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mKeyStates[vk::Down], KeyPressed);
+    gPad.buttons = 0;
+    gPad.thumbLY = 30000;  // y positive is up
+    gInput.pollGamepadAndSwipe();
+    EXPECT_EQ(gInput.mKeyStates[vk::Down], KeyReleased);
+    EXPECT_EQ(gInput.mKeyStates[vk::Up], KeyPressed);
+}
+
+TEST_F(GamepadTest, MouseMovesParkThePointerWhileConnected) {
+    gInput.pollGamepadAndSwipe();
+    ASSERT_TRUE(gInput.mGamepadConnected);
+    platform::Message move;
+    move.type = platform::MessageType::MouseMove;
+    move.x = 300;
+    move.y = 200;
+    gInput.handleMouseMessage(move);
+    EXPECT_EQ(gInput.mPointer, Vector2(0.0f, 0.0f));
+    gPadConnected = false;
+    gInput.pollGamepadAndSwipe();
+    gInput.handleMouseMessage(move);
+    EXPECT_EQ(gInput.mPointer, Vector2(300.0f, 200.0f));
+}
+
+} // namespace
