@@ -1,5 +1,7 @@
-# One static library per engine folder, made of every source file in it (subfolders included),
-# so a new file joins its library without touching this file.
+# One object library per engine folder, made of every source file in it (subfolders included),
+# so a new file joins its library without touching this file. Object libraries keep every
+# object at link time: classes register themselves from their own files, which nothing else
+# may reference.
 function(fernwick_folder_library folder)
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
@@ -7,7 +9,7 @@ function(fernwick_folder_library folder)
         # A folder whose subsystem is not written yet still gives its library.
         set(_sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     endif()
-    add_library(fernwick_${folder} STATIC ${_sources})
+    add_library(fernwick_${folder} OBJECT ${_sources})
     target_link_libraries(fernwick_${folder} PUBLIC fernwick_options PRIVATE fernwick_warnings)
     target_link_libraries(fernwick_${folder} PUBLIC SDL2::SDL2 GLEW::GLEW OpenGL::GL)
 endfunction()

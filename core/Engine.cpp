@@ -1,8 +1,9 @@
 #include "core/Engine.h"
 
+#include "audio/AudioSystem.h"
+#include "audio/Sound.h"
 #include "core/Files.h"
 #include "core/Input.h"
-#include "core/SoundServices.h"
 #include "core/Window.h"
 #include "graphics/FontLibrary.h"
 #include "platform/Clock.h"
@@ -42,7 +43,7 @@ bool Engine::initialise(Window& window, const std::string& title) {
 
     if (!window.create(title, 1))
         return false;
-    mSoundSystemCreated = createSoundSystem();
+    mSoundSystemCreated = createAudioSystem();
     loadConfig();
     writeFile("log.txt", "", WriteOverwrite, true);
     if (mDebug)
@@ -130,8 +131,7 @@ void Engine::update() {
 
 void Engine::runFrame() {
     gInput.pollGamepadAndSwipe();
-    if (mSoundSystemCreated)
-        updateSoundSystem();
+    updateAudioSystem();
     const double scaledFrameTime = mDeltaTime * mTimeScale;
     mElapsedTime += static_cast<float>(scaledFrameTime);
 
@@ -190,7 +190,7 @@ void Engine::shutdown() {
     mFallbackScene = nullptr;
     releaseGraphics();
     if (mSoundSystemCreated) {
-        closeSoundSystem();
+        closeAudioSystem();
         mSoundSystemCreated = false;
     }
     shutdownFontLibrary();

@@ -1,9 +1,9 @@
 // "config.cfg": read once at start-up, rewritten one key at a time; and the engine's own keys.
+#include "audio/AudioSettings.h"
 #include "core/ConfigText.h"
 #include "core/Engine.h"
 #include "core/Files.h"
 #include "core/Input.h"
-#include "core/SoundServices.h"
 #include "core/Window.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
@@ -84,13 +84,13 @@ void Engine::loadConfig() {
         }
     }
     if (std::optional<float> volume = floatSetting(text, "sfxvolume="))
-        setEffectsVolume(std::clamp(*volume, 0.0f, 1.0f));
+        gAudioSettings.mSfxVolume = std::clamp(*volume, 0.0f, 1.0f);
     if (std::optional<float> compensation = floatSetting(text, "touchYComp="))
         mTouchYComp = *compensation;
     if (std::optional<float> compensation = floatSetting(text, "touchXComp="))
         mTouchXComp = *compensation;
     if (std::optional<float> volume = floatSetting(text, "musicvolume="))
-        setMusicVolume(std::clamp(*volume, 0.0f, 1.0f));
+        gAudioSettings.mMusicVolume = std::clamp(*volume, 0.0f, 1.0f);
     if (config::contains(text, "debug=true"))
         mDebug = true;
     if (config::contains(text, "cheats=true"))

@@ -1,38 +1,235 @@
-// The engine's graphics and sound steps: built-in resources, the cursor and the gamepad
-// notice, the interface sounds, post-processing. They wait for the graphics and audio
-// layers; until then start-up says so once and the frame draws the scene alone.
+// The engine's graphics steps: built-in resources, the interface sounds, the button brush, the
+// cursor and the gamepad notice, the post-processing pass, and the release of every GL object
+// at shutdown while the window's context still exists.
 #include "core/Engine.h"
 
-#include <cstdio>
+#include "audio/Sound.h"
+#include "core/Input.h"
+#include "core/Window.h"
+#include "data/GlobalData.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/FontTexture.h"
+#include "graphics/Mesh.h"
+#include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "platform/Keys.h"
+#include "scene/Scene.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+bool keyHeld(int code) {
+    return gInput.mKeyStates[code] == KeyHeld;
+}
+
+} // namespace
 
 void Engine::loadDefaultResources() {
-    std::printf("Graphics resources: not in this build\n");
+    ::loadDefaultResources();
 }
 
-void Engine::loadInterfaceSounds() {}
+void Engine::loadInterfaceSounds() {
+    const struct {
+        const char* key;
+        std::shared_ptr<Sound>* member;
+    } sounds[] = {
+        {"Scroll_Close", &mScrollCloseSound},   {"Scroll_Open", &mScrollOpenSound},
+        {"Button_Pressed", &mButtonPressedSound}, {"Fan_Open", &mFanOpenSound},
+        {"MainMenu_Select", &mMainMenuSelectSound}, {"PauseMenu_Select", &mPauseMenuSelectSound},
+    };
+    for (const auto& sound : sounds)
+        *sound.member = getSound(getGlobal(sound.key, "0"), false);
+}
 
-void Engine::createBrushSprite() {}
+void Engine::createBrushSprite() {
+    mBrushSprite = new AnimatedSprite(getTexture(getGlobal("MainMenu_BrushStroke", "0"), true), SquareMesh,
+                                      basicShader, true);
+    mBrushSprite->load();
+    mBrushSprite->mScreenSpace = true;
+}
 
-void Engine::createGamepadNoticeAndCursor() {}
+void Engine::createGamepadNoticeAndCursor() {
+    auto notice = std::make_shared<FontTexture>(32, 2, getGlobal("Font_Menu", "0"));
+    notice->color = Color{255, 255, 255, 255};
+    notice->loadFont();
+    notice->setText("Gamepad Connected.");
+    notice->renderText();
+    mGamepadNotice = new Sprite(notice, SquareMesh, basicShader);
+    mGamepadNotice->scale = Vector2{160.0f, 20.0f};
+    // Hidden by its alpha alone: with a black tint the white text drew black once shown.
+    mGamepadNotice->color = Vector4{1.0f, 1.0f, 1.0f, 0.0f};
+    mGamepadNotice->position = Vector2{mGamepadNotice->scale.x - 640.0f, 360.0f - mGamepadNotice->scale.y};
+
+    mCursor = new AnimatedSprite(getTexture(getGlobal("UI_Cursor", "0"), false), SquareMesh, basicShader, true);
+    mCursor->scale = Vector2{32.0f, 32.0f};
+    mCursor->load();
+    mCursor->playAnimation("idle", 0);
+    mCursor->subscribe(EventAnimationEnded, this, &Engine::onCursorAnimationDone);
+}
 
 float Engine::readPostTimeFactor() {
-    return 0.0f;
+    return getGlobalFloat("PostProcessingTimeFactor", 0.0f);
 }
 
-void Engine::resetRenderStateCache() {}
+void Engine::resetRenderStateCache() {
+    resetRenderState();
+}
 
-void Engine::drawCursorAndNotice(float) {}
+void Engine::drawCursorAndNotice(float scaledFrameTime) {
+    // Drawn at zoom 1 whatever the scene's camera does, on top of everything.
+    const float zoom = mCurrentScene ? mCurrentScene->cameraZoom : 1.0f;
+    if (mCurrentScene)
+        mCurrentScene->cameraZoom = 1.0f;
+    if (mCursor) {
+        const Vector2 pointer = gInput.getMouseWorldPosition();
+        mCursor->position = mCurrentScene ? pointer + mCurrentScene->cameraPos : pointer;
+        mCursor->update();
+        if (!gInput.mLastInputFromTouch)
+            mCursor->draw();
+    }
+    if (mGamepadNotice && mGamepadNotice->color.w > 0.0f) {
+        mGamepadNotice->draw();
+        mGamepadNotice->color.w = moveToward(mGamepadNotice->color.w, 0.0f, 0.5f * scaledFrameTime);
+    }
+    if (mCurrentScene)
+        mCurrentScene->cameraZoom = zoom;
+}
 
-void Engine::playCursorClick() {}
+void Engine::playCursorClick() {
+    if (!mCursor)
+        return;
+    mCursor->playAnimation("click", 0);
+    if (mCursor->color.w != 0.0f && mButtonPressedSound)
+        mButtonPressedSound->play(0.0f, false);
+}
 
-void Engine::setCursorAlpha(float) {}
+void Engine::setCursorAlpha(float alpha) {
+    if (mCursor)
+        mCursor->color.w = alpha;
+}
 
-void Engine::releaseGraphics() {}
+void Engine::releaseGraphics() {
+    // The cursor and the notice live to the end; their own GL objects go with the rest here.
+    delete mBrushSprite;
+    mBrushSprite = nullptr;
+    delete mCursor;
+    mCursor = nullptr;
+    delete mGamepadNotice;
+    mGamepadNotice = nullptr;
+    if (mPostProcessing && mPostResourcesCreated && graphicsReady()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &mPostFramebuffer);
+        glDeleteTextures(1, &mPostTexture);
+    }
+    mPostFramebuffer = 0;
+    mPostTexture = 0;
+    mPostResourcesCreated = false;
+    mPostShader.reset();
+    clearDataResourceCaches();
+    clearResourceCaches();
+    closeAllFonts();
+    releaseDefaultResources();
+}
 
-void Engine::initPostProcessing() {}
+void Engine::initPostProcessing() {
+    if (!mPostProcessing || !mWindow || !graphicsReady())
+        return;
+    if (mPostResourcesCreated) {
+        glDeleteFramebuffers(1, &mPostFramebuffer);
+        glDeleteTextures(1, &mPostTexture);
+    }
+    glGenFramebuffers(1, &mPostFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
+    glGenTextures(1, &mPostTexture);
+    glBindTexture(GL_TEXTURE_2D, mPostTexture);
+    gLastBoundTexture = nullptr;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, mWindow->mViewportWidth, mWindow->mViewportHeight, 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mPostTexture, 0);
+    if (!mPostShader)
+        mPostShader = getShader("postprocessing", "./assets/shaders/postprocessing.vs",
+                                "./assets/shaders/postprocessing.fs");
+    mPostResourcesCreated = true;
+}
 
-void Engine::renderPostProcessing() {}
+void Engine::renderPostProcessing() {
+    if (!mPostProcessing || !mPostResourcesCreated || !mWindow)
+        return;
+    const float dt = static_cast<float>(mDeltaTime * mTimeScale);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The letterbox bars are outside every draw; without this they show stale frames.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 
-void Engine::onCursorAnimationDone(Event) {}
+    Shader& shader = *mPostShader;
+    shader.use();
+    shader.setMatrix(Matrix3{});
+    shader.setVector4("color", Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    shader.setTime(gPostTime);
 
-void Engine::onGamepadConnection(bool) {}
+    if (mTimeState == 0 || mTimeState == 1)
+        mSaturation = moveToward(mSaturation, 1.0f, 0.5f * dt);
+    if (mAlpha < 1.0f)
+        mAlpha = moveToward(mAlpha, 1.0f, dt / 10.0f);
+    mRippleIntensity = moveToward(mRippleIntensity, mRippleTarget, 0.25f * dt);
+    if (mRippleIntensity <= 0.0f)
+        mAlpha = moveToward(mAlpha, 1.0f, dt);
+    if (mRippleTarget > 0.0f && mRippleIntensity >= mRippleTarget)
+        mRippleTarget = 0.0f;
+    mBarrelPower = moveToward(mBarrelPower, mBarrelTarget, dt / 20.0f);
+    mVignettePower = moveToward(mVignettePower, mVignetteTarget, 3.0f * dt);
+
+    shader.setFloat("barrelPower", mBarrelPower);
+    shader.setFloat("rippleIntensity", mRippleIntensity);
+    shader.setFloat("saturation", mSaturation);
+    shader.setFloat("alpha", mAlpha);
+    shader.setFloat("vignettePower", mVignettePower);
+
+    if (mPresentationMode && keyHeld(vk::Shift)) {
+        // In this order, so a later key wins for the same uniform; the members keep their values.
+        if (gInput.isDown('J'))
+            shader.setFloat("barrelPower", 0.35f);
+        if (gInput.isDown('H'))
+            shader.setFloat("barrelPower", -0.35f);
+        if (gInput.isDown('N'))
+            shader.setFloat("vignettePower", 2.75f);
+        if (gInput.isDown('B'))
+            shader.setFloat("vignettePower", 0.0f);
+        if (gInput.isDown('M'))
+            shader.setFloat("saturation", 0.1f);
+        if (gInput.isDown('L'))
+            shader.setFloat("saturation", -0.5f);
+        if (gInput.isDown('K')) {
+            shader.setFloat("rippleIntensity", 0.035f);
+            shader.setFloat("rippleDensity", 10.0f);
+        }
+    }
+
+    glViewport(mWindow->mViewportX, mWindow->mViewportY, mWindow->mViewportWidth, mWindow->mViewportHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mPostTexture);
+    gLastBoundTexture = nullptr;
+    SquareMesh->draw();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
+    glViewport(0, 0, mWindow->mViewportWidth, mWindow->mViewportHeight);
+}
+
+void Engine::onCursorAnimationDone(Event) {
+    if (mCursor)
+        mCursor->playAnimation("idle", 0);
+}
+
+void Engine::onGamepadConnection(bool connected) {
+    if (!mGamepadNotice)
+        return;
+    if (auto notice = std::dynamic_pointer_cast<FontTexture>(mGamepadNotice->texture)) {
+        notice->setText(connected ? "Gamepad Connected." : "Gamepad Disconnected.");
+        notice->renderText();
+    }
+    mGamepadNotice->color.w = 1.0f;
+}

@@ -1,8 +1,8 @@
 #include "core/Window.h"
 
+#include "audio/AudioSystem.h"
 #include "core/Engine.h"
 #include "core/Input.h"
-#include "core/SoundServices.h"
 #include "graphics/FontLibrary.h"
 #include "platform/NativeWindow.h"
 
@@ -96,7 +96,10 @@ void windowProc(Window& window, const platform::Message& message) {
         break;
     case platform::MessageType::Activate:
     case platform::MessageType::Deactivate:
-        muteAllSound(message.type == platform::MessageType::Deactivate);
+        if (message.type == platform::MessageType::Deactivate)
+            muteAllSound();
+        else
+            unmuteAllSound();
         gInput.releaseAllKeysSilently();
         break;
     case platform::MessageType::HitTest:

@@ -1,9 +1,41 @@
-// The player's progress and the save file. (Filled in with the data layer.)
+// The player's progress: the furthest level reached, every level reached, and per finished level
+// whether it was finished within par. The whole save document is kept in memory and written back
+// whole on every change, to "Fernwick/FernwickData.arc" under the application-data folder.
+// Held by the Engine (loaded at start-up, a level recorded on every start); read by the
+// level-select map, written by the level-complete window, deleted by the main menu.
 #pragma once
+#include "data/DataElement.h"
+
 #include <string>
 
 class UserData {
 public:
-    void load() {}
-    void recordLevel(const std::string&) {}
+    // Reads the save file. A file that exists but does not read is moved aside to ".bak" and
+    // progress starts empty, so nothing the player had is overwritten.
+    void load();
+    // Notes that a level was started (the furthest level moves forward by the number at the start
+    // of the names) and saves.
+    void recordLevel(const std::string& name);
+    bool hasLevel(const std::string& name) const;
+    std::string getCurrentLevel() const { return mCurrentLevel; }
+    // Stores the par result and saves; nothing before a level was recorded.
+    void setBestMoves(const std::string& name, bool withinPar);
+    bool getBestMoves(const std::string& name) const;
+    // Deletes the save file and forgets the progress.
+    void deleteSave();
+    // Makes the save path and creates its folder; sets the path error when there is no
+    // application-data folder.
+    void resolvePath();
+
+    bool isLoaded() const { return mLoaded; }
+    const std::string& getSavePath() const { return mSavePath; }
+
+private:
+    void save();
+
+    bool mLoaded = false;         // progress is in memory
+    int mPathError = 0;           // 1 when the last resolvePath found no application-data folder
+    std::string mSavePath;        // full path of the save file
+    DataElement mDocument;        // root: "Data:" first, "PlayerBestMoves:" second (by position)
+    std::string mCurrentLevel;    // the level last recorded or loaded as current
 };

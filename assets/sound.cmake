@@ -1,0 +1,17 @@
+# The interface sounds and the menu music, synthesized by fernwick-sfxgen into the game's
+# "assets/sound/" (the file list matches the generator's recipes).
+set(_sound_dir ${FERNWICK_GAME_ASSETS}/sound)
+set(_sound_outputs
+    ${_sound_dir}/MenuSounds/Scroll_Close.ogg
+    ${_sound_dir}/MenuSounds/Scroll_Open.ogg
+    ${_sound_dir}/MenuSounds/Button_Pressed.ogg
+    ${_sound_dir}/MenuSounds/Fan_Open.ogg
+    ${_sound_dir}/MenuSounds/MainMenu_Select.ogg
+    ${_sound_dir}/MenuSounds/PauseMenu_Select.ogg
+    ${_sound_dir}/Music/MenuMusic.ogg)
+add_custom_command(OUTPUT ${_sound_outputs}
+    COMMAND fernwick-sfxgen ${_sound_dir}
+    DEPENDS fernwick-sfxgen
+    COMMENT "Synthesizing the sounds"
+    VERBATIM)
+list(APPEND FERNWICK_ASSET_OUTPUTS ${_sound_outputs})

@@ -1,0 +1,437 @@
+#include "data/DataElement.h"
+
+#include "core/Files.h"
+#include "data/Scramble.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr std::array<unsigned char, 10> kDelimiters = {0x7D, 0x89, 0x8C, 0xA7, 0xAB,
+                                                       0xAE, 0xB1, 0xB6, 0xCA, 0xF0};
+
+constexpr std::array<bool, 256> makeDelimiterTable() {
+    std::array<bool, 256> table{};
+    for (unsigned char byte : kDelimiters)
+        table[byte] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kIsDelimiter = makeDelimiterTable();
+
+inline bool delimiterAt(std::string_view text, std::size_t i) {
+    return kIsDelimiter[static_cast<unsigned char>(text[i])];
+}
+
+// The five bytes of each marker: an element marker is 7D 89 x 89 7D, a parameter marker
+// 8C B6 x B6 8C.
+constexpr char kOpen[] = "\x7D\x89\xAE\x89\x7D";
+constexpr char kCloseHeader[] = "\x7D\x89\xCA\x89\x7D";
+constexpr char kEnd[] = "\x7D\x89\xB1\x89\x7D";
+constexpr char kParamName[] = "\x8C\xB6\xAB\xB6\x8C";
+constexpr char kParamValue[] = "\x8C\xB6\xF0\xB6\x8C";
+constexpr char kParamEnd[] = "\x8C\xB6\xA7\xB6\x8C";
+constexpr std::size_t kMarkerSize = 5;
+
+// Writes the header of an element that is not transparent; false for a transparent one (empty
+// name, no parameters), whose children stand at its parent's level.
+bool writeHeader(const DataElement& element, std::string& out) {
+    if (element.name.empty() && element.params.empty())
+        return false;
+    out.append(kOpen, kMarkerSize);
+    out += element.name;
+    for (const auto& [key, value] : element.params) {
+        out.append(kParamName, kMarkerSize);
+        out += key;
+        out.append(kParamValue, kMarkerSize);
+        out += value;
+        out.append(kParamEnd, kMarkerSize);
+    }
+    out.append(kCloseHeader, kMarkerSize);
+    return true;
+}
+
+bool holdsDelimiter(const std::string& text) {
+    for (char c : text)
+        if (kIsDelimiter[static_cast<unsigned char>(c)])
+            return true;
+    return false;
+}
+
+// Printable form of a text for a message: bytes outside plain ASCII as \xHH.
+std::string printable(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '}') {
+            result += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            result += hex;
+        }
+    }
+    return result;
+}
+
+// Describes the first name, key or value that the writer would garble, or nothing.
+std::optional<std::string> findUnwritableText(const DataElement& root) {
+    std::vector<const DataElement*> pending{&root};
+    while (!pending.empty()) {
+        const DataElement* element = pending.back();
+        pending.pop_back();
+        if (holdsDelimiter(element->name))
+            return "the element name \"" + printable(element->name) + "\"";
+        for (const auto& [key, value] : element->params) {
+            if (holdsDelimiter(key))
+                return "the key \"" + printable(key) + "\"";
+            if (holdsDelimiter(value))
+                return "the value of the key \"" + printable(key) + "\"";
+        }
+        for (auto it = element->children.rbegin(); it != element->children.rend(); ++it)
+            pending.push_back(*it);
+    }
+    return std::nullopt;
+}
+
+// Destroys a list of elements and everything below them without recursion, so a deep tree
+// from a hostile file cannot exhaust the stack.
+void destroyAll(std::vector<DataElement*> pending) {
+    while (!pending.empty()) {
+        DataElement* element = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), element->children.begin(), element->children.end());
+        element->children.clear();
+        delete element;
+    }
+}
+
+} // namespace
+
+bool isDataDelimiter(unsigned char byte) {
+    return kIsDelimiter[byte];
+}
+
+DataKeyword classifyDataKeyword(const char* bytes, std::size_t size) {
+    if (size != kMarkerSize)
+        return DataKeywordUnknown;
+    const auto b = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (b(0) == 0x7D && b(1) == 0x89 && b(3) == 0x89 && b(4) == 0x7D) {
+        switch (b(2)) {
+        case 0xAE: return DataKeywordOpen;
+        case 0xCA: return DataKeywordCloseHeader;
+        case 0xB1: return DataKeywordEnd;
+        default: return DataKeywordUnknown;
+        }
+    }
+    if (b(0) == 0x8C && b(1) == 0xB6 && b(3) == 0xB6 && b(4) == 0x8C) {
+        switch (b(2)) {
+        case 0xAB: return DataKeywordParamName;
+        case 0xF0: return DataKeywordParamValue;
+        case 0xA7: return DataKeywordParamEnd;
+        default: return DataKeywordUnknown;
+        }
+    }
+    return DataKeywordUnknown;
+}
+
+DataElement::DataElement(const DataElement& other) : name(other.name), params(other.params) {
+    copyChildrenFrom(other);
+}
+
+DataElement& DataElement::operator=(const DataElement& other) {
+    if (this == &other)
+        return *this;
+    // Copy first: `other` may lie inside this element's own subtree.
+    DataElement copy(other);
+    clearChildren();
+    name = std::move(copy.name);
+    params = std::move(copy.params);
+    children = std::move(copy.children);
+    copy.children.clear();
+    for (DataElement* child : children)
+        child->parent = this;
+    return *this;
+}
+
+DataElement::~DataElement() {
+    clearChildren();
+}
+
+void DataElement::copyChildrenFrom(const DataElement& other) {
+    // Iterative deep copy; (source, copy) pairs whose children are still to be copied.
+    std::vector<std::pair<const DataElement*, DataElement*>> pending{{&other, this}};
+    while (!pending.empty()) {
+        auto [source, target] = pending.back();
+        pending.pop_back();
+        target->children.reserve(source->children.size());
+        for (const DataElement* child : source->children) {
+            auto* copy = new DataElement;
+            copy->name = child->name;
+            copy->params = child->params;
+            copy->parent = target;
+            target->children.push_back(copy);
+            pending.emplace_back(child, copy);
+        }
+    }
+}
+
+bool DataElement::loadFile(const std::string& path, bool relativeToGame) {
+    std::string bytes = readFile(path, relativeToGame);
+    if (bytes.empty())
+        return false;
+    scrambleInPlace(bytes);
+    if (!parse(bytes)) {
+        std::cout << "Error parsing file: " << path << "\n";
+        return false;
+    }
+    sourcePath = path;
+    return true;
+}
+
+bool DataElement::saveFile(const std::string& path, bool relativeToGame) const {
+    // Nothing is escaped in the format, so such a text would come back cut or misread.
+    if (std::optional<std::string> problem = findUnwritableText(*this)) {
+        std::cout << "Not saving " << path << ": " << *problem
+                  << " holds a byte that the data format reserves\n";
+        return false;
+    }
+    std::string text;
+    serialize(text);
+    scrambleInPlace(text);
+    // A save cut short by a crash must not load as good: write beside, then rename over.
+    return replaceFile(path, text, relativeToGame);
+}
+
+bool DataElement::saveFile(const std::string& path, bool /*unused*/, bool relativeToGame) const {
+    return saveFile(path, relativeToGame);
+}
+
+bool DataElement::parse(std::string_view text) {
+    enum class Mode { Marker, Name, Key, Value };
+    Mode mode = Mode::Marker;
+    bool inHeader = false;
+    DataElement* current = this;
+    char marker[kMarkerSize];
+    std::size_t markerSize = 0;
+    std::string nameText, key, value;
+
+    const auto fail = [](const char* message) {
+        std::cout << message;
+        return false;
+    };
+    // The end of the run of non-delimiter bytes that starts at `i`.
+    const auto runEnd = [&text](std::size_t i) {
+        while (i < text.size() && !delimiterAt(text, i))
+            ++i;
+        return i;
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        switch (mode) {
+        case Mode::Marker: {
+            if (delimiterAt(text, i) && markerSize < kMarkerSize) {
+                marker[markerSize++] = text[i++];
+                break;
+            }
+            // The byte at i is looked at again once the collected marker is acted upon.
+            const DataKeyword keyword = classifyDataKeyword(marker, markerSize);
+            markerSize = 0;
+            switch (keyword) {
+            case DataKeywordOpen:
+                if (inHeader)
+                    return fail("Corrupt Data! We've opened a new element without closing the previous one! \n");
+                inHeader = true;
+                mode = Mode::Name;
+                break;
+            case DataKeywordCloseHeader:
+                if (!inHeader)
+                    return fail("Corrupt Data! We have closed an element without having opened one!\n");
+                inHeader = false;
+                nameText.clear();
+                break;
+            case DataKeywordEnd:
+                inHeader = false;
+                // Never climb above the element being loaded into, even when it is attached.
+                if (current != this && current->parent)
+                    current = current->parent;
+                break;
+            case DataKeywordParamName:
+                if (!inHeader)
+                    return fail("Corrupt Data! We've defined a parameter without having opened an element!\n");
+                mode = Mode::Key;
+                break;
+            case DataKeywordParamValue:
+                if (!inHeader)
+                    return fail("Corrupt Data! We have defined a parameter value without having opened an element!\n");
+                if (key.empty())
+                    return fail("Corrupt Data! We have defined a parameter value for an unedefined parameter!\n");
+                mode = Mode::Value;
+                break;
+            case DataKeywordParamEnd:
+                if (inHeader)
+                    current->params.insert_or_assign(key, value);
+                key.clear();
+                value.clear();
+                break;
+            case DataKeywordUnknown:
+                return fail("Corrupt Data! Unrecognized keyword!\n");
+            }
+            break;
+        }
+        case Mode::Name: {
+            const std::size_t end = runEnd(i);
+            nameText.append(text, i, end - i);
+            i = end;
+            if (i < text.size()) {
+                // A delimiter ends the name: the element exists from here on.
+                auto* element = new DataElement;
+                element->name = std::move(nameText);
+                nameText.clear();
+                element->parent = current;
+                current->children.push_back(element);
+                current = element;
+                mode = Mode::Marker;
+            }
+            break;
+        }
+        case Mode::Key:
+        case Mode::Value: {
+            std::string& buffer = mode == Mode::Key ? key : value;
+            const std::size_t end = runEnd(i);
+            buffer.append(text, i, end - i);
+            i = end;
+            if (i < text.size())
+                mode = Mode::Marker;
+            break;
+        }
+        }
+    }
+    // A marker still collected at the end (the last End of a good file) is not acted upon,
+    // and a name still being read is dropped.
+    return true;
+}
+
+void DataElement::serialize(std::string& out) const {
+    struct Frame {
+        const DataElement* element;
+        std::size_t next;
+        bool written;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({this, 0, writeHeader(*this, out)});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.element->children.size()) {
+            const DataElement* child = top.element->children[top.next++];
+            stack.push_back({child, 0, writeHeader(*child, out)});
+        } else {
+            if (top.written)
+                out.append(kEnd, kMarkerSize);
+            stack.pop_back();
+        }
+    }
+}
+
+std::string DataElement::getParam(const std::string& key, const std::string& fallback) const {
+    auto it = params.find(key);
+    return it != params.end() ? it->second : fallback;
+}
+
+const std::string* DataElement::findParam(std::string_view key) const {
+    auto it = params.find(key);
+    return it != params.end() ? &it->second : nullptr;
+}
+
+void DataElement::setParam(const std::string& key, const std::string& value) {
+    params.insert_or_assign(key, value);
+}
+
+bool DataElement::addChild(DataElement* element) {
+    if (!element)
+        return false;
+    for (DataElement* child : children)
+        if (child == element)
+            return false;
+    element->parent = this;
+    children.push_back(element);
+    return true;
+}
+
+bool DataElement::removeChild(DataElement* element) {
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (*it == element) {
+            children.erase(it);
+            element->parent = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+DataElement* DataElement::createChild() {
+    auto* element = new DataElement;
+    element->parent = this;
+    children.push_back(element);
+    return element;
+}
+
+void DataElement::clearChildren() {
+    std::vector<DataElement*> old;
+    old.swap(children);
+    destroyAll(std::move(old));
+}
+
+DataElement* DataElement::findChild(std::string_view childName) const {
+    for (DataElement* child : children)
+        if (child->name == childName)
+            return child;
+    return nullptr;
+}
+
+void DataElement::debugPrint() const {
+    std::string out;
+    const auto header = [&out](const DataElement& element) {
+        out += '<';
+        out += element.name;
+        out += ' ';
+        for (const auto& [key, value] : element.params) {
+            out += key;
+            out += "='";
+            out += value;
+            out += "' ";
+        }
+        if (element.children.empty())
+            out += '/';
+        out += ">\n";
+    };
+    struct Frame {
+        const DataElement* element;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{this, 0}};
+    header(*this);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.element->children.size()) {
+            const DataElement* child = top.element->children[top.next++];
+            // A tab stands only before the first line of each child's dump.
+            out += '\t';
+            header(*child);
+            stack.push_back({child, 0});
+        } else {
+            if (!top.element->children.empty()) {
+                out += '<';
+                out += top.element->name;
+                out += "/>\n";
+            }
+            stack.pop_back();
+        }
+    }
+    std::cout << out;
+}

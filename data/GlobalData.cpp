@@ -1,0 +1,53 @@
+#include "data/GlobalData.h"
+
+#include "data/DataElement.h"
+#include "data/ValueText.h"
+
+#include <map>
+
+namespace {
+
+// Never cleared, never destroyed: callers may ask during shutdown.
+std::map<std::string, std::string, std::less<>>& globalTable() {
+    static auto* table = new std::map<std::string, std::string, std::less<>>;
+    return *table;
+}
+
+template <class T>
+T globalNumber(const std::string& name, T fallback, std::optional<T> (*parse)(std::string_view)) {
+    const auto& table = globalTable();
+    auto it = table.find(name);
+    if (it == table.end())
+        return fallback;
+    if (std::optional<T> value = parse(it->second))
+        return *value;
+    reportBadNumber(name, it->second);
+    return fallback;
+}
+
+} // namespace
+
+bool loadGlobalData(const std::string& path) {
+    DataElement root;
+    // A partial tree of a broken file is not used.
+    if (!root.loadFile(path, true) || root.children.empty())
+        return false;
+    auto& table = globalTable();
+    for (const DataElement* element : root.children)
+        table.insert_or_assign(element->name, element->getParam("value", ""));
+    return true;
+}
+
+std::string getGlobal(const std::string& name, const std::string& fallback) {
+    const auto& table = globalTable();
+    auto it = table.find(name);
+    return it != table.end() ? it->second : fallback;
+}
+
+float getGlobalFloat(const std::string& name, float fallback) {
+    return globalNumber<float>(name, fallback, &parseFloat);
+}
+
+std::int32_t getGlobalInt(const std::string& name, std::int32_t fallback) {
+    return globalNumber<std::int32_t>(name, fallback, &parseInt32);
+}

@@ -1,0 +1,19 @@
+// The game's tunables: layout numbers, asset names, speeds, colours, hints and each level's
+// par, read once at start-up from "assets/data/GlobalData.arc" into one name -> value table.
+// Every subsystem asks for a value by name with a default for a missing name.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Adds the file's entries (one top-level element per name, its "value" parameter, "" when it has
+// none); a later element of the same name wins. False, and the table unchanged, for a missing or
+// broken file or one without elements. The path is relative to the game directory.
+bool loadGlobalData(const std::string& path);
+// The stored text, or `fallback` when the name is absent. Names compare byte for byte.
+std::string getGlobal(const std::string& name, const std::string& fallback);
+
+// The stored value read as a number; `fallback` when the name is absent, and also, with one line
+// naming the key and the text, when the text is not a number. Callers convert through these
+// instead of the throwing standard conversions.
+float getGlobalFloat(const std::string& name, float fallback = 0.0f);
+std::int32_t getGlobalInt(const std::string& name, std::int32_t fallback = 0);

@@ -1,0 +1,155 @@
+#include "data/UserData.h"
+
+#include "core/Files.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+// "APPDATA" as this port maps it: the variable itself, else the XDG data folder.
+std::string applicationDataFolder() {
+    std::string folder = platform::environmentVariable("APPDATA");
+    if (folder.empty())
+        folder = platform::environmentVariable("XDG_DATA_HOME");
+    if (folder.empty()) {
+        const std::string home = platform::environmentVariable("HOME");
+        if (!home.empty())
+            folder = home + "/.local/share";
+    }
+    return folder;
+}
+
+// The decimal digits at the start of a level name, without leading zeros; empty when it has none.
+std::string_view leadingNumber(std::string_view name) {
+    std::size_t end = 0;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    std::string_view digits = name.substr(0, end);
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
+    return digits;
+}
+
+// Whether `name` lies beyond `stored` by the numbers at their starts. Compared as digit strings,
+// so no name overflows; a name without a number never moves the furthest level.
+bool isFurther(std::string_view name, std::string_view stored) {
+    const std::string_view a = leadingNumber(name);
+    const std::string_view b = leadingNumber(stored);
+    if (a.empty())
+        return false;
+    if (b.empty())
+        return true;
+    if (a.size() != b.size())
+        return a.size() > b.size();
+    return a > b;
+}
+
+} // namespace
+
+void UserData::resolvePath() {
+    const std::string base = applicationDataFolder();
+    if (base.empty()) {
+        mPathError = 1;
+        return;
+    }
+    std::string folder = base + "/Fernwick";
+    if (!platform::isDirectory(folder)) {
+        errno = 0;
+        if (platform::createDirectories(folder))
+            std::cout << "Directory does not exist, creating one now\n";
+        else
+            std::cout << "Create Directory failed: No idea" << errno << "\n";
+    }
+    mSavePath = folder + "/FernwickData.arc";
+}
+
+void UserData::load() {
+    mPathError = 0;
+    resolvePath();
+    if (mPathError == 1)
+        return;
+    mDocument.clearChildren();
+    if (!mDocument.loadFile(mSavePath, false)) {
+        // A broken save used to stay half-read and be written back with the furthest level
+        // overwritten: start empty instead and keep the broken file beside the new one.
+        mDocument.clearChildren();
+        if (platform::pathExists(mSavePath)) {
+            const std::string kept = mSavePath + ".bak";
+            if (platform::renameFile(mSavePath, kept))
+                std::cout << "Save file could not be read; kept as " << kept << "\n";
+            else
+                std::cout << "Save file could not be read and could not be kept as " << kept << "\n";
+        }
+        return;
+    }
+    const DataElement* first = mDocument.children.empty() ? nullptr : mDocument.children.front();
+    const std::string* current = first ? first->findParam("currentLevel") : nullptr;
+    mLoaded = current != nullptr;
+    if (current)
+        mCurrentLevel = *current;
+}
+
+void UserData::recordLevel(const std::string& name) {
+    mPathError = 0;
+    resolvePath();
+    if (mPathError == 1)
+        return;
+    mCurrentLevel = name;
+    if (!mLoaded || mDocument.children.empty()) {
+        // Kept as stored saves have it: the new "Data:" is appended, the first element is written.
+        mDocument.createChild()->name = "Data:";
+        DataElement* first = mDocument.children.front();
+        first->setParam("currentLevel", name);
+        first->setParam(name, "Y");
+    } else {
+        DataElement* first = mDocument.children.front();
+        if (isFurther(name, first->getParam("currentLevel", "")))
+            first->setParam("currentLevel", name);
+        first->setParam(name, "Y");
+    }
+    save();
+    mLoaded = true;
+}
+
+bool UserData::hasLevel(const std::string& name) const {
+    return mLoaded && !mDocument.children.empty() && mDocument.children.front()->findParam(name);
+}
+
+void UserData::setBestMoves(const std::string& name, bool withinPar) {
+    if (!mLoaded || mDocument.children.empty())
+        return;
+    resolvePath();
+    if (mDocument.children.size() == 1)
+        mDocument.createChild()->name = "PlayerBestMoves:";
+    mDocument.children[1]->setParam(name, withinPar ? "1" : "0");
+    save();
+}
+
+bool UserData::getBestMoves(const std::string& name) const {
+    if (mDocument.children.size() < 2)
+        return false;
+    const std::string value = mDocument.children[1]->getParam(name, "");
+    return value == "1" || value == "true";
+}
+
+void UserData::deleteSave() {
+    if (!mLoaded)
+        return;
+    if (!mDocument.children.empty() && mDocument.children.front()->findParam("currentLevel")) {
+        std::cout << "File Found\n";
+        resolvePath();
+        if (deleteFile(mSavePath)) {
+            mDocument.clearChildren();
+            std::cout << "File deleted\n";
+            mLoaded = false;
+        }
+    }
+    mCurrentLevel.clear();
+}
+
+void UserData::save() {
+    mDocument.saveFile(mSavePath, false);
+}

@@ -1,0 +1,305 @@
+#include "graphics/AnimatedSprite.h"
+
+#include "core/Engine.h"
+#include "data/DataElement.h"
+#include "data/ValueText.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
+#include "graphics/Texture.h"
+
+#include <cstdio>
+
+std::vector<std::uint32_t> parseFrameList(const std::string& text) {
+    std::vector<std::uint32_t> frames;
+    std::string item;
+    auto close = [&]() {
+        if (item.empty())
+            return;
+        const std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            frames.push_back(parseUInt32(item).value_or(0));
+        } else {
+            const std::uint32_t first = parseUInt32(item.substr(0, dash)).value_or(0);
+            const std::uint32_t last = parseUInt32(item.substr(dash + 1)).value_or(0);
+            const bool up = first < last;
+            for (std::uint32_t value = first; value != last; up ? ++value : --value)
+                frames.push_back(value);
+        }
+        item.clear();
+    };
+    for (char c : text) {
+        if (c == ',')
+            close();
+        else
+            item += c;
+    }
+    close();
+    return frames;
+}
+
+std::string metadataPathFor(const std::string& textureFile) {
+    return textureFile.substr(0, textureFile.find('.')) + ".arc";
+}
+
+AnimatedSprite::AnimatedSprite(std::shared_ptr<Texture> sheet, std::shared_ptr<Mesh> quad,
+                               std::shared_ptr<Shader> program, bool isTimeDriven)
+    : Sprite(std::move(sheet), std::move(quad), std::move(program)), timeDriven(isTimeDriven) {
+    if (!mesh || mesh == SquareMesh) {
+        mesh = makeQuadMesh();
+        mesh->upload();
+    }
+    addAnimation("Default", {0}, false, true, 1);
+}
+
+AnimatedSprite::AnimatedSprite() : AnimatedSprite(nullptr, SquareMesh, basicShader, true) {}
+
+const PropertyTable& AnimatedSprite::properties() {
+    static const PropertyTable table = mergeProperties(Sprite::properties(), {
+        propertyRow<&AnimatedSprite::mCol>("mCol"),
+        propertyRow<&AnimatedSprite::mRow>("mRow"),
+        propertyRow<&AnimatedSprite::mCurrentLoop>("mCurrentLoop"),
+        propertyRow<&AnimatedSprite::mCurrentInterrupt>("mCurrentInterrupt"),
+        propertyRow<&AnimatedSprite::mCurrentAnimationSpeed>("mCurrentAnimationSpeed"),
+        propertyRow<&AnimatedSprite::mNextLoop>("mNextLoop"),
+        propertyRow<&AnimatedSprite::mNextInterrupt>("mNextInterrupt"),
+        propertyRow<&AnimatedSprite::mNextAnimationSpeed>("mNextAnimationSpeed"),
+    });
+    return table;
+}
+
+Serializable* AnimatedSprite::clone() const {
+    return new AnimatedSprite(nullptr, SquareMesh, basicShader, true);
+}
+
+void AnimatedSprite::postLoad() {
+    // An angle read from data needs its sine and cosine as on any sprite.
+    refreshRotation();
+    load();
+    playDefaultAnimation();
+}
+
+void AnimatedSprite::load() {
+    if (loaded)
+        return;
+    if (!loadResources()) {
+        std::fprintf(stderr, "AnimatedSprite fail to load\n");
+        return;
+    }
+    loaded = true;
+    readMetadata();
+}
+
+bool AnimatedSprite::readMetadata() {
+    const std::string path = metadataPathFor(texture->filename);
+    DataElement file;
+    if (!file.loadFile(path, true) || file.children.empty()) {
+        std::fprintf(stderr, "Unable to find animatedSprite metadata: %s\n", path.c_str());
+        return false;
+    }
+    const DataElement& sheet = *file.children.front();
+    const auto columns = parseInt32(sheet.getParam("columns", ""));
+    const auto rows = parseInt32(sheet.getParam("rows", ""));
+    if (!columns || !rows) {
+        std::fprintf(stderr, "Malformed animatedSprite metadata (columns, rows): %s\n", path.c_str());
+        return false;
+    }
+    setRowsColumns(*columns, *rows);
+    for (const DataElement* animation : sheet.children) {
+        const auto framerate = parseInt32(animation->getParam("framerate", ""));
+        if (!framerate) {
+            std::fprintf(stderr, "Malformed animatedSprite metadata (framerate of %s): %s\n",
+                         animation->name.c_str(), path.c_str());
+            return false;
+        }
+        addAnimationFrames(animation->name, parseFrameList(animation->getParam("frames", "")));
+        settings[animation->name] = Settings{animation->getParam("interrupt", "") == "true",
+                                             animation->getParam("loop", "") == "true", *framerate};
+    }
+    ready = true;
+    playDefaultAnimation();
+    return true;
+}
+
+bool AnimatedSprite::loadWithGrid(std::int32_t columns, std::int32_t rows) {
+    if (!loadResources()) {
+        std::fprintf(stderr, "Failed to load AnimatedSprite %s\n", texture ? texture->filename.c_str() : "");
+        ready = false;
+        return false;
+    }
+    loaded = true;
+    const bool given = columns > 0 && rows > 0;
+    mCol = given ? columns : 1;
+    mRow = given ? rows : 1;
+    ready = true;
+    playDefaultAnimation();
+    return true;
+}
+
+void AnimatedSprite::setRowsColumns(std::int32_t columns, std::int32_t rows) {
+    if (columns <= 0 || rows <= 0) {
+        mCol = 1;
+        mRow = 1;
+        std::fprintf(stderr, "Rows and Column cannot be zero or less, defaulted to 1\n");
+        return;
+    }
+    mCol = columns;
+    mRow = rows;
+}
+
+void AnimatedSprite::addAnimation(const std::string& name, const std::vector<std::uint32_t>& frames, bool loop,
+                                  bool interrupt, std::int32_t framerate) {
+    frameLists.emplace(name, frames);
+    settings[name] = Settings{interrupt, loop, framerate};
+}
+
+void AnimatedSprite::addAnimationFrames(const std::string& name, const std::vector<std::uint32_t>& frames) {
+    frameLists.emplace(name, frames);
+}
+
+bool AnimatedSprite::playAnimation(const std::string& name, std::uint32_t startFrame) {
+    const auto found = settings.find(name);
+    if (found == settings.end()) {
+        playDefaultAnimation();
+        return false;
+    }
+    const Settings chosen = found->second;
+    return playAnimation(name, chosen.loop, chosen.interrupt, chosen.framerate, startFrame);
+}
+
+bool AnimatedSprite::playAnimation(const std::string& name, bool loop, bool interrupt, std::int32_t framerate,
+                                   std::uint32_t startFrame) {
+    finished = false;
+    endNoticePending = true;
+    pending = true;
+    float secondsPerFrame = 1.0f;
+    if (framerate == 0)
+        pending = false;
+    else
+        secondsPerFrame = 1.0f / static_cast<float>(framerate);
+
+    const auto found = frameLists.find(name);
+    // An empty list ("2-2") has no frame to show; reducing the start frame by its length
+    // divided by zero.
+    if (found == frameLists.end() || found->second.empty()) {
+        if (!currentFrames)
+            playDefaultAnimation();
+        std::fprintf(stderr, "This current animation, %sdoes not exist\n", name.c_str());
+        std::fprintf(stderr, "Now playing default animation\n");
+        return false;
+    }
+    const std::vector<std::uint32_t>& frames = found->second;
+    mNextLoop = loop;
+    mNextInterrupt = interrupt;
+    mNextAnimationSpeed = secondsPerFrame;
+    nextFrames = &frames;
+    if (interrupt || framerate == 0) {
+        currentFrames = &frames;
+        mFrameIndex = startFrame < frames.size() ? startFrame : startFrame % static_cast<std::uint32_t>(frames.size());
+        if (framerate == 0)
+            applyCurrentCell();
+    }
+    return true;
+}
+
+void AnimatedSprite::playDefaultAnimation() {
+    mFrameIndex = 0;
+    playAnimation("Default", 0);
+}
+
+std::uint32_t AnimatedSprite::currentCell() const {
+    if (!currentFrames || mFrameIndex >= currentFrames->size())
+        return 0;
+    return (*currentFrames)[mFrameIndex];
+}
+
+void AnimatedSprite::update() {
+    if (!ready)
+        return;
+    commitQueuedAnimation();
+    if (playing)
+        updateAnimation();
+}
+
+void AnimatedSprite::commitQueuedAnimation() {
+    if (!pending)
+        return;
+    // A non-interruptible animation gives way only at its first frame.
+    if (!mCurrentInterrupt && mFrameIndex != 0)
+        return;
+    mCurrentLoop = mNextLoop;
+    mCurrentInterrupt = mNextInterrupt;
+    mCurrentAnimationSpeed = mNextAnimationSpeed;
+    currentFrames = nextFrames;
+    elapsed = 0.0f;
+    if (currentFrames && mFrameIndex >= currentFrames->size())
+        mFrameIndex = 0;
+    pending = false;
+}
+
+void AnimatedSprite::announceEnd(std::int32_t wrapped) {
+    Event event(EventAnimationEnded);
+    event.animationEnded.sender = this;
+    event.animationEnded.wrapped = wrapped;
+    announce(event);
+}
+
+void AnimatedSprite::updateAnimation() {
+    if (finished) {
+        if (endNoticePending) {
+            announceEnd(0);
+            endNoticePending = false;
+        }
+        return;
+    }
+    if (!currentFrames || currentFrames->empty())
+        return;
+    elapsed += gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
+    if (elapsed / mCurrentAnimationSpeed >= 1.0f) {
+        elapsed = 0.0f;
+        const std::uint32_t last = static_cast<std::uint32_t>(currentFrames->size()) - 1;
+        const bool backward = timeDriven && mTimeFlag == 1;
+        const bool hold = timeDriven && mTimeFlag == 3;
+        const bool forward = !timeDriven || mTimeFlag == 0;
+        if (backward) {
+            if (mFrameIndex > 0)
+                --mFrameIndex;
+            else if (mCurrentLoop)
+                mFrameIndex = last;
+            else
+                finished = true;
+        } else if (forward) {
+            if (mFrameIndex < last) {
+                ++mFrameIndex;
+            } else if (mCurrentLoop) {
+                announceEnd(1);
+                // After the handlers, whatever they played.
+                mFrameIndex = 0;
+            } else {
+                finished = true;
+            }
+        } else if (!hold) {
+            std::fprintf(stderr, "AnimatedSprite::updateAnimation() - ERROR, no timeflag found\n");
+        }
+    }
+    applyCurrentCell();
+}
+
+void AnimatedSprite::applyCurrentCell() {
+    if (!mesh || !currentFrames || mFrameIndex >= currentFrames->size())
+        return;
+    mesh->setFrameUV(static_cast<float>((*currentFrames)[mFrameIndex]), static_cast<float>(mCol),
+                     static_cast<float>(mRow));
+}
+
+void AnimatedSprite::draw() {
+    if (ready)
+        Sprite::draw();
+}
+
+void AnimatedSprite::drawOutline() {
+    if (!ready || !mOwner)
+        return;
+    const float size = ownerOutlineSize(*mOwner);
+    drawWithOutlineShader(debugShader, mCol != 0 ? size / static_cast<float>(mCol) : size,
+                          mRow != 0 ? size / static_cast<float>(mRow) : size, nullptr);
+}

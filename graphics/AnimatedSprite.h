@@ -1,0 +1,102 @@
+// A Sprite over a sprite sheet (equal cells, counted row by row from the top left) that plays
+// named animations: a cell list with a frame rate, a loop flag and an interrupt flag. One
+// animation is current and one may wait behind it. The animations come from the sheet's
+// metadata file (the texture name up to its first '.', then ".arc"). Announces
+// EventAnimationEnded on itself: wrapped 1 when a looping animation wraps, 0 when a one-shot
+// ends. A time-driven sprite steps by its mTimeFlag (forward, backward, hold).
+#pragma once
+#include "graphics/Sprite.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class DataElement;
+
+// The cells of a "frames" value: numbers and ranges A-B (B excluded, counting down when A > B).
+std::vector<std::uint32_t> parseFrameList(const std::string& text);
+// Where a sheet's metadata lives: "assets/sprites/a.b.dds" -> "assets/sprites/a.arc".
+std::string metadataPathFor(const std::string& textureFile);
+
+class AnimatedSprite : public Sprite {
+public:
+    static constexpr const char* kClassName = "AnimatedSprite";
+
+    struct Settings {
+        bool interrupt = false;
+        bool loop = false;
+        std::int32_t framerate = 0;
+    };
+
+    // SquareMesh (or none) is replaced by a private quad, since frames rewrite its coordinates.
+    AnimatedSprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader,
+                   bool timeDriven);
+    // The registry's prototype: as clone makes it.
+    AnimatedSprite();
+    // The current and queued lists point into this sprite's own maps.
+    AnimatedSprite(const AnimatedSprite&) = delete;
+    AnimatedSprite& operator=(const AnimatedSprite&) = delete;
+
+    static const PropertyTable& properties();
+    const PropertyTable& getProperties() const override { return properties(); }
+    Serializable* clone() const override;
+    void postLoad() override;
+    const char* className() const override { return kClassName; }
+
+    // Resources, then the metadata file, once.
+    void load() override;
+    // For sheets made in code without a metadata file.
+    bool loadWithGrid(std::int32_t columns, std::int32_t rows);
+    void setRowsColumns(std::int32_t columns, std::int32_t rows);
+    // The first frame list stored under a name stays; the settings are replaced.
+    void addAnimation(const std::string& name, const std::vector<std::uint32_t>& frames, bool loop, bool interrupt,
+                      std::int32_t framerate);
+    void addAnimationFrames(const std::string& name, const std::vector<std::uint32_t>& frames);
+    // With the stored settings; a name without settings plays "Default" and answers false.
+    bool playAnimation(const std::string& name, std::uint32_t startFrame);
+    // Queues the animation; interruptible ones (and frame rate 0) replace the current at once.
+    bool playAnimation(const std::string& name, bool loop, bool interrupt, std::int32_t framerate,
+                       std::uint32_t startFrame);
+    void playDefaultAnimation();
+
+    void update() override;
+    void draw() override;
+    void drawOutline() override;
+
+    bool isReady() const { return ready; }
+    std::uint32_t frameIndex() const { return mFrameIndex; }
+    // The cell shown now (0 without a current animation).
+    std::uint32_t currentCell() const;
+    bool isFinished() const { return finished; }
+
+    std::int32_t mCol = 0;
+    std::int32_t mRow = 0;
+    bool mCurrentLoop = false;
+    bool mCurrentInterrupt = true;
+    float mCurrentAnimationSpeed = 0.0f;   // seconds per frame
+    bool mNextLoop = false;
+    bool mNextInterrupt = false;
+    float mNextAnimationSpeed = 0.0f;
+    bool timeDriven = false;
+    bool playing = true;                   // the clock runs
+
+private:
+    void commitQueuedAnimation();
+    void updateAnimation();
+    void applyCurrentCell();
+    void announceEnd(std::int32_t wrapped);
+    // Reads the metadata file; false (sprite stays not ready) when it is missing or malformed.
+    bool readMetadata();
+
+    bool ready = false;
+    std::map<std::string, std::vector<std::uint32_t>> frameLists;
+    std::map<std::string, Settings> settings;
+    const std::vector<std::uint32_t>* currentFrames = nullptr;
+    const std::vector<std::uint32_t>* nextFrames = nullptr;
+    std::uint32_t mFrameIndex = 0;
+    bool pending = false;                  // a queued animation waits to become current
+    float elapsed = 0.0f;                  // seconds since the last step
+    bool endNoticePending = true;
+    bool finished = false;
+};

@@ -1,0 +1,95 @@
+#include "graphics/FontTexture.h"
+
+#include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/SurfaceUpload.h"
+
+#include <GL/glew.h>
+#include <SDL_error.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Stored colours carry an alpha byte of 0 and were drawn opaque, since the text's opacity came
+// from its glyphs alone; this library applies the alpha, so 0 is read as opaque.
+SDL_Color visible(const Color& color) {
+    return SDL_Color{color.r, color.g, color.b, color.a == 0 ? std::uint8_t{255} : color.a};
+}
+
+} // namespace
+
+FontTexture::FontTexture(std::int32_t size, std::int32_t mode, std::string fontFile)
+    : Texture(std::move(fontFile)), fontSize(size), renderMode(mode) {}
+
+FontTexture::~FontTexture() {
+    if (surface)
+        SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
+const PropertyTable& FontTexture::properties() {
+    static const PropertyTable table = mergeProperties(Texture::properties(), {
+        propertyRow<&FontTexture::text>("text"),
+        propertyRow<&FontTexture::fontSize>("fontSize"),
+        propertyRow<&FontTexture::fontStyle>("fontStyle"),
+        propertyRow<&FontTexture::color>("color"),
+        propertyRow<&FontTexture::bgColor>("bgColor"),
+        propertyRow<&FontTexture::wrapLength>("wrapLength"),
+        propertyRow<&FontTexture::renderMode>("renderMode"),
+    });
+    return table;
+}
+
+bool FontTexture::loadFont() {
+    if (!graphicsReady())
+        return false;
+    if (loaded)
+        return true;
+    if (TTF_WasInit() == 0)
+        return false;
+    font = getFont(filename, fontSize);
+    if (!font)
+        return false;
+    loaded = true;
+    return true;
+}
+
+bool FontTexture::showsCurrentText() const {
+    auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return textureName != 0 && rendered.font == font && rendered.renderMode == renderMode &&
+           rendered.wrapLength == wrapLength && same(rendered.color, color) && same(rendered.bgColor, bgColor) &&
+           rendered.text == text;
+}
+
+bool FontTexture::renderText() {
+    if (!font)
+        return false;
+    if (showsCurrentText())
+        return true;
+    const char* line = text.empty() ? " " : text.c_str();
+    switch (renderMode) {
+    case 0: surface = TTF_RenderText_Solid(font, line, visible(color)); break;
+    case 1: surface = TTF_RenderText_Shaded(font, line, visible(color), visible(bgColor)); break;
+    case 2:
+        surface = TTF_RenderText_Blended_Wrapped(font, line, visible(color),
+                                                 static_cast<Uint32>(wrapLength > 0 ? wrapLength : 0));
+        break;
+    default: SDL_SetError("render mode %d is not 0, 1 or 2", static_cast<int>(renderMode)); break;
+    }
+    if (!surface) {
+        std::printf("TTF_OpenFont: %s\n", SDL_GetError());
+        return false;
+    }
+    width = surface->w;
+    height = surface->h;
+    releaseTextureName();
+    textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+    if (textureName == 0)
+        return false;
+    rendered = Rendered{text, font, color, bgColor, wrapLength, renderMode};
+    return true;
+}

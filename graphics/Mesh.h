@@ -1,0 +1,61 @@
+// The geometry of one drawable: a few 2-D vertices (position and texture coordinate) uploaded as
+// one vertex array with a position buffer (attribute 0) and a texture-coordinate buffer
+// (attribute 1), drawn as one polygon. Sprites share SquareMesh; animated sprites own a quad
+// whose texture coordinates they point at the current sheet cell.
+#pragma once
+#include "core/MathTypes.h"
+#include "data/Serializable.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Mesh : public Serializable {
+public:
+    static constexpr const char* kClassName = "Mesh";
+
+    Mesh() = default;
+    Mesh(const Vertex* vertices, int count);
+    explicit Mesh(const std::vector<Vertex>& vertices);
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    ~Mesh() override;
+
+    static const PropertyTable& properties();
+    const PropertyTable& getProperties() const override { return properties(); }
+    Serializable* clone() const override { return new Mesh(); }
+    void postLoad() override { upload(); }
+    const char* className() const override { return kClassName; }
+
+    // Makes the GL objects from vertexList, once; does nothing before the engine has a context.
+    void upload();
+    // Hands the GL objects back (while the context exists); a later upload makes them anew.
+    void release();
+    // Binds the vertex array unless it was bound last, then draws every vertex as one polygon.
+    void draw();
+    // Points the quad's four texture coordinates at cell `frame` of a columns x rows sheet.
+    void setFrameUV(float frame, float columns, float rows);
+    // Texture coordinates (0,0), (0,y), (x,y), (x,0), so a repeating texture tiles x by y times.
+    void setUVExtent(Vector2 extent);
+
+    std::uint32_t vertexArray = 0;
+    std::uint32_t positionBuffer = 0;
+    std::uint32_t texCoordBuffer = 0;
+    std::int32_t vertexCount = 0;      // vertices drawn, set by the upload
+    std::vector<Vertex> vertexList;    // what is drawn
+    std::vector<Vector2> positions;    // rebuilt from vertexList by the upload
+    std::vector<Vector2> texCoords;    // rebuilt by the upload, then moved by the UV operations
+    bool uploaded = false;
+
+private:
+    // Sends texCoords to its buffer again and restores the last bound vertex array.
+    void refillTexCoords();
+};
+
+// The 2 x 2 unit quad nearly every sprite draws, and a triangle; made at program start without
+// GL work and uploaded by loadDefaultResources.
+extern std::shared_ptr<Mesh> SquareMesh;
+extern std::shared_ptr<Mesh> TriangleMesh;
+
+// A private quad with SquareMesh's vertices, for sprites that rewrite their texture coordinates.
+std::shared_ptr<Mesh> makeQuadMesh();

@@ -1,0 +1,29 @@
+#include "graphics/RenderState.h"
+
+#include "core/Engine.h"
+#include "graphics/Texture.h"
+#include "platform/NativeWindow.h"
+
+#include <GL/glew.h>
+
+Mesh* gLastBoundMesh = nullptr;
+Texture* gLastBoundTexture = nullptr;
+Shader* gCurrentShader = nullptr;
+
+void resetRenderState() {
+    gLastBoundMesh = nullptr;
+    gLastBoundTexture = nullptr;
+    gCurrentShader = nullptr;
+}
+
+void bindTextureUnit0(Texture* texture) {
+    if (!texture || texture == gLastBoundTexture)
+        return;
+    gLastBoundTexture = texture;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->textureName);
+}
+
+bool graphicsReady() {
+    return gEngine != nullptr && platform::isGLContextCurrent();
+}

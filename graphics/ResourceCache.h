@@ -1,0 +1,68 @@
+// The shared resources: one Mesh, Shader, Texture, Sound or StreamingSound per key, held until
+// shutdown. resourceCache() holds assets that code names; dataResourceCache() those named by
+// data files (the object reader, cutscenes, the editor), so one file may be cached once in
+// each. Fonts are kept per file and point size. Nothing is evicted.
+#pragma once
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class Mesh;
+class Shader;
+class Sound;
+class StreamingSound;
+class Texture;
+
+struct ResourceCacheSet {
+    std::map<std::string, std::shared_ptr<Mesh>> meshes;  // never filled; emptied at shutdown
+    std::map<std::string, std::shared_ptr<Shader>> shaders;
+    std::map<std::string, std::shared_ptr<Texture>> textures;
+    std::map<std::string, std::shared_ptr<Sound>> sounds;
+    std::map<std::string, std::shared_ptr<StreamingSound>> streamingSounds;
+
+    void clear();
+};
+
+ResourceCacheSet& resourceCache();
+ResourceCacheSet& dataResourceCache();
+
+// A hit returns the cached object untouched (never loads or reloads it); a miss creates and
+// stores the object, then loads it as each says. A failed load stays cached, not loaded.
+std::shared_ptr<Texture> getTexture(const std::string& name, bool loadNow);
+std::shared_ptr<Texture> getDataTexture(const std::string& name, bool loadNow);
+std::shared_ptr<Shader> getShader(const std::string& key, const std::string& vertexFile,
+                                  const std::string& fragmentFile);
+// The data cache keys a shader by its vertex file followed by its fragment file.
+std::shared_ptr<Shader> getDataShader(const std::string& key, const std::string& vertexFile,
+                                      const std::string& fragmentFile);
+std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic);
+std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow);
+std::shared_ptr<StreamingSound> getStreamingSound(const std::string& file);
+std::shared_ptr<StreamingSound> getDataStreamingSound(const std::string& file);
+
+// Hands the object to the data cache; false (the caller keeps it) for null or a taken key.
+bool registerDataTexture(Texture* texture);
+bool registerDataShader(const std::string& key, Shader* shader);
+bool registerDataSound(const std::string& key, Sound* sound);
+bool registerDataStreamingSound(const std::string& key, StreamingSound* sound);
+
+// Empty when absent; the sound finds are empty at once for an empty name.
+std::shared_ptr<Texture> findDataTexture(const std::string& name);
+std::shared_ptr<Shader> findDataShader(const std::string& key);
+std::shared_ptr<Sound> findSound(const std::string& name);
+std::shared_ptr<Sound> findDataSound(const std::string& name);
+std::shared_ptr<StreamingSound> findDataStreamingSound(const std::string& name);
+
+// The open font, null included: a failed open is reported once and cached.
+TTF_Font* getFont(const std::string& file, int size);
+void closeAllFonts();
+
+void clearResourceCaches();
+void clearDataResourceCaches();
+
+// Uploads the built-in meshes and loads the five built-in shaders.
+void loadDefaultResources();
+// Hands their GL objects back while the context still exists.
+void releaseDefaultResources();

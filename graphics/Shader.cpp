@@ -1,0 +1,198 @@
+#include "graphics/Shader.h"
+
+#include "graphics/RenderState.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <fstream>
+#include <utility>
+
+std::shared_ptr<Shader> basicShader =
+    std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs");
+std::shared_ptr<Shader> debugShader =
+    std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/debugShader.fs");
+std::shared_ptr<Shader> editorShader =
+    std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/editorShader.fs");
+std::shared_ptr<Shader> debugCollisionShader =
+    std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/debugCollisionShader.fs");
+std::shared_ptr<Shader> gradientShader =
+    std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/gradientShader.fs");
+
+Shader::Shader(std::string vertexFile, std::string fragmentFile, std::string geometryFile)
+    : vtxShaderFilename(std::move(vertexFile)),
+      geometryFilename(std::move(geometryFile)),
+      fragShaderFilename(std::move(fragmentFile)) {}
+
+Shader::~Shader() {
+    release();
+}
+
+void Shader::release() {
+    if (gCurrentShader == this)
+        gCurrentShader = nullptr;
+    // The caches may outlive the context; GL names are only handed back while it exists.
+    if (program != 0 && graphicsReady()) {
+        releaseStages();
+        glDeleteProgram(program);
+    }
+    program = vertexStage = geometryStage = fragmentStage = 0;
+    transformLocation = timeLocation = diffuseLocation = alphaMaskLocation = -1;
+    loaded = false;
+    hasGeometry = false;
+}
+
+const PropertyTable& Shader::properties() {
+    static const PropertyTable table = {
+        propertyRow<&Shader::vtxShaderFilename>("vtxShaderFilename"),
+        propertyRow<&Shader::geometryFilename>("geometryFilename"),
+        propertyRow<&Shader::fragShaderFilename>("fragShaderFilename"),
+    };
+    return table;
+}
+
+void Shader::releaseStages() {
+    const GLuint stages[] = {vertexStage, hasGeometry ? geometryStage : 0u, fragmentStage};
+    for (GLuint stage : stages) {
+        if (stage == 0)
+            continue;
+        glDetachShader(program, stage);
+        glDeleteShader(stage);
+    }
+    vertexStage = geometryStage = fragmentStage = 0;
+}
+
+bool Shader::load() {
+    if (!graphicsReady())
+        return false;
+    if (loaded)
+        return true;
+    // A failed attempt before: start again with a new program object.
+    release();
+    program = glCreateProgram();
+    vertexStage = compileShaderStage(readTextFile(vtxShaderFilename), GL_VERTEX_SHADER);
+    if (vertexStage == 0)
+        return false;
+    geometryStage = 0;
+    if (!geometryFilename.empty())
+        geometryStage = compileShaderStage(readTextFile(geometryFilename), GL_GEOMETRY_SHADER);
+    hasGeometry = geometryStage != 0;
+    fragmentStage = compileShaderStage(readTextFile(fragShaderFilename), GL_FRAGMENT_SHADER);
+    if (fragmentStage == 0)
+        return false;
+
+    glAttachShader(program, vertexStage);
+    if (hasGeometry)
+        glAttachShader(program, geometryStage);
+    glAttachShader(program, fragmentStage);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "texCoord");
+    glLinkProgram(program);
+    if (!checkShaderStatus(program, GL_LINK_STATUS, true, "Error: Program linking failed: "))
+        return false;
+    glValidateProgram(program);
+    if (!checkShaderStatus(program, GL_VALIDATE_STATUS, true, "Error: Program is invalid: "))
+        return false;
+
+    transformLocation = glGetUniformLocation(program, "transform");
+    timeLocation = glGetUniformLocation(program, "time");
+    diffuseLocation = glGetUniformLocation(program, "diffuse");
+    alphaMaskLocation = glGetUniformLocation(program, "alphaMask");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    loaded = true;
+    return true;
+}
+
+void Shader::use() {
+    if (gCurrentShader == this)
+        return;
+    gCurrentShader = this;
+    glUseProgram(program);
+    glUniform1i(diffuseLocation, 0);
+    glUniform1i(alphaMaskLocation, 1);
+}
+
+std::int32_t Shader::uniformLocation(const char* name) const {
+    return program != 0 ? glGetUniformLocation(program, name) : -1;
+}
+
+void Shader::setOutlineSize(float width, float height) {
+    setFloat("olSizeWidth", width);
+    setFloat("olSizeHeight", height);
+}
+
+void Shader::setResolution(float x, float y) {
+    setFloat("resolutionX", x);
+    setFloat("resolutionY", y);
+}
+
+void Shader::setFloat(const char* name, float value) const {
+    const GLint location = uniformLocation(name);
+    if (location != -1)
+        glUniform1f(location, value);
+}
+
+void Shader::setVector2(const char* name, Vector2 value) const {
+    const GLint location = uniformLocation(name);
+    if (location != -1)
+        glUniform2f(location, value.x, value.y);
+}
+
+void Shader::setVector4(const char* name, const Vector4& value) const {
+    const GLint location = uniformLocation(name);
+    if (location != -1)
+        glUniform4f(location, value.x, value.y, value.z, value.w);
+}
+
+void Shader::setMatrix(const Matrix3& matrix) const {
+    glUniformMatrix3fv(transformLocation, 1, GL_FALSE, matrix.m);
+}
+
+void Shader::setTime(float time) const {
+    glUniform1f(timeLocation, time);
+}
+
+std::string readTextFile(const std::string& path) {
+    std::ifstream file(path);
+    std::string text;
+    std::string line;
+    // The last pass reads the empty line after a final line feed, as stored shaders expect.
+    while (file.good()) {
+        std::getline(file, line);
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+std::uint32_t compileShaderStage(const std::string& source, std::uint32_t stageType) {
+    const GLuint stage = glCreateShader(stageType);
+    if (stage == 0) {
+        std::fprintf(stderr, "Error: Shader creation failed!\n");
+        return 0;
+    }
+    const GLchar* text = source.c_str();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(stage, 1, &text, &length);
+    glCompileShader(stage);
+    checkShaderStatus(stage, GL_COMPILE_STATUS, false, "Error: Shader compilation failed: ");
+    return stage;
+}
+
+bool checkShaderStatus(std::uint32_t name, std::uint32_t status, bool isProgram, const char* message) {
+    GLint result = 0;
+    if (isProgram)
+        glGetProgramiv(name, status, &result);
+    else
+        glGetShaderiv(name, status, &result);
+    if (result != 0)
+        return true;
+    GLchar log[1024] = {};
+    if (isProgram)
+        glGetProgramInfoLog(name, sizeof(log), nullptr, log);
+    else
+        glGetShaderInfoLog(name, sizeof(log), nullptr, log);
+    std::printf("%s\n%s\n", message, log);
+    return false;
+}

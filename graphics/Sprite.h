@@ -1,0 +1,58 @@
+// A textured quad: one draw call with its shader, its texture on unit 0 and one 3 x 3 transform
+// made of its scale, mirror, origin, angle, position, the owner, the camera and the projection.
+// The three resources are shared with the caches; a sprite frees none of them.
+#pragma once
+#include "graphics/Graphic.h"
+
+#include <memory>
+
+class Mesh;
+class Shader;
+class Texture;
+
+class Sprite : public Graphic {
+public:
+    static constexpr const char* kClassName = "Sprite";
+
+    Sprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader);
+    // The registry's prototype: as clone makes it.
+    Sprite();
+
+    static const PropertyTable& properties();
+    const PropertyTable& getProperties() const override { return properties(); }
+    // No texture, SquareMesh and basicShader.
+    Serializable* clone() const override;
+    void postLoad() override { refreshRotation(); }
+    const char* className() const override { return kClassName; }
+
+    void update() override {}
+    // Needs mesh, texture and shader; the loaded flag is not consulted.
+    void draw() override;
+    void drawOutline() override;
+    void drawEditorHighlight(const Vector4* colour) override;
+    void load() override;
+
+    void setTexture(std::shared_ptr<Texture> newTexture) { texture = std::move(newTexture); }
+    // Recomputes the cached sine and cosine; whoever changes angle calls it.
+    void refreshRotation();
+    // The uploaded transform for this draw translation and zoom.
+    Matrix3 computeTransform(Vector2 translation, float zoom) const;
+
+    bool reflectX = false;
+    bool reflectY = false;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Shader> shader;
+    bool loaded = false;
+    float mCos = 1.0f;    // of angle, cached
+    float mSin = 0.0f;
+    float angle = 0.0f;   // radians, counter-clockwise
+
+protected:
+    // Mesh upload, texture load, then shader load; true when all three loaded.
+    bool loadResources();
+    // Draws once with `outlineShader` in place of the sprite's shader, with the outline
+    // uniforms set to the given sizes; the shader (and colour) are put back afterwards.
+    void drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,
+                               const Vector4* colour);
+};

@@ -1,0 +1,40 @@
+// One image file in an OpenGL 2-D texture, decoded by SDL2_image. A name ending in "dds" is read
+// from the PNG of the same name. FontTexture fills the same fields with rendered text instead.
+#pragma once
+#include "data/Serializable.h"
+
+#include <cstdint>
+#include <string>
+
+class Texture : public Serializable {
+public:
+    static constexpr const char* kClassName = "Texture";
+
+    Texture() = default;
+    explicit Texture(std::string file);
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture() override;
+
+    static const PropertyTable& properties();
+    const PropertyTable& getProperties() const override { return properties(); }
+    Serializable* clone() const override { return new Texture(); }
+    void postLoad() override { load(); }
+    const char* className() const override { return kClassName; }
+
+    // Loads the image once; false before the engine has a context and on a bad image.
+    bool load();
+    // Decodes and uploads one image, setting width and height; 0 on failure.
+    std::uint32_t loadImage(const std::string& path);
+    std::string getFilename() const { return filename; }
+
+    std::string filename;         // as the data or the caller names it, "dds" kept
+    std::int32_t width = 0;       // pixels
+    std::int32_t height = 0;
+    bool loaded = false;
+    std::uint32_t textureName = 0;
+
+protected:
+    // Deletes the GL texture while the context exists and forgets it.
+    void releaseTextureName();
+};

@@ -1,0 +1,185 @@
+#include "scene/GameUIButton.h"
+
+#include "audio/Sound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/GlobalData.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Texture.h"
+#include "platform/Keys.h"
+#include "scene/GameUIWindow.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 13> kIconKeys = {
+    "PauseMenu_PlayIcon", "PauseMenu_HowToPlayIcon", "PauseMenu_RestartIcon", "PauseMenu_BackIcon",
+    "PauseMenu_YesIcon",  "Menu_EmptyIcon",          "Menu_IconFrame",        "PauseMenu_QuitIcon",
+    "PauseMenu_MenuIcon", "LvlComplete_PlayIcon",    "LvlComplete_RestartIcon", "LvlComplete_BTMIcon",
+    "LvlComplete_QuitIcon",
+};
+
+// The main menu's two text-button types.
+bool isMainMenuType(std::int32_t type) {
+    return type == 5 || type == 6;
+}
+
+} // namespace
+
+GameUIButton::GameUIButton(float width, float height, float x, float y)
+    : GameUIObject(width, height, x, y), mLabel(width * 0.03125f, height * 0.03125f, x, y),
+      mBaseSize(width, height) {}
+
+GameUIButton::~GameUIButton() {
+    // A button deleted while started must not leave its handler behind on the input.
+    gInput.unsubscribe(EventKey, this);
+}
+
+bool GameUIButton::isIconOnly() const {
+    return mLabel.text().empty();
+}
+
+void GameUIButton::layoutLabel() {
+    mLabel.position = position + mLabelOffset;
+    mLabel.size = Vector2(mLabelScale.x * size.x * 0.03125f, mLabelScale.y * size.y * 0.03125f);
+}
+
+void GameUIButton::start() {
+    gInput.subscribe(EventKey, this, &GameUIButton::onInput);
+    mLabel.start();
+    mBrush = gEngine ? gEngine->mBrushSprite : nullptr;
+    mMainMenuPressSound = getSound(getGlobal("MainMenu_Press", "0"), false);
+    mPauseMenuPressSound = getSound(getGlobal("PauseMenu_Press", "0"), false);
+}
+
+void GameUIButton::stop() {
+    gInput.unsubscribe(EventKey, this);
+    mBrush = nullptr;
+}
+
+void GameUIButton::onInput(Event event) {
+    if (!isMouseOver() || !mActive)
+        return;
+    if (!mSelected)
+        select();
+    // Only a release over an active button presses it, and only once its window has opened.
+    const bool windowShown = !mParentWindow || mParentWindow->isVisible;
+    if (windowShown && event.key.code == vk::LeftButton && event.key.status == KeyReleased)
+        mPressPending = true;
+}
+
+void GameUIButton::update() {
+    if (mPressPending) {
+        mPressPending = false;
+        announcePress();
+        playPressSound();
+    }
+    if (!mUnhighlighted && mBrush)
+        mBrush->update();
+}
+
+void GameUIButton::activate() {
+    announcePress();
+    playPressSound();
+}
+
+void GameUIButton::announcePress() {
+    Event event(EventGameUIButton);
+    event.gameUIButton.sender = this;
+    event.gameUIButton.id = mId;
+    announce(event);
+}
+
+void GameUIButton::playPressSound() {
+    if (isMainMenuType(mIconType)) {
+        if (mMainMenuPressSound && mMainMenuPressSound->mLoaded && mMainMenuPressSound->mVolume != 0.0f)
+            mMainMenuPressSound->play(0.0f, false);
+    } else if (mPauseMenuPressSound && mPauseMenuPressSound->mLoaded) {
+        mPauseMenuPressSound->play(0.0f, false);
+    }
+}
+
+bool GameUIButton::isMouseOver() {
+    const Vector2 p = gInput.getMouseWorldPosition();
+    if (isIconOnly()) {
+        return position.x - 0.85f * size.x <= p.x && p.x <= position.x + size.x / 1.2f &&
+               position.y - 0.85f * size.y <= p.y && p.y <= position.y + size.y / 1.2f;
+    }
+    layoutLabel();
+    const Vector2 l = mLabel.position;
+    const Vector2 s = mLabel.size;
+    if (mIconType == 5) {
+        return l.x - 0.85f * s.x <= p.x && p.x <= l.x + 1.2f * s.x && l.y - 0.85f * s.y <= p.y &&
+               p.y <= l.y + 1.2f * s.y;
+    }
+    return p.x <= l.x + s.x / 1.2f && p.x >= position.x - 0.85f * size.x && p.y <= l.y + s.y / 1.2f &&
+           p.y >= position.y - 0.85f * size.y;
+}
+
+void GameUIButton::select() {
+    mSelected = true;
+    highlight();
+}
+
+void GameUIButton::deselect() {
+    mSelected = false;
+    unhighlight();
+}
+
+void GameUIButton::highlight() {
+    if (!mSprite)
+        return;
+    if (mUnhighlighted && mBrush)
+        mBrush->playAnimation("Brush", 0);
+    mUnhighlighted = false;
+    if (isIconOnly()) {
+        size = mBaseSize * 1.35f;
+        mSprite->color = Vector4(0.9f, 0.8f, 0.7f, 1.0f);
+    }
+}
+
+void GameUIButton::unhighlight() {
+    mUnhighlighted = true;
+    if (isIconOnly()) {
+        size = mBaseSize;
+        if (mSprite)
+            mSprite->color = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+}
+
+void GameUIButton::draw() {
+    GameUIObject::draw();
+    if (mBrush) {
+        if (!mUnhighlighted && !isIconOnly()) {
+            mLabel.setColor(255, 255, 255, 255);
+            mLabel.render();
+            const float characters = static_cast<float>(mLabel.text().size());
+            const float strokeShift = mLabel.text().size() <= 9 ? characters * 12.5f : characters * 8.5f;
+            mBrush->position = Vector2(position.x + mLabelOffset.x + strokeShift, position.y + mLabelOffset.y + 7.5f);
+            mBrush->scale = Vector2((size.x + mLabel.size.x) * 2.25f, (size.y + mLabel.size.y) * 2.25f);
+            mBrush->draw();
+        } else if (mUnhighlighted) {
+            mLabel.setColor(0, 0, 0, 0);
+            mLabel.render();
+        }
+    }
+    layoutLabel();
+    mLabel.draw();
+}
+
+void GameUIButton::setLabel(const std::string& text) {
+    mLabel.setText(text);
+}
+
+void GameUIButton::setIconType(std::int32_t type) {
+    mIconType = type;
+    const char* key = type >= 0 && type < static_cast<std::int32_t>(kIconKeys.size()) ? kIconKeys[type] : "";
+    delete mSprite;
+    mSprite = new Sprite(getTexture(getGlobal(key, "0"), true), SquareMesh, basicShader);
+    mSprite->mScreenSpace = true;
+    mSprite->scale = size;
+}

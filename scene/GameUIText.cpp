@@ -1,0 +1,38 @@
+#include "scene/GameUIText.h"
+
+#include "data/GlobalData.h"
+#include "graphics/FontTexture.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+
+GameUIText::GameUIText(float width, float height, float x, float y)
+    : GameUIObject(width, height, x, y),
+      mFontTexture(std::make_shared<FontTexture>(64, 2, getGlobal("Font_Menu", "0"))) {
+    mFontTexture->loadFont();
+    mFontTexture->color = Color{0, 0, 0, 255};
+    mSprite = new Sprite(mFontTexture, SquareMesh, basicShader);
+}
+
+void GameUIText::start() {
+    mFontTexture->loadFont();
+    render();
+}
+
+void GameUIText::setText(const std::string& text) {
+    mFontTexture->setText(text);
+    if (mFontTexture->font)
+        render();
+}
+
+const std::string& GameUIText::text() const {
+    return mFontTexture->text;
+}
+
+void GameUIText::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+    mFontTexture->color = Color{red, green, blue, alpha};
+}
+
+void GameUIText::render() {
+    mFontTexture->renderText();
+}

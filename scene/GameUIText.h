@@ -1,0 +1,25 @@
+// A line of text in a window, rendered by its own font texture in the "Font_Menu" font and
+// stretched over the widget's box whatever its length. The caller sets the text.
+#pragma once
+#include "scene/GameUIObject.h"
+
+#include <memory>
+#include <string>
+
+class FontTexture;
+
+class GameUIText : public GameUIObject {
+public:
+    GameUIText(float width, float height, float x, float y);
+
+    // Opens the font and renders the text.
+    void start() override;
+    // Sets the text and renders it at once when the font is open.
+    void setText(const std::string& text);
+    const std::string& text() const;
+    // The text colour as bytes (red, green, blue, alpha); rendered at the next render.
+    void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
+    void render();
+
+    std::shared_ptr<FontTexture> mFontTexture;
+};

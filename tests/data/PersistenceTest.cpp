@@ -1,0 +1,229 @@
+// GlobalData tunables and the UserData save file, on temporary folders.
+#include "TreeShape.h"
+
+#include "data/DataElement.h"
+#include "data/GlobalData.h"
+#include "data/Scramble.h"
+#include "data/UserData.h"
+
+#include "kit/TestKit.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void addEntry(DataElement& root, const std::string& name, const char* value) {
+    DataElement* element = root.createChild();
+    element->name = name;
+    if (value)
+        element->setParam("value", value);
+}
+
+TEST(GlobalDataTest, LaterEntriesWinAndMissingValuesAreEmpty) {
+    testkit::TempDir dir;
+    DataElement root;
+    addEntry(root, "GD1_Font_Menu", "first.ttf");
+    addEntry(root, "GD1_Editor_PanSpeed", nullptr);
+    addEntry(root, "GD1_Font_Menu", "second.ttf");
+    addEntry(root, "GD1_Speed", "2.5");
+    addEntry(root, "GD1_Layer", "12");
+    addEntry(root, "GD1_Broken", "fast");
+    ASSERT_TRUE(root.saveFile(dir.file("GlobalData.arc"), false));
+    ASSERT_TRUE(loadGlobalData(dir.file("GlobalData.arc")));
+
+    EXPECT_EQ(getGlobal("GD1_Font_Menu", "0"), "second.ttf");
+    EXPECT_EQ(getGlobal("GD1_Editor_PanSpeed", "0"), "");
+    EXPECT_EQ(getGlobal("gd1_font_menu", "0"), "0");
+    EXPECT_EQ(getGlobal("GD1_Missing", "dflt"), "dflt");
+
+    EXPECT_EQ(getGlobalFloat("GD1_Speed"), 2.5f);
+    EXPECT_EQ(getGlobalInt("GD1_Layer", 3), 12);
+    EXPECT_EQ(getGlobalInt("GD1_Missing", 3), 3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(getGlobalFloat("GD1_Broken", 1.5f), 1.5f);
+    EXPECT_EQ(getGlobalInt("GD1_Editor_PanSpeed", 4), 4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Bad number in data: \"GD1_Broken\" holds \"fast\"\n"
+              "Bad number in data: \"GD1_Editor_PanSpeed\" holds \"\"\n");
+
+    // A second file adds and overwrites; nothing is removed.
+    DataElement more;
+    addEntry(more, "GD1_Font_Menu", "third.ttf");
+    ASSERT_TRUE(more.saveFile(dir.file("More.arc"), false));
+    ASSERT_TRUE(loadGlobalData(dir.file("More.arc")));
+    EXPECT_EQ(getGlobal("GD1_Font_Menu", "0"), "third.ttf");
+    EXPECT_EQ(getGlobal("GD1_Speed", "0"), "2.5");
+}
+
+TEST(GlobalDataTest, BrokenEmptyOrMissingFilesChangeNothing) {
+    testkit::TempDir dir;
+    DataElement empty;
+    ASSERT_TRUE(empty.saveFile(dir.file("empty.arc"), false));
+    dir.write("broken.arc", "not a data file");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loadGlobalData(dir.file("broken.arc")));
+    EXPECT_FALSE(loadGlobalData(dir.file("empty.arc")));
+    EXPECT_FALSE(loadGlobalData(dir.file("missing.arc")));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(getGlobal("not a data file", "0"), "0");
+}
+
+class UserDataTest : public ::testing::Test {
+protected:
+    std::string savePath() const { return dir.file("Fernwick/FernwickData.arc"); }
+    // The save file as the next run sees it.
+    std::string savedShape() const {
+        DataElement root;
+        root.loadFile(savePath(), false);
+        return treeShape(root);
+    }
+    testkit::TempDir dir;
+    testkit::ScopedEnv appData{"APPDATA", dir.path()};
+};
+
+TEST_F(UserDataTest, FirstRunCreatesTheFolderAndTheNextRunRestoresTheLevel) {
+    UserData first;
+    testing::internal::CaptureStdout();
+    first.load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Directory does not exist, creating one now\n");
+    EXPECT_FALSE(first.isLoaded());
+    EXPECT_TRUE(platform::isDirectory(dir.file("Fernwick")));
+    first.recordLevel("001");
+    EXPECT_EQ(savedShape(), "()[Data:(001=Y,currentLevel=001,)[]]");
+
+    UserData next;
+    next.load();
+    EXPECT_TRUE(next.isLoaded());
+    EXPECT_EQ(next.getCurrentLevel(), "001");
+    EXPECT_TRUE(next.hasLevel("001"));
+    EXPECT_FALSE(next.hasLevel("002"));
+}
+
+TEST_F(UserDataTest, TheFurthestLevelMovesOnlyForward) {
+    struct Step {
+        const char* level;
+        const char* furthest;
+    };
+    const Step steps[] = {{"005", "005"}, {"003", "005"}, {"010", "010"}, {"9", "010"},
+                          {"hub", "010"}, {"99999999999999999999999", "99999999999999999999999"}};
+    UserData data;
+    data.load();
+    for (const Step& step : steps) {
+        data.recordLevel(step.level);
+        UserData reread;
+        reread.load();
+        EXPECT_EQ(reread.getCurrentLevel(), step.furthest) << step.level;
+        EXPECT_TRUE(reread.hasLevel(step.level)) << step.level;
+    }
+}
+
+TEST_F(UserDataTest, BestMovesAreStoredOnlyAfterALevelWasRecorded) {
+    UserData data;
+    data.load();
+    data.setBestMoves("001", true);
+    EXPECT_FALSE(data.getBestMoves("001"));
+    EXPECT_FALSE(platform::pathExists(savePath()));
+
+    data.recordLevel("001");
+    EXPECT_FALSE(data.getBestMoves("001"));  // no second element yet
+    data.setBestMoves("001", true);
+    data.setBestMoves("002", false);
+    EXPECT_EQ(savedShape(), "()[Data:(001=Y,currentLevel=001,)[]PlayerBestMoves:(001=1,002=0,)[]]");
+
+    UserData reread;
+    reread.load();
+    EXPECT_TRUE(reread.getBestMoves("001"));
+    EXPECT_FALSE(reread.getBestMoves("002"));
+    EXPECT_FALSE(reread.getBestMoves("003"));
+}
+
+TEST_F(UserDataTest, ASaveWrittenElsewhereReadsTrueAsWithinPar) {
+    DataElement root;
+    root.createChild()->name = "Data:";
+    root.children[0]->setParam("currentLevel", "004");
+    root.createChild()->name = "PlayerBestMoves:";
+    root.children[1]->setParam("004", "true");
+    ASSERT_TRUE(platform::createDirectories(dir.file("Fernwick")));
+    ASSERT_TRUE(root.saveFile(savePath(), false));
+    UserData data;
+    data.load();
+    EXPECT_TRUE(data.getBestMoves("004"));
+}
+
+TEST_F(UserDataTest, DeleteForgetsEverything) {
+    UserData data;
+    data.load();
+    data.recordLevel("002");
+    testing::internal::CaptureStdout();
+    data.deleteSave();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "File Found\nFile deleted\n");
+    EXPECT_FALSE(platform::pathExists(savePath()));
+    EXPECT_FALSE(data.hasLevel("002"));
+    EXPECT_EQ(data.getCurrentLevel(), "");
+    EXPECT_FALSE(data.isLoaded());
+}
+
+TEST_F(UserDataTest, ABrokenSaveIsKeptAsideAndNotWrittenOver) {
+    // A save with real progress, then damaged: a stray byte before its last marker, so the
+    // element and all its parameters parse before the error.
+    UserData before;
+    before.load();
+    before.recordLevel("007");
+    std::string plain = dir.read("Fernwick/FernwickData.arc");
+    scrambleInPlace(plain);
+    plain.insert(plain.size() - 5, "X");
+    std::string cut = plain;
+    scrambleInPlace(cut);
+    dir.write("Fernwick/FernwickData.arc", cut);
+
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.load();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("kept as " + savePath() + ".bak"), std::string::npos) << out;
+    EXPECT_FALSE(data.isLoaded());
+    EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak"), cut);
+
+    // The next level starts a clean document; the broken file stays beside it.
+    data.recordLevel("001");
+    EXPECT_EQ(savedShape(), "()[Data:(001=Y,currentLevel=001,)[]]");
+    EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak"), cut);
+}
+
+TEST_F(UserDataTest, AFirstElementWithoutCurrentLevelIsNoProgress) {
+    DataElement root;
+    root.createChild()->name = "Other";
+    ASSERT_TRUE(platform::createDirectories(dir.file("Fernwick")));
+    ASSERT_TRUE(root.saveFile(savePath(), false));
+    UserData data;
+    data.load();
+    EXPECT_FALSE(data.isLoaded());
+    data.recordLevel("003");
+    // Stored saves have it so: the level goes into the first element, a new "Data:" follows.
+    EXPECT_EQ(savedShape(), "()[Other(003=Y,currentLevel=003,)[]Data:()[]]");
+}
+
+TEST(UserDataPathTest, WithoutAnyDataFolderNothingIsWritten) {
+    testkit::ScopedEnv appData("APPDATA", "");
+    testkit::ScopedEnv xdg("XDG_DATA_HOME", "");
+    testkit::ScopedEnv home("HOME", "");
+    UserData data;
+    data.load();
+    data.recordLevel("001");
+    EXPECT_EQ(data.getSavePath(), "");
+    EXPECT_EQ(data.getCurrentLevel(), "");
+}
+
+TEST(UserDataPathTest, WithoutAppDataTheXdgFolderIsUsed) {
+    testkit::TempDir dir;
+    testkit::ScopedEnv appData("APPDATA", "");
+    testkit::ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg"));
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.resolvePath();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.getSavePath(), dir.file("xdg/Fernwick/FernwickData.arc"));
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// Sprite sheets: the metadata file's frames played forward, backward and held, the end and wrap
+// events, and the one-line failures that leave a sprite undrawn.
+#include "GraphicsFixture.h"
+
+#include "data/ArcText.h"
+#include "data/DataElement.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/Mesh.h"
+#include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Texture.h"
+
+#include <filesystem>
+
+namespace {
+
+using gfxtest::Pixel;
+
+struct FramesCase {
+    const char* text;
+    std::vector<std::uint32_t> frames;
+};
+
+TEST(FrameListTest, NumbersAndRangesWithTheEndLeftOut) {
+    const FramesCase cases[] = {
+        {"0-4", {0, 1, 2, 3}}, {"4-0", {4, 3, 2, 1}}, {"2-2", {}}, {"1,3-5,9", {1, 3, 4, 9}}, {",,7,", {7}}, {"", {}},
+    };
+    for (const FramesCase& c : cases)
+        EXPECT_EQ(parseFrameList(c.text), c.frames) << c.text;
+}
+
+TEST(FrameListTest, MetadataSitsBesideTheSheetUpToItsFirstDot) {
+    EXPECT_EQ(metadataPathFor("assets/sprites/a.b.dds"), "assets/sprites/a.arc");
+    EXPECT_EQ(metadataPathFor("assets/sprites/MissileSpawner.dds"), "assets/sprites/MissileSpawner.arc");
+}
+
+const char* const kSheetText = R"(sheet {
+    columns = "4"
+    rows = "2"
+    walk {
+        frames = "0-3"
+        framerate = "10"
+        loop = "true"
+        interrupt = "true"
+    }
+    once {
+        frames = "5,6"
+        framerate = "10"
+        loop = "false"
+        interrupt = "true"
+    }
+    empty {
+        frames = "2-2"
+        framerate = "10"
+        loop = "true"
+        interrupt = "true"
+    }
+    Default {
+        frames = "3,4"
+        framerate = "5"
+        loop = "false"
+        interrupt = "true"
+    }
+}
+)";
+
+class AnimatedSpriteTest : public gfxtest::GraphicsTest, public Observer {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The sheet and its metadata in a folder of their own, which is the game folder too;
+        // the shaders are reached through a link to the built assets.
+        std::filesystem::create_directory_symlink(std::string(FERNWICK_GAME_DIR) + "/assets", folder.file("assets"));
+        std::filesystem::current_path(folder.path());
+        engine.mGameDir = folder.path() + "/";
+        gfxtest::writeQuadrantPng(folder.file("sheet.png"), 64, 32, Pixel{255, 0, 0, 255}, Pixel{0, 255, 0, 255},
+                                  Pixel{0, 0, 255, 255}, Pixel{255, 255, 255, 255});
+        DataElement root;
+        std::string error;
+        ASSERT_TRUE(textToArc(kSheetText, root, error)) << error;
+        ASSERT_TRUE(root.children.front()->saveFile("sheet.arc", true));
+        engine.mDeltaTime = 0.06;  // two updates per step at 10 frames per second
+    }
+    void TearDown() override {
+        sprite.reset();
+        GraphicsTest::TearDown();
+    }
+    std::unique_ptr<AnimatedSprite> makeSprite(const std::string& file, bool timeDriven = true) {
+        auto made = std::make_unique<AnimatedSprite>(getTexture(file, false), SquareMesh, basicShader, timeDriven);
+        made->subscribe(EventAnimationEnded, this, &AnimatedSpriteTest::onEnded);
+        return made;
+    }
+    void onEnded(Event event) {
+        ended.push_back(event.animationEnded.wrapped);
+        EXPECT_EQ(event.animationEnded.sender, sprite.get());
+    }
+    // The frame index after each of `updates` updates.
+    std::vector<std::uint32_t> run(int updates) {
+        std::vector<std::uint32_t> indices;
+        for (int i = 0; i < updates; ++i) {
+            sprite->update();
+            indices.push_back(sprite->frameIndex());
+        }
+        return indices;
+    }
+
+    testkit::TempDir folder;
+    std::unique_ptr<AnimatedSprite> sprite;
+    std::vector<int> ended;
+};
+
+TEST_F(AnimatedSpriteTest, LoadsTheSheetAndKeepsTheBuiltInDefaultFrames) {
+    sprite = makeSprite("sheet.png");
+    sprite->load();
+    ASSERT_TRUE(sprite->isReady());
+    EXPECT_EQ(sprite->mCol, 4);
+    EXPECT_EQ(sprite->mRow, 2);
+    EXPECT_NE(sprite->mesh, SquareMesh) << "frames rewrite a quad of the sprite's own";
+    sprite->update();
+    EXPECT_EQ(sprite->currentCell(), 0u) << "a \"Default\" element changes its settings only";
+}
+
+TEST_F(AnimatedSpriteTest, LoopingForwardWrapsWithOneEventPerWrap) {
+    sprite = makeSprite("sheet.png");
+    sprite->load();
+    ASSERT_TRUE(sprite->playAnimation("walk", 0));
+    EXPECT_EQ(run(8), (std::vector<std::uint32_t>{0, 1, 1, 2, 2, 0, 0, 1}));
+    EXPECT_EQ(ended, std::vector<int>{1});
+}
+
+TEST_F(AnimatedSpriteTest, BackwardWrapsWithoutAnEventAndHoldStandsStill) {
+    sprite = makeSprite("sheet.png");
+    sprite->load();
+    sprite->playAnimation("walk", 0);
+    sprite->mTimeFlag = 1;
+    EXPECT_EQ(run(4), (std::vector<std::uint32_t>{0, 2, 2, 1}));
+    sprite->mTimeFlag = 3;
+    EXPECT_EQ(run(4), (std::vector<std::uint32_t>{1, 1, 1, 1}));
+    EXPECT_TRUE(ended.empty());
+}
+
+TEST_F(AnimatedSpriteTest, SpriteThatIsNotTimeDrivenPlaysForwardWhateverTheFlag) {
+    sprite = makeSprite("sheet.png", false);
+    sprite->load();
+    sprite->playAnimation("walk", 0);
+    sprite->mTimeFlag = 1;
+    EXPECT_EQ(run(4), (std::vector<std::uint32_t>{0, 1, 1, 2}));
+}
+
+TEST_F(AnimatedSpriteTest, OneShotAnnouncesItsEndOnceAndShowsItsLastCell) {
+    sprite = makeSprite("sheet.png");
+    sprite->load();
+    sprite->playAnimation("once", 0);
+    run(12);
+    EXPECT_EQ(ended, std::vector<int>{0});
+    EXPECT_TRUE(sprite->isFinished());
+    EXPECT_EQ(sprite->currentCell(), 6u);
+    // Cell 6 of a 4 x 2 sheet: column 2, row 1.
+    const auto& uv = sprite->mesh->texCoords;
+    EXPECT_FLOAT_EQ(uv[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(uv[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(uv[2].x, 0.75f);
+    EXPECT_FLOAT_EQ(uv[2].y, 1.0f);
+    // Playing it again re-arms the notice.
+    sprite->playAnimation("once", 0);
+    run(12);
+    EXPECT_EQ(ended, (std::vector<int>{0, 0}));
+}
+
+TEST_F(AnimatedSpriteTest, AnimationWithoutFramesIsRefusedAndTheSpriteKeepsPlaying) {
+    sprite = makeSprite("sheet.png");
+    sprite->load();
+    sprite->playAnimation("walk", 0);
+    run(2);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(sprite->playAnimation("empty", 7));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("This current animation, emptydoes not exist"), std::string::npos) << printed;
+    EXPECT_EQ(run(2), (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST_F(AnimatedSpriteTest, MissingMetadataNamesTheFileAndTheSpriteIsNotDrawn) {
+    gfxtest::writeQuadrantPng(folder.file("lonely.png"), 8, 8, Pixel{255, 0, 0, 255}, Pixel{255, 0, 0, 255},
+                              Pixel{255, 0, 0, 255}, Pixel{255, 0, 0, 255});
+    sprite = makeSprite("lonely.png");
+    testing::internal::CaptureStderr();
+    sprite->load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to find animatedSprite metadata: lonely.arc\n");
+    EXPECT_FALSE(sprite->isReady());
+    sprite->scale = Vector2{100.0f, 100.0f};
+    sprite->update();
+    sprite->draw();
+    EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(AnimatedSpriteTest, MissingTextureGivesItsLineAndAnInertSprite) {
+    sprite = makeSprite("missing.dds");
+    testing::internal::CaptureStderr();
+    sprite->load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Texture loading failed for texture: missing.png\nAnimatedSprite fail to load\n");
+    EXPECT_FALSE(sprite->isReady());
+    EXPECT_EQ(sprite->texture->filename, "missing.dds");
+    sprite->update();
+    sprite->draw();
+    EXPECT_EQ(gLastBoundMesh, nullptr);
+}
+
+TEST_F(AnimatedSpriteTest, GridSheetsPlayFramesAddedInCode) {
+    sprite = makeSprite("lonely-grid.png");
+    gfxtest::writeQuadrantPng(folder.file("lonely-grid.png"), 8, 8, Pixel{1, 2, 3, 255}, Pixel{1, 2, 3, 255},
+                              Pixel{1, 2, 3, 255}, Pixel{1, 2, 3, 255});
+    ASSERT_TRUE(sprite->loadWithGrid(0, 3));
+    EXPECT_EQ(sprite->mCol, 1);
+    EXPECT_EQ(sprite->mRow, 1);
+    sprite->addAnimationFrames("framesOnly", {0});
+    EXPECT_FALSE(sprite->playAnimation("framesOnly", 0)) << "no settings: \"Default\" plays";
+    EXPECT_TRUE(sprite->playAnimation("framesOnly", false, true, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "GraphicsFixture.h"
+
+#include "core/Engine.h"
+#include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace gfxtest {
+
+void GraphicsTest::SetUp() {
+    EngineFixture::SetUp();
+    previousDirectory = std::filesystem::current_path();
+    if (!testkit::openTestWindow(window))
+        GTEST_SKIP() << "no display";
+    opened = true;
+    ASSERT_TRUE(std::filesystem::exists(std::string(FERNWICK_GAME_DIR) + "/assets/shaders/basicShader.vs"))
+        << "build the fernwick_assets target first";
+    std::filesystem::current_path(FERNWICK_GAME_DIR);
+    engine.mGameDir = std::string(FERNWICK_GAME_DIR) + "/";
+    engine.mWindow = &window;
+    engine.mInitialised = true;
+    engine.mPostProcessing = false;
+    window.setViewport(1280, 720);
+    resetRenderState();
+    loadDefaultResources();
+    clear();
+}
+
+void GraphicsTest::TearDown() {
+    if (opened) {
+        resetRenderState();
+        clearDataResourceCaches();
+        clearResourceCaches();
+        closeAllFonts();
+        releaseDefaultResources();
+        if (engine.mPostResourcesCreated) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &engine.mPostFramebuffer);
+            glDeleteTextures(1, &engine.mPostTexture);
+            engine.mPostResourcesCreated = false;
+        }
+        engine.mPostShader.reset();
+        window.release();
+    }
+    std::filesystem::current_path(previousDirectory);
+    EngineFixture::TearDown();
+}
+
+void GraphicsTest::clear() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GraphicsTest::enablePostProcessing() {
+    engine.mPostProcessing = true;
+    engine.initPostProcessing();
+    window.setViewport(1280, 720);
+}
+
+Pixel GraphicsTest::pixelAt(int x, int y) const {
+    Pixel pixel;
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, 719 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+namespace {
+
+void save(SDL_Surface* surface, const std::string& path) {
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+void writeQuadrantPng(const std::string& path, int width, int height, Pixel topLeft, Pixel topRight,
+                      Pixel bottomLeft, Pixel bottomRight) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<Pixel*>(surface->pixels) + y * surface->pitch / 4;
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2, top = y < height / 2;
+            row[x] = top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight);
+        }
+    }
+    save(surface, path);
+}
+
+void writePalettePng(const std::string& path, int width, int height, Pixel colour) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_NE(surface, nullptr);
+    SDL_Color entries[2] = {{0, 0, 0, 255}, {colour.r, colour.g, colour.b, 255}};
+    SDL_SetPaletteColors(surface->format->palette, entries, 0, 2);
+    for (int y = 0; y < height; ++y)
+        std::memset(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, 1, static_cast<std::size_t>(width));
+    save(surface, path);
+}
+
+bool near(Pixel a, Pixel b, int tolerance) {
+    auto close = [tolerance](int x, int y) { return std::abs(x - y) <= tolerance; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
+} // namespace gfxtest

@@ -1,0 +1,47 @@
+// Drawing tests: a real window and GL context under Xvfb, the game's built assets as the working
+// directory (shaders are read from "./assets/shaders/"), the built-in resources loaded, and
+// helpers to make test images and read pixels back. Everything GL is released before the
+// window goes.
+#pragma once
+#include "core/MathTypes.h"
+#include "core/Window.h"
+#include "kit/TestKit.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gfxtest {
+
+struct Pixel {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+class GraphicsTest : public testkit::EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Window pixel, x from the left and y from the top, as a screenshot shows it.
+    Pixel pixelAt(int x, int y) const;
+    void clear();
+    // Runs the post-processing pass at the viewport's own size.
+    void enablePostProcessing();
+
+    Window window;
+    std::filesystem::path previousDirectory;
+    bool opened = false;
+};
+
+// A PNG of `width` x `height` filled by quadrant colours (top-left, top-right, bottom-left,
+// bottom-right), written to `path`.
+void writeQuadrantPng(const std::string& path, int width, int height, Pixel topLeft, Pixel topRight,
+                      Pixel bottomLeft, Pixel bottomRight);
+// A one-byte-per-pixel (palette) PNG of one colour.
+void writePalettePng(const std::string& path, int width, int height, Pixel colour);
+
+// Same colour within the tolerance (red, green and blue; the window may have no alpha).
+bool near(Pixel a, Pixel b, int tolerance = 8);
+
+} // namespace gfxtest

@@ -1,0 +1,157 @@
+// Sprites land on the expected window pixels through camera, zoom, rotation, the letterbox and
+// the post-processing pass.
+#include "GraphicsFixture.h"
+
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/Texture.h"
+#include "graphics/RenderState.h"
+#include "scene/Scene.h"
+
+#include <numbers>
+
+namespace {
+
+using gfxtest::Pixel;
+
+const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+const Pixel kBlack{0, 0, 0, 255};
+
+class SpriteDrawTest : public gfxtest::GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        if (IsSkipped())
+            return;
+        gfxtest::writeQuadrantPng(folder.file("quadrants.png"), 16, 16, kRed, kGreen, kBlue, kWhite);
+        texture = getTexture(folder.file("quadrants.png"), true);
+        ASSERT_TRUE(texture->loaded);
+        sprite = std::make_unique<Sprite>(texture, SquareMesh, basicShader);
+        sprite->load();
+        ASSERT_TRUE(sprite->loaded);
+        scene.cameraPos = Vector2{50.0f, 0.0f};
+        engine.mCurrentScene = &scene;
+    }
+    void TearDown() override {
+        sprite.reset();
+        texture.reset();
+        engine.mCurrentScene = nullptr;
+        GraphicsTest::TearDown();
+    }
+    // The four quadrant colours around a window point, `d` pixels out along each diagonal.
+    void expectQuadrants(int cx, int cy, int d, Pixel topLeft, Pixel topRight, Pixel bottomLeft,
+                         Pixel bottomRight) {
+        EXPECT_TRUE(gfxtest::near(pixelAt(cx - d, cy - d), topLeft)) << "top-left of " << cx << "," << cy;
+        EXPECT_TRUE(gfxtest::near(pixelAt(cx + d, cy - d), topRight)) << "top-right of " << cx << "," << cy;
+        EXPECT_TRUE(gfxtest::near(pixelAt(cx - d, cy + d), bottomLeft)) << "bottom-left of " << cx << "," << cy;
+        EXPECT_TRUE(gfxtest::near(pixelAt(cx + d, cy + d), bottomRight)) << "bottom-right of " << cx << "," << cy;
+    }
+
+    testkit::TempDir folder;
+    std::shared_ptr<Texture> texture;
+    std::unique_ptr<Sprite> sprite;
+    Scene scene;
+};
+
+TEST_F(SpriteDrawTest, LandsWhereCameraAndScalePutIt) {
+    // Virtual (100, 50) minus the camera (50, 0) is window (640 + 50, 360 - 50).
+    sprite->position = Vector2{100.0f, 50.0f};
+    sprite->scale = Vector2{40.0f, 20.0f};
+    sprite->draw();
+    expectQuadrants(690, 310, 10, kRed, kGreen, kBlue, kWhite);
+    // Half-size 40 x 20: just inside and just outside each edge.
+    EXPECT_TRUE(gfxtest::near(pixelAt(690 - 38, 305), kRed));
+    EXPECT_TRUE(gfxtest::near(pixelAt(690 - 42, 310), kBlack));
+    EXPECT_TRUE(gfxtest::near(pixelAt(690 + 38, 310 + 18), kWhite));
+    EXPECT_TRUE(gfxtest::near(pixelAt(690 + 42, 310), kBlack));
+    EXPECT_TRUE(gfxtest::near(pixelAt(690, 310 - 22), kBlack));
+}
+
+TEST_F(SpriteDrawTest, ZoomScalesAboutTheScreenCentre) {
+    scene.cameraZoom = 2.0f;
+    sprite->position = Vector2{100.0f, 50.0f};
+    sprite->scale = Vector2{20.0f, 20.0f};
+    sprite->draw();
+    // (100 - 50, 50) x 2 = (100, 100); the quad is 80 pixels across.
+    expectQuadrants(740, 260, 20, kRed, kGreen, kBlue, kWhite);
+    EXPECT_TRUE(gfxtest::near(pixelAt(740 - 44, 260), kBlack));
+}
+
+TEST_F(SpriteDrawTest, RotationTurnsCounterClockwiseAndOriginIsThePivot) {
+    sprite->position = Vector2{50.0f, 0.0f};
+    sprite->scale = Vector2{30.0f, 30.0f};
+    sprite->angle = std::numbers::pi_v<float> / 2;
+    sprite->refreshRotation();
+    sprite->draw();
+    // A quarter turn left: the top-left corner goes to the bottom-left.
+    expectQuadrants(640, 360, 12, kGreen, kWhite, kRed, kBlue);
+
+    clear();
+    // origin (10, 0) applies after the scale: turned a quarter it shifts the quad 10 units down.
+    sprite->scale = Vector2{5.0f, 5.0f};
+    sprite->origin = Vector2{10.0f, 0.0f};
+    sprite->draw();
+    expectQuadrants(640, 370, 2, kGreen, kWhite, kRed, kBlue);
+    EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), kBlack));
+}
+
+TEST_F(SpriteDrawTest, ReflectMirrorsTheImageInPlace) {
+    sprite->position = Vector2{50.0f, 0.0f};
+    sprite->scale = Vector2{30.0f, 30.0f};
+    sprite->reflectX = true;
+    sprite->draw();
+    expectQuadrants(640, 360, 12, kGreen, kRed, kWhite, kBlue);
+}
+
+TEST_F(SpriteDrawTest, ScreenSpaceIgnoresTheCameraAndCullingStopsOffscreenSprites) {
+    sprite->mScreenSpace = true;
+    sprite->position = Vector2{0.0f, 0.0f};
+    sprite->scale = Vector2{10.0f, 10.0f};
+    scene.cameraZoom = 3.0f;
+    sprite->draw();
+    expectQuadrants(640, 360, 5, kRed, kGreen, kBlue, kWhite);
+
+    // World space, scale 10, zoom 1: |x| - 2 x scale against 640 decides; equality still draws.
+    struct CullCase {
+        float drawX;
+        bool drawn;
+    };
+    scene.cameraZoom = 1.0f;
+    sprite->mScreenSpace = false;
+    for (const CullCase c : {CullCase{660.0f, true}, CullCase{660.5f, false}}) {
+        clear();
+        sprite->position = Vector2{c.drawX + 50.0f, 0.0f};
+        sprite->scale = Vector2{10.0f, 10.0f};
+        sprite->draw();
+        // Both lie past the window's edge, so the draw call itself tells: a drawn sprite binds
+        // its mesh.
+        EXPECT_EQ(gLastBoundMesh == SquareMesh.get(), c.drawn) << c.drawX;
+        resetRenderState();
+    }
+}
+
+TEST_F(SpriteDrawTest, LetterboxShiftsTheVirtualScreen) {
+    // A client 1280 x 960 letterboxes the 16:9 screen 120 pixels up from the bottom.
+    sprite->position = Vector2{50.0f, -200.0f};
+    sprite->scale = Vector2{10.0f, 10.0f};
+    window.setViewport(1280, 960);
+    sprite->draw();
+    // Virtual y -200 is 160 pixels above the viewport's bottom, 280 above the window's.
+    expectQuadrants(640, 719 - 280, 4, kRed, kGreen, kBlue, kWhite);
+    window.setViewport(1280, 720);
+}
+
+TEST_F(SpriteDrawTest, PostProcessingPassShowsTheFrameUpright) {
+    enablePostProcessing();
+    ASSERT_TRUE(engine.mPostShader && engine.mPostShader->loaded);
+    clear();
+    sprite->position = Vector2{100.0f, 50.0f};
+    sprite->scale = Vector2{40.0f, 20.0f};
+    sprite->draw();
+    engine.renderPostProcessing();
+    expectQuadrants(690, 310, 10, kRed, kGreen, kBlue, kWhite);
+}
+
+} // namespace
