@@ -73,14 +73,25 @@ bool Engine::initialise(Window& window, const std::string& title) {
     return true;
 }
 
+std::string Engine::levelPath(const std::string& name) {
+    return "assets/data/levels/" + name + ".arc";
+}
+
 void Engine::createFrontEndScenes() {
     // The pause scene, splash screen, main menu, level-select map and calibration scene come
-    // with the menus; until then the game starts in an empty scene so frames still run.
-    std::printf("Front-end scenes: not in this build; starting with an empty scene\n");
+    // with the menus; until then the game starts with a level ("level=" when its file exists,
+    // else the first), over an empty scene so frames run while it loads.
     mFallbackScene = new Scene();
     mFallbackScene->mName = "Empty";
     mFallbackScene->load();
     mNextScene = mFallbackScene;
+    std::string first = !mStartLevel.empty() && fileExists(levelPath(mStartLevel)) ? mStartLevel : "001";
+    if (!mStartLevel.empty() && first != mStartLevel)
+        std::printf("config.cfg: no level file %s; starting with level 001\n", levelPath(mStartLevel).c_str());
+    if (fileExists(levelPath(first)))
+        loadLevel(first);
+    else
+        std::printf("Front-end scenes: not in this build, and no level to start with\n");
 }
 
 Scene* Engine::pauseScene() const {

@@ -121,6 +121,7 @@ public:
     DebugFPS* mDebugFps = nullptr;
     InputRecorder* mInputRecorder = nullptr;
     std::string mRecordingFile = "InputRecording";
+    std::string mStartLevel;              // config "level=": played first while there are no menus
     Editor* mEditor = nullptr;
     Scene* mSceneBeforeEditor = nullptr;
     bool mEditorAllowed = false;
@@ -150,6 +151,8 @@ private:
     // GlobalData, read right after the settings.
     void loadTunables();
     void createFrontEndScenes();
+    // "assets/data/levels/" + name + ".arc"
+    static std::string levelPath(const std::string& name);
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();

@@ -117,6 +117,11 @@ void Engine::loadConfig() {
         if (!file->empty())
             mRecordingFile = *file;
     }
+    if (std::optional<std::string> level = config::findValue(text, "level=")) {
+        if (!level->empty() && level->back() == '\r')
+            level->pop_back();
+        mStartLevel = *level;
+    }
     loadTunables();
 }
 

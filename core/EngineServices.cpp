@@ -2,13 +2,14 @@
 #include "core/Engine.h"
 #include "core/Files.h"
 #include "core/Window.h"
+#include "data/GlobalData.h"
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
 #include <cstdio>
 
 void Engine::loadTunables() {
-    std::printf("Tunables: GlobalData is not read in this build\n");
+    loadGlobalData("assets/data/GlobalData.arc");
 }
 
 void Engine::loadLevel(const std::string& name) {

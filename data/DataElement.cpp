@@ -78,6 +78,8 @@ std::string printable(const std::string& text) {
     return result;
 }
 
+constexpr const char* kReserved = " holds a byte that the data format reserves";
+
 // Describes the first name, key or value that the writer would garble, or nothing.
 std::optional<std::string> findUnwritableText(const DataElement& root) {
     std::vector<const DataElement*> pending{&root};
@@ -85,12 +87,15 @@ std::optional<std::string> findUnwritableText(const DataElement& root) {
         const DataElement* element = pending.back();
         pending.pop_back();
         if (holdsDelimiter(element->name))
-            return "the element name \"" + printable(element->name) + "\"";
+            return "the element name \"" + printable(element->name) + "\"" + kReserved;
         for (const auto& [key, value] : element->params) {
+            // A value under an empty key is read back as an error.
+            if (key.empty())
+                return "the element \"" + printable(element->name) + "\" has an empty key, which does not read back";
             if (holdsDelimiter(key))
-                return "the key \"" + printable(key) + "\"";
+                return "the key \"" + printable(key) + "\"" + kReserved;
             if (holdsDelimiter(value))
-                return "the value of the key \"" + printable(key) + "\"";
+                return "the value of the key \"" + printable(key) + "\"" + kReserved;
         }
         for (auto it = element->children.rbegin(); it != element->children.rend(); ++it)
             pending.push_back(*it);
@@ -196,8 +201,7 @@ bool DataElement::loadFile(const std::string& path, bool relativeToGame) {
 bool DataElement::saveFile(const std::string& path, bool relativeToGame) const {
     // Nothing is escaped in the format, so such a text would come back cut or misread.
     if (std::optional<std::string> problem = findUnwritableText(*this)) {
-        std::cout << "Not saving " << path << ": " << *problem
-                  << " holds a byte that the data format reserves\n";
+        std::cout << "Not saving " << path << ": " << *problem << "\n";
         return false;
     }
     std::string text;
@@ -275,7 +279,7 @@ bool DataElement::parse(std::string_view text) {
                 break;
             case DataKeywordParamEnd:
                 if (inHeader)
-                    current->params.insert_or_assign(key, value);
+                    current->params.insert_or_assign(std::move(key), std::move(value));
                 key.clear();
                 value.clear();
                 break;

@@ -11,11 +11,26 @@ constexpr std::uint8_t scrambleByte(std::size_t position) {
     return static_cast<std::uint8_t>((p * 167u + 73u) ^ (p >> 8) ^ 0x5Au);
 }
 
+// The low byte of p * 167 + 73 repeats every 256 positions, so the value of a position is a
+// table entry for its low byte XOR-ed with its next byte; scrambling then runs at memory speed.
+struct ScrambleTable {
+    std::uint8_t low[256];
+    constexpr ScrambleTable() : low() {
+        for (std::size_t p = 0; p < 256; ++p)
+            low[p] = scrambleByte(p);
+    }
+};
+constexpr ScrambleTable kTable;
+static_assert(scrambleByte(0x12345) == (kTable.low[0x45] ^ 0x23), "the table must give the same values");
+
 } // namespace
 
 void scrambleInPlace(char* bytes, std::size_t size, std::size_t start) {
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(static_cast<std::uint8_t>(bytes[i]) ^ scrambleByte(start + i));
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::size_t position = start + i;
+        const auto key = static_cast<std::uint8_t>(kTable.low[position & 0xFF] ^ (position >> 8));
+        bytes[i] = static_cast<char>(static_cast<std::uint8_t>(bytes[i]) ^ key);
+    }
 }
 
 void scrambleInPlace(std::string& bytes, std::size_t start) {

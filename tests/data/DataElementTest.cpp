@@ -204,15 +204,18 @@ TEST_F(DataFileTest, SaveRefusesTextsHoldingADelimiterAndWritesNothing) {
     struct Case {
         const char* what;
         void (*build)(DataElement& root);
-        const char* named;
+        std::string named;
     };
+    const std::string kReserved = " holds a byte that the data format reserves";
     const Case cases[] = {
         {"brace in a value", [](DataElement& r) { add(r, "A")->setParam("hint", "a}b"); },
-         "the value of the key \"hint\""},
+         "the value of the key \"hint\"" + kReserved},
         {"UTF-8 letter with a delimiter byte in a key", [](DataElement& r) { add(r, "A")->setParam("\xC3\x89t\xC3\xA9", "v"); },
-         "the key \"\\xC3\\x89t\\xC3\\xA9\""},
+         "the key \"\\xC3\\x89t\\xC3\\xA9\"" + kReserved},
         {"delimiter in a deep name", [](DataElement& r) { add(*add(r, "A"), "B\xB6"); },
-         "the element name \"B\\xB6\""},
+         "the element name \"B\\xB6\"" + kReserved},
+        {"an empty key", [](DataElement& r) { add(r, "A")->setParam("", "v"); },
+         "the element \"A\" has an empty key, which does not read back"},
     };
     for (const Case& c : cases) {
         DataElement root;
@@ -220,8 +223,7 @@ TEST_F(DataFileTest, SaveRefusesTextsHoldingADelimiterAndWritesNothing) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(root.saveFile(dir.file("refused.arc"), false)) << c.what;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "Not saving " + dir.file("refused.arc") + ": " + c.named +
-                           " holds a byte that the data format reserves\n")
+        EXPECT_EQ(out, "Not saving " + dir.file("refused.arc") + ": " + c.named + "\n")
             << c.what;
         EXPECT_FALSE(fileExists(dir.file("refused.arc"))) << c.what;
     }
