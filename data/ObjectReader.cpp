@@ -49,13 +49,6 @@ bool readValue(const PropertyEntry& row, Serializable& object, const std::string
     }
 }
 
-bool isValueKind(std::int32_t kind) {
-    return kind == PropertyKindBool || kind == PropertyKindUInt || kind == PropertyKindFloat ||
-           kind == PropertyKindDouble || kind == PropertyKindCString || kind == PropertyKindInt ||
-           kind == PropertyKindVector2 || kind == PropertyKindString || kind == PropertyKindColor ||
-           kind == PropertyKindVertex || kind == PropertyKindMatrix3 || kind == PropertyKindVector4;
-}
-
 bool isResourceKind(std::int32_t kind) {
     return kind == PropertyKindShader || kind == PropertyKindTexture || kind == PropertyKindMesh ||
            kind == PropertyKindSound;

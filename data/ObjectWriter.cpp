@@ -52,24 +52,6 @@ std::string valueText(const PropertyEntry& row, Serializable& object) {
     }
 }
 
-bool isValueKind(std::int32_t kind) {
-    switch (kind) {
-    case PropertyKindBool:
-    case PropertyKindUInt:
-    case PropertyKindFloat:
-    case PropertyKindDouble:
-    case PropertyKindCString:
-    case PropertyKindInt:
-    case PropertyKindVector2:
-    case PropertyKindString:
-    case PropertyKindColor:
-    case PropertyKindVertex:
-    case PropertyKindMatrix3:
-    case PropertyKindVector4: return true;
-    default: return false;
-    }
-}
-
 void setTypeKeys(DataElement& element, const Serializable& object) {
     element.setParam("typeHash", typeHashOf(object.className()));
     element.setParam("typeName", typeNameOf(object.className()));
@@ -171,9 +153,12 @@ std::string getTypeName(const Serializable* entity) {
     std::string archetype;
     if (gArchetypeNameLookup && gArchetypeNameLookup(*entity, archetype))
         return archetype;
-    for (const auto& [hash, entry] : entityRegistry())
-        if (typeid(*entry.prototype) == typeid(*entity))
+    const std::type_info& entityClass = typeid(*entity);
+    for (const auto& [hash, entry] : entityRegistry()) {
+        const Serializable& prototype = *entry.prototype;
+        if (typeid(prototype) == entityClass)
             return entry.name;
+    }
     return {};
 }
 

@@ -12,6 +12,24 @@ PropertyTable mergeProperties(const PropertyTable& base, std::initializer_list<P
     return table;
 }
 
+bool isValueKind(std::int32_t kind) {
+    switch (kind) {
+    case PropertyKindBool:
+    case PropertyKindUInt:
+    case PropertyKindFloat:
+    case PropertyKindDouble:
+    case PropertyKindCString:
+    case PropertyKindInt:
+    case PropertyKindVector2:
+    case PropertyKindString:
+    case PropertyKindColor:
+    case PropertyKindVertex:
+    case PropertyKindMatrix3:
+    case PropertyKindVector4: return true;
+    default: return false;
+    }
+}
+
 namespace property_detail {
 
 PropertyEntry makeResourceRow(const char* name, PropertyKind wrappedKind, const MemberAccess* access) {

@@ -102,6 +102,8 @@ struct PropertyEntry {
 
 // The base table's rows in order, then the own rows in order.
 PropertyTable mergeProperties(const PropertyTable& base, std::initializer_list<PropertyEntry> own);
+// True for the kinds stored as one parameter (bool, numbers, texts, vectors, colours, matrices).
+bool isValueKind(std::int32_t kind);
 
 // The member of `row` in `object` when it is a T, else null (for list and custom callbacks).
 template <class T>

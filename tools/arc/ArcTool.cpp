@@ -2,7 +2,7 @@
 // file and dumps an ".arc" file back to text, so every shipped data file is kept as reviewable
 // text and rebuilt by the build.
 //
-//     fernwick-arc pack IN.arc.txt OUT.arc
+//     fernwick-arc pack IN.arc.txt [MORE.txt ...] OUT.arc   (the inputs' elements in order)
 //     fernwick-arc dump IN.arc [OUT.arc.txt]     (standard output without OUT)
 #include "core/Files.h"
 #include "data/ArcText.h"
@@ -10,28 +10,43 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: fernwick-arc pack IN.arc.txt OUT.arc\n"
+    std::cerr << "usage: fernwick-arc pack IN.arc.txt [MORE.txt ...] OUT.arc\n"
                  "       fernwick-arc dump IN.arc [OUT.arc.txt]\n";
     return 2;
 }
 
-int pack(const std::string& input, const std::string& output) {
+// Reads one text form and moves its top-level elements to the end of `root`.
+bool appendText(const std::string& input, DataElement& root) {
     const std::string text = readFile(input, false);
     // No engine runs here, so the helpers take paths as given.
     if (text.empty() && !fileExists(input)) {
         std::cerr << input << ": cannot be read\n";
-        return 1;
+        return false;
     }
-    DataElement root;
+    DataElement part;
     std::string error;
-    if (!textToArc(text, root, error)) {
+    if (!textToArc(text, part, error)) {
         std::cerr << input << ": " << error << "\n";
-        return 1;
+        return false;
     }
+    while (!part.children.empty()) {
+        DataElement* child = part.children.front();
+        part.removeChild(child);
+        root.addChild(child);
+    }
+    return true;
+}
+
+int pack(const std::vector<std::string>& inputs, const std::string& output) {
+    DataElement root;
+    for (const std::string& input : inputs)
+        if (!appendText(input, root))
+            return 1;
     // saveFile refuses, with its own line, a text the format cannot hold.
     if (!root.saveFile(output, false)) {
         std::cerr << output << ": not written\n";
@@ -64,8 +79,8 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
-    if (command == "pack" && argc == 4)
-        return pack(argv[2], argv[3]);
+    if (command == "pack" && argc >= 4)
+        return pack(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     if (command == "dump" && (argc == 3 || argc == 4)) {
         const std::string output = argc == 4 ? argv[3] : "";
         return dump(argv[2], argc == 4 ? &output : nullptr);
