@@ -1,5 +1,6 @@
 // The small services of the engine that the rest of the game calls.
 #include "core/Engine.h"
+#include "audio/Sound.h"
 #include "core/Files.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
@@ -34,7 +35,9 @@ void Engine::startLevelEffects() {
 }
 
 void Engine::stopLevelMusic() {
-    // The level music slots fill once level sound emitters exist; none can play before.
+    for (const std::shared_ptr<Sound>& music : mLevelMusic)
+        if (music && music->mChannel)
+            music->mChannel->stop();
     mNewLevel = true;
 }
 
