@@ -2,6 +2,7 @@
 #include "core/Engine.h"
 #include "audio/Sound.h"
 #include "core/Files.h"
+#include "platform/audio/Fmod.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
 #include "platform/Clock.h"
