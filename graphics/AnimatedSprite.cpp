@@ -6,6 +6,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
+#include "scene/Entity.h"
 
 #include <cstdio>
 
@@ -299,7 +300,7 @@ void AnimatedSprite::draw() {
 void AnimatedSprite::drawOutline() {
     if (!ready || !mOwner)
         return;
-    const float size = ownerOutlineSize(*mOwner);
+    const float size = mOwner->mOutlineSize;
     drawWithOutlineShader(debugShader, mCol != 0 ? size / static_cast<float>(mCol) : size,
                           mRow != 0 ? size / static_cast<float>(mRow) : size, nullptr);
 }

@@ -3,12 +3,6 @@
 #include "core/Engine.h"
 #include "scene/Scene.h"
 
-// The entity class comes with the scenes; until it is there no graphic can have an owner.
-#if __has_include("scene/Entity.h")
-#include "scene/Entity.h"
-#define FERNWICK_HAS_ENTITY 1
-#endif
-
 const PropertyTable& Graphic::properties() {
     static const PropertyTable table;
     return table;
@@ -39,29 +33,3 @@ Matrix3 composeTransform(Vector2 translation, float zoom, Vector2 scaled, Vector
     result.m[8] = 1.0f;
     return result;
 }
-
-#ifdef FERNWICK_HAS_ENTITY
-Vector2 ownerPosition(const Entity& owner) {
-    return owner.position;
-}
-
-float ownerOutlineSize(const Entity& owner) {
-    return owner.mOutlineSize;
-}
-
-Scene* ownerScene(const Entity& owner) {
-    return owner.scene;
-}
-#else
-Vector2 ownerPosition(const Entity&) {
-    return {};
-}
-
-float ownerOutlineSize(const Entity&) {
-    return 0.0f;
-}
-
-Scene* ownerScene(const Entity&) {
-    return nullptr;
-}
-#endif

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class Entity;
-class Scene;
 
 class Graphic : public Serializable, public Observer, public Announcer {
 public:
@@ -53,8 +52,3 @@ protected:
 // V x P x T x R x O x S for column vectors: scale (signs mirror), shift by -origin, rotate by
 // (cosine, sine), place at `translation`, project the virtual screen onto -1..1, then zoom.
 Matrix3 composeTransform(Vector2 translation, float zoom, Vector2 scaled, Vector2 origin, float cosine, float sine);
-
-// What a graphic reads of its owning Entity.
-Vector2 ownerPosition(const Entity& owner);
-float ownerOutlineSize(const Entity& owner);
-Scene* ownerScene(const Entity& owner);

@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -175,20 +176,22 @@ void Mesh::setFrameUV(float frame, float columns, float rows) {
     const float right = static_cast<float>(column + 1) / columns;
     const float top = static_cast<float>(row) / rows;
     const float bottom = static_cast<float>(row + 1) / rows;
-    texCoords[0] = {left, top};
-    texCoords[1] = {left, bottom};
-    texCoords[2] = {right, bottom};
-    texCoords[3] = {right, top};
-    refillTexCoords();
+    setQuadTexCoords({Vector2{left, top}, Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}});
 }
 
 void Mesh::setUVExtent(Vector2 extent) {
     if (!uploaded || texCoords.size() < 4)
         return;
-    texCoords[0] = {0.0f, 0.0f};
-    texCoords[1] = {0.0f, extent.y};
-    texCoords[2] = {extent.x, extent.y};
-    texCoords[3] = {extent.x, 0.0f};
+    setQuadTexCoords(
+        {Vector2{0.0f, 0.0f}, Vector2{0.0f, extent.y}, Vector2{extent.x, extent.y}, Vector2{extent.x, 0.0f}});
+}
+
+void Mesh::setQuadTexCoords(const std::array<Vector2, 4>& corners) {
+    // An animated sprite applies its cell at every update, but the cell changes only every few
+    // frames; refilling the buffer with what it already held was nearly all of the update's cost.
+    if (std::equal(corners.begin(), corners.end(), texCoords.begin()))
+        return;
+    std::copy(corners.begin(), corners.end(), texCoords.begin());
     refillTexCoords();
 }
 

@@ -6,6 +6,7 @@
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,10 +45,12 @@ public:
     std::int32_t vertexCount = 0;      // vertices drawn, set by the upload
     std::vector<Vertex> vertexList;    // what is drawn
     std::vector<Vector2> positions;    // rebuilt from vertexList by the upload
-    std::vector<Vector2> texCoords;    // rebuilt by the upload, then moved by the UV operations
+    std::vector<Vector2> texCoords;    // as in the buffer: rebuilt by the upload, moved by the UV operations
     bool uploaded = false;
 
 private:
+    // The quad's four texture coordinates; the buffer is refilled only when they change.
+    void setQuadTexCoords(const std::array<Vector2, 4>& corners);
     // Sends texCoords to its buffer again and restores the last bound vertex array.
     void refillTexCoords();
 };

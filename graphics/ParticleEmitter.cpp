@@ -7,6 +7,7 @@
 #include "graphics/RenderState.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
+#include "scene/Entity.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
@@ -185,7 +186,7 @@ void ParticleEmitter::update() {
         return;
     const float dt = scaledFrameTime();
     if (mOwner) {
-        if (const Scene* scene = ownerScene(*mOwner))
+        if (const Scene* scene = mOwner->scene)
             mDirection = scene->mLastTimeDirection;
     }
     if (mDirection == 0) {
@@ -222,7 +223,7 @@ void ParticleEmitter::update() {
 Vector2 ParticleEmitter::spawnPoint(std::mt19937& random) const {
     Vector2 point = position;
     if (mOwner)
-        point += ownerPosition(*mOwner);
+        point += mOwner->position;
     // Drawn once per emission: every particle of one emission shares the point.
     if (offSetXRange != 0.0f)
         point.x += -offSetXRange + drawIn(random, 0.0f, 2.0f * offSetXRange);
@@ -364,13 +365,13 @@ void ParticleEmitter::drawOutlineQuad(float factor, const Vector4& colour, const
     const View view = currentView();
     Vector2 at = position - view.cameraPosition;
     if (mOwner)
-        at += ownerPosition(*mOwner);
+        at += mOwner->position;
     outlineShader->use();
     outlineShader->setVector4("color", colour);
     outlineShader->setVector2("texCoordMin", Vector2{0.0f, 0.0f});
     outlineShader->setVector2("texCoordMax", Vector2{1.0f, 1.0f});
     if (mOwner) {
-        const float size = ownerOutlineSize(*mOwner) * factor;
+        const float size = mOwner->mOutlineSize * factor;
         outlineShader->setOutlineSize(size, size);
     }
     const Vector2 scaled{reflectX ? -60.0f : 60.0f, reflectY ? -60.0f : 60.0f};

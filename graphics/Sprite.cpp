@@ -5,6 +5,7 @@
 #include "graphics/RenderState.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
+#include "scene/Entity.h"
 
 #include <cmath>
 #include <utility>
@@ -62,7 +63,7 @@ void Sprite::draw() {
     const View view = currentView();
     Vector2 at = position - view.cameraPosition;
     if (mOwner)
-        at += ownerPosition(*mOwner);
+        at += mOwner->position;
     if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
                           std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
         return;
@@ -100,13 +101,13 @@ void Sprite::drawOutline() {
     // used to read it through a null owner.
     if (!mOwner)
         return;
-    const float size = ownerOutlineSize(*mOwner);
+    const float size = mOwner->mOutlineSize;
     drawWithOutlineShader(debugShader, size, size, nullptr);
 }
 
 void Sprite::drawEditorHighlight(const Vector4* colour) {
     if (!mOwner)
         return;
-    const float size = 2.0f * ownerOutlineSize(*mOwner);
+    const float size = 2.0f * mOwner->mOutlineSize;
     drawWithOutlineShader(editorShader, size, size, colour);
 }

@@ -38,6 +38,14 @@ TEST_F(ResourceTest, FirstUploadFillsTheBuffersWithEveryVertex) {
     EXPECT_EQ(SquareMesh->vertexCount, 4);
 }
 
+// What the texture-coordinate buffer holds, as the GPU reads it.
+std::vector<Vector2> bufferedTexCoords(const Mesh& mesh) {
+    std::vector<Vector2> coords(static_cast<std::size_t>(mesh.vertexCount));
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.texCoordBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(coords.size() * sizeof(Vector2)), coords.data());
+    return coords;
+}
+
 TEST_F(ResourceTest, FrameCoordinatesPointAtOneCell) {
     auto quad = makeQuadMesh();
     quad->upload();
@@ -45,10 +53,13 @@ TEST_F(ResourceTest, FrameCoordinatesPointAtOneCell) {
         float frame, columns, rows;
         Vector2 topLeft, bottomRight;
     };
+    // A repeated cell sends nothing; the buffer must still follow every change.
     const Case cases[] = {
         {5, 4, 2, {0.25f, 0.5f}, {0.5f, 1.0f}},
         {0, 0, 3, {0.0f, 0.0f}, {1.0f, 1.0f}},
         {3, 4, 2, {0.75f, 0.0f}, {1.0f, 0.5f}},
+        {3, 4, 2, {0.75f, 0.0f}, {1.0f, 0.5f}},
+        {5, 4, 2, {0.25f, 0.5f}, {0.5f, 1.0f}},
     };
     for (const Case& c : cases) {
         quad->setFrameUV(c.frame, c.columns, c.rows);
@@ -56,9 +67,11 @@ TEST_F(ResourceTest, FrameCoordinatesPointAtOneCell) {
         EXPECT_EQ(quad->texCoords[2], c.bottomRight) << c.frame;
         EXPECT_EQ(quad->texCoords[1], (Vector2{c.topLeft.x, c.bottomRight.y}));
         EXPECT_EQ(quad->texCoords[3], (Vector2{c.bottomRight.x, c.topLeft.y}));
+        EXPECT_EQ(bufferedTexCoords(*quad), quad->texCoords) << c.frame;
     }
     quad->setUVExtent(Vector2{3.0f, 2.0f});
     EXPECT_EQ(quad->texCoords, (std::vector<Vector2>{{0, 0}, {0, 2}, {3, 2}, {3, 0}}));
+    EXPECT_EQ(bufferedTexCoords(*quad), quad->texCoords);
 }
 
 TEST_F(ResourceTest, TriangleKeepsItsThreeCoordinatesUnderFrameChanges) {

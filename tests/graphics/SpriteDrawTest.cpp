@@ -1,5 +1,5 @@
-// Sprites land on the expected window pixels through camera, zoom, rotation, the letterbox and
-// the post-processing pass.
+// Sprites land on the expected window pixels through camera, zoom, rotation, the owner, the
+// letterbox and the post-processing pass; outlines need an owner.
 #include "GraphicsFixture.h"
 
 #include "graphics/Mesh.h"
@@ -8,6 +8,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"
 #include "graphics/RenderState.h"
+#include "scene/Entity.h"
 #include "scene/Scene.h"
 
 #include <numbers>
@@ -130,6 +131,54 @@ TEST_F(SpriteDrawTest, ScreenSpaceIgnoresTheCameraAndCullingStopsOffscreenSprite
         EXPECT_EQ(gLastBoundMesh == SquareMesh.get(), c.drawn) << c.drawX;
         resetRenderState();
     }
+}
+
+TEST_F(SpriteDrawTest, OwnerMovesTheSpriteAndItsOutline) {
+    const Pixel kYellow{255, 255, 0, 255};
+    const Vector4 yellow{1.0f, 1.0f, 0.0f, 1.0f};
+    sprite->position = Vector2{5.0f, 0.0f};
+    sprite->scale = Vector2{40.0f, 40.0f};
+
+    // Without an owner (an editor window's child) outline and highlight draw nothing at all:
+    // the outline's thickness is the owner's, once read through a null owner.
+    resetRenderState();
+    sprite->drawOutline();
+    sprite->drawEditorHighlight(&yellow);
+    EXPECT_EQ(gLastBoundMesh, nullptr);
+    EXPECT_EQ(gCurrentShader, nullptr);
+    // At (5 - 50, 0): window (595, 360).
+    for (const int x : {595 - 38, 595, 595 + 38})
+        EXPECT_TRUE(gfxtest::near(pixelAt(x, 360), kBlack)) << x;
+
+    // Owner at (100, 50): drawn at (105, 50) minus the camera, window (695, 310). An outline of
+    // 0.1 is 8 of the quad's 80 pixels; the highlight is twice as thick, in its own colour.
+    Entity owner;
+    owner.position = Vector2{100.0f, 50.0f};
+    owner.mOutlineSize = 0.1f;
+    sprite->mOwner = &owner;
+    sprite->draw();
+    expectQuadrants(695, 310, 10, kRed, kGreen, kBlue, kWhite);
+
+    struct Probe {
+        int x;
+        Pixel outline, highlight;
+    };
+    const Probe probes[] = {
+        {695 - 43, kBlack, kBlack},   // outside the quad
+        {695 - 37, kGreen, kYellow},  // in the outline
+        {695 - 28, kRed, kYellow},    // in the highlight only
+        {695 - 20, kRed, kRed},       // inside both: the sprite shows through
+    };
+    sprite->drawOutline();
+    EXPECT_EQ(sprite->shader, basicShader);
+    for (const Probe& p : probes)
+        EXPECT_TRUE(gfxtest::near(pixelAt(p.x, 300), p.outline)) << "outline at " << p.x;
+    clear();
+    sprite->draw();
+    sprite->drawEditorHighlight(&yellow);
+    EXPECT_EQ(sprite->color, (Vector4{1.0f, 1.0f, 1.0f, 1.0f}));
+    for (const Probe& p : probes)
+        EXPECT_TRUE(gfxtest::near(pixelAt(p.x, 300), p.highlight)) << "highlight at " << p.x;
 }
 
 TEST_F(SpriteDrawTest, LetterboxShiftsTheVirtualScreen) {

@@ -1,5 +1,5 @@
 // Text rendered by the font library at its measured size and in its own colours, and particle
-// emission within the buffers' room.
+// emission within the buffers' room, at the owner and in its scene's time.
 #include "GraphicsFixture.h"
 
 #include "graphics/FontTexture.h"
@@ -8,6 +8,8 @@
 #include "graphics/Sprite.h"
 #include "graphics/Text.h"
 #include "graphics/Texture.h"
+#include "scene/Entity.h"
+#include "scene/Scene.h"
 
 #include <GL/glew.h>
 
@@ -183,6 +185,47 @@ TEST_F(ParticleTest, RunningBackwardPastTheStartWrapsToTheLastFadeOut) {
     emitter->update();
     EXPECT_EQ(emitter->clock(), held);
     EXPECT_EQ(emitter->particleCount(), count);
+}
+
+TEST_F(ParticleTest, OwnedEmitterSpawnsAtItsOwnerAndRunsInItsScenesTime) {
+    Entity owner;
+    owner.position = Vector2{100.0f, 50.0f};
+    emitter->position = Vector2{5.0f, 0.0f};
+    emitter->mOwner = &owner;
+    emitter->postLoad();
+    emitter->load();
+    ASSERT_TRUE(emitter->isLoaded());
+    engine.mDeltaTime = 0.5;
+
+    // Each emission is born where the owner is then; particles already born stay put.
+    emitter->update();
+    owner.position = Vector2{-30.0f, 20.0f};
+    for (int i = 0; i < 4; ++i)
+        emitter->update();
+    ASSERT_EQ(emitter->particleCount(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Vector2 expected = i < 3 ? Vector2{105.0f, 50.0f} : Vector2{-25.0f, 20.0f};
+        EXPECT_EQ((Vector2{emitter->records()[i].x, emitter->records()[i].y}), expected) << i;
+    }
+
+    // In a scene the owner's scene decides the direction, whatever the emitter was given. The
+    // steps stay above spawnInterval, where running backward would wrap.
+    Scene scene;
+    owner.scene = &scene;
+    engine.mDeltaTime = 0.25;
+    struct Step {
+        std::int32_t sceneDirection;
+        float clockChange;
+    };
+    for (const Step step : {Step{1, -0.25f}, Step{2, 0.0f}, Step{0, 0.25f}}) {
+        scene.mLastTimeDirection = step.sceneDirection;
+        emitter->setDirection(step.sceneDirection == 0 ? 1 : 0);
+        const float before = emitter->clock();
+        emitter->update();
+        EXPECT_FLOAT_EQ(emitter->clock() - before, step.clockChange) << step.sceneDirection;
+        EXPECT_EQ(emitter->particleCount(), 6u) << "no birth off the forward frontier";
+    }
+    emitter->mOwner = nullptr;
 }
 
 TEST_F(ParticleTest, WithoutATextureItSaysSoAndStaysInert) {
