@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "graphics/FontLibrary.h"
+#include "menus/PreLoader.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
@@ -199,6 +200,10 @@ void Engine::shutdown() {
         mCurrentScene = nullptr;
     delete mFallbackScene;
     mFallbackScene = nullptr;
+    // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
+    PreLoader::releaseAll();
+    delete mPreLoader;
+    mPreLoader = nullptr;
     releaseGraphics();
     if (mSoundSystemCreated) {
         closeAudioSystem();

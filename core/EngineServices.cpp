@@ -5,6 +5,7 @@
 #include "platform/audio/Fmod.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
+#include "menus/PreLoader.h"
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
@@ -17,7 +18,12 @@ void Engine::loadTunables() {
 void Engine::loadLevel(const std::string& name) {
     if (name != "end")
         mUserData.recordLevel(name);
-    std::printf("Level loading: not in this build (level %s)\n", name.c_str());
+    auto* loader = new PreLoader(this, name);
+    // The previous loader may still be the current scene; it goes once it is not.
+    PreLoader::retire(mPreLoader);
+    mPreLoader = loader;
+    loader->load();
+    mNextScene = loader;
 }
 
 void Engine::requestPause() {

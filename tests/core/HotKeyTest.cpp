@@ -1,6 +1,7 @@
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "kit/TestKit.h"
+#include "menus/PreLoader.h"
 #include "platform/Keys.h"
 #include "scene/Scene.h"
 
@@ -17,6 +18,9 @@ protected:
     }
     void TearDown() override {
         gInput.unsubscribe(EventKey, &engine);
+        PreLoader::releaseAll();
+        delete engine.mPreLoader;
+        engine.mPreLoader = nullptr;
         engine.mCurrentScene = engine.mNextScene = nullptr;
         EngineFixture::TearDown();
     }
@@ -29,27 +33,28 @@ protected:
         testkit::releaseKey(vk::Shift);
         gInput.updateKeyStates();
     }
+    // The level the last jump asked for, or "" when none did.
+    std::string requestedLevel() const {
+        return engine.mPreLoader && engine.mNextScene == engine.mPreLoader ? engine.mPreLoader->mLevelName : "";
+    }
     Scene current;
+    testkit::TempDir saveDir;
+    testkit::ScopedEnv appData{"APPDATA", saveDir.path()};  // jumps record the level in the save
 };
 
 TEST_F(HotKeyTest, ShiftMustAlreadyBeHeldForALevelJump) {
-    testing::internal::CaptureStdout();
     testkit::pressKey(vk::Shift);  // pressed in the same frame: still KeyPressed
     testkit::pressKey('1');
     testkit::releaseKey('1');
-    std::string sameFrame = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sameFrame.find("level 001"), std::string::npos);
+    EXPECT_EQ(requestedLevel(), "");
     testkit::releaseKey(vk::Shift);
     gInput.updateKeyStates();
 
-    testing::internal::CaptureStdout();
-    tapWithShiftHeld('4');
-    tapWithShiftHeld('6');
-    tapWithShiftHeld('P');
-    std::string jumps = testing::internal::GetCapturedStdout();
-    EXPECT_NE(jumps.find("level 014"), std::string::npos);
-    EXPECT_NE(jumps.rfind("level 014"), jumps.find("level 014"));  // '4' and '6' both
-    EXPECT_NE(jumps.find("level 011"), std::string::npos);
+    const std::pair<int, const char*> jumps[] = {{'1', "001"}, {'4', "014"}, {'6', "014"}, {'0', "010"}, {'P', "011"}};
+    for (const auto& [key, level] : jumps) {
+        tapWithShiftHeld(key);
+        EXPECT_EQ(requestedLevel(), level) << static_cast<char>(key);
+    }
 }
 
 TEST_F(HotKeyTest, OnlyReleasesAct) {

@@ -1,5 +1,6 @@
 // fernwick-sfxgen OUTPUT_DIR: synthesizes the game's first sounds into OGG Vorbis files under
 // OUTPUT_DIR (the game's "assets/sound/"). Nothing is sampled: every sound is computed here.
+#include "LevelSounds.h"
 #include "Sounds.h"
 
 #include "platform/FileSystem.h"
@@ -23,6 +24,14 @@ const Recipe kRecipes[] = {
     {"MenuSounds/MainMenu_Select.ogg", sfxgen::mainMenuSelect},
     {"MenuSounds/PauseMenu_Select.ogg", sfxgen::pauseMenuSelect},
     {"Music/MenuMusic.ogg", sfxgen::menuMusic},
+    {"Level/Player_Step.ogg", sfxgen::playerStep},
+    {"Level/Box_Push.ogg", sfxgen::boxPush},
+    {"Level/Box_Drop.ogg", sfxgen::boxDrop},
+    {"Level/Portal.ogg", sfxgen::portalPass},
+    {"Level/Door_Open.ogg", sfxgen::doorOpen},
+    {"Level/Door_Close.ogg", sfxgen::doorClose},
+    {"Level/Goal.ogg", sfxgen::goalReached},
+    {"Level/End_Point.ogg", sfxgen::endPoint},
 };
 
 } // namespace

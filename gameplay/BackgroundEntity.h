@@ -1,0 +1,31 @@
+// A backdrop that keeps itself a fixed number of layers in front of the very back of its
+// scene (scenes draw from maxLayer down to 0), whatever layer it is given there.
+#pragma once
+#include "scene/GridEntity.h"
+
+#include <cstdint>
+
+class BackgroundEntity : public GridEntity {
+public:
+    static constexpr const char* kClassName = "BackgroundEntity";
+
+    // Keeps its layer (no row layering).
+    BackgroundEntity();
+
+    // "id", "position", "gridPos", "isVisible", "isCollidable", "isQuillrun", "graphic",
+    // "layer", "collisionMask", "layersFromEnd" (no "dynamicLayer" row).
+    static const PropertyTable& properties();
+    const PropertyTable& getProperties() const override;
+    BackgroundEntity* clone() const override;
+    const char* className() const override;
+
+    // The layer maxLayer - layersFromEnd (clamped to maxLayer).
+    void start() override;
+    // Inside a scene the value is ignored and the rule of start applies; without one it is stored.
+    void setLayer(std::uint32_t value) override;
+
+    std::uint32_t layersFromEnd = 0;
+
+private:
+    void sitFromEnd();
+};

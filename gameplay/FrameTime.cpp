@@ -1,0 +1,11 @@
+#include "gameplay/FrameTime.h"
+
+#include "core/Engine.h"
+
+float scaledFrameTime() {
+    return gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
+}
+
+float rawFrameTime() {
+    return gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
+}

@@ -1,0 +1,8 @@
+// Frame times as the scenery, trails, cutscenes and sound objects read them from the engine:
+// 0 without an engine (tests of pure logic), so nothing moves.
+#pragma once
+
+// The engine's frame time times its time scale.
+float scaledFrameTime();
+// The engine's frame time as it is, whatever the time scale.
+float rawFrameTime();

@@ -1,0 +1,385 @@
+#include "gameplay/GridScene.h"
+
+#include "audio/Sound.h"
+#include "audio/StreamingSound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/GlobalData.h"
+#include "data/ObjectReader.h"
+#include "data/TypeRegistry.h"
+#include "gameplay/DeadlockDetector.h"
+#include "gameplay/LevelSound.h"
+#include "gameplay/Player.h"
+#include "graphics/FontTexture.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "scene/CollisionMask.h"
+#include "scene/GridEntity.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const TypeRegistration<GridScene> gGridSceneType(TypeFamily::Scene);
+
+constexpr int kKeyR = 'R';
+
+template <class Map>
+void turnForward(Map& sounds) {
+    for (auto& [name, sound] : sounds)
+        setPlaybackDirection(sound.get(), true);
+}
+
+} // namespace
+
+GridScene::GridScene() = default;
+
+GridScene::~GridScene() {
+    if (isCurrent())
+        exit();
+    mLevelComplete.stop();
+    removeAllEntities();
+    Scene::clear();
+    mPlayer = nullptr;
+    deleteRetiredEntities();
+    for (Entity* entity : mOwnedEntities)
+        delete entity;
+    mOwnedEntities.clear();
+    delete mUndoText;
+}
+
+const PropertyTable& GridScene::properties() {
+    static const PropertyTable table = mergeProperties(Scene::properties(), {
+        embeddedRow<&GridScene::grid>("grid"),
+        propertyRow<&GridScene::spriteScale>("spriteScale"),
+    });
+    return table;
+}
+
+const PropertyTable& GridScene::getProperties() const {
+    return properties();
+}
+
+Scene* GridScene::clone() const {
+    return new GridScene();
+}
+
+const char* GridScene::className() const {
+    return kClassName;
+}
+
+void GridScene::postLoad() {
+    mOwnedEntities.insert(mOwnedEntities.end(), mEntities.begin(), mEntities.end());
+    Scene::postLoad();
+}
+
+void GridScene::load() {
+    for (std::size_t i = 0; i < mEntities.size(); ++i)
+        mEntities[i]->loadGraphics();
+    grid.layout(this, Vector2());
+    grid.centre();
+
+    // A level without music names none; asking the cache for "0" would only print a load error.
+    const std::string music = getGlobal("Game_Music", "0");
+    if (music != "0")
+        mGameMusic = getSound(music, true);
+
+    auto* prompt = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    prompt->color = Color{1, 1, 1, 1};
+    prompt->loadFont();
+    prompt->setText("Tap Z to undo.");
+    prompt->renderText();
+    delete mUndoText;
+    mUndoText = new Sprite(std::shared_ptr<Texture>(prompt), SquareMesh, basicShader);
+    mUndoText->scale = Vector2(200.0f, 40.0f);
+    mUndoText->position = Vector2(0.0f, 270.0f);
+    mUndoText->mScreenSpace = true;
+    mUndoText->color.w = 0.0f;
+    mLevelComplete.load();
+}
+
+void GridScene::clear() {
+    removeAllEntities();
+    Scene::clear();
+}
+
+void GridScene::enter() {
+    // Leaving removed every entity; coming back (after a level that failed to load) plays the
+    // level afresh instead of showing an empty grid.
+    if (mLeft) {
+        mLeft = false;
+        rebuildFromSource();
+    }
+    if (gEngine)
+        gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : 0.0f);
+    setMusicDirection(true);
+    Scene::enter();
+    for (std::size_t i = 0; i < mEntities.size(); ++i)
+        mEntities[i]->lateStart();
+    if (!mSubscribed) {
+        gInput.subscribe(EventKey, this, &GridScene::onInput);
+        mSubscribed = true;
+    }
+    turnForward(resourceCache().sounds);
+    turnForward(resourceCache().streamingSounds);
+    turnForward(dataResourceCache().sounds);
+    turnForward(dataResourceCache().streamingSounds);
+    mLevelComplete.start();
+}
+
+void GridScene::exit() {
+    mLevelComplete.stop();
+    removeAllEntities();
+    gInput.unsubscribe(EventKey, this);
+    mSubscribed = false;
+    mLeft = true;
+}
+
+void GridScene::stepForward() {
+    runStep(&Entity::stepForward, false);
+}
+
+void GridScene::stepBackward() {
+    runStep(&Entity::stepBackward, true);
+}
+
+void GridScene::walk(const std::vector<Entity*>& list, void (Entity::*step)(), bool onlyUnhandled) {
+    // A box that drops into a hole during its own step moves to the other list; walking the live
+    // list by index then passed over the box that moved up into its place, so that box took no
+    // step in the turn and its undo log lost step with everyone else's. A snapshot visits every
+    // member; those that moved lists are handled by then and skipped by the next walk.
+    mWalkSnapshot.assign(list.begin(), list.end());
+    for (std::size_t i = 0; i < mWalkSnapshot.size(); ++i) {
+        Entity* entity = mWalkSnapshot[i];
+        if (entity->scene != this || (onlyUnhandled && entity->mHandledThisTurn))
+            continue;
+        (entity->*step)();
+    }
+}
+
+void GridScene::walkAfterStep(const std::vector<Entity*>& list) {
+    mWalkSnapshot.assign(list.begin(), list.end());
+    for (std::size_t i = 0; i < mWalkSnapshot.size(); ++i) {
+        Entity* entity = mWalkSnapshot[i];
+        if (entity->scene == this && entity->mHandledThisTurn)
+            entity->afterStep();
+    }
+}
+
+void GridScene::runStep(void (Entity::*step)(), bool backward) {
+    walk(mBoxes, step, true);
+    walk(mBoxesInHoles, step, true);
+    walk(mMissileSpawners, step, true);
+    walkAfterStep(mTimedEntities);
+    walk(mPressurePlates, step, true);
+    walk(mDeadlockDetectors, step, true);
+    walk(mTrails, step, true);
+    walk(mMissiles, step, true);
+    walkAfterStep(mMissiles);
+    if (backward) {
+        walk(mEnvironment, step, false);
+        walk(mSoundEntities, step, false);
+    } else {
+        walk(mSoundEntities, step, false);
+        walk(mEnvironment, step, false);
+    }
+
+    resetDeadlockDetectors();
+    const std::int32_t direction = mTimeDirection;
+    const bool stepped = direction == 0 || direction == 1;
+    if (stepped) {
+        Event event(EventTimeDirection);
+        event.timeDirection.direction = direction;
+        announce(event);
+    }
+    mTimeDirection = 2;
+    if (stepped)
+        mLastTimeDirection = direction;
+}
+
+void GridScene::setMusicDirection(bool forward) {
+    setPlaybackDirection(mGameMusic.get(), forward);
+}
+
+void GridScene::update() {
+    mLevelComplete.update();
+    deleteRetiredEntities();
+    if (!mEntitiesToAdd.empty())
+        flushPendingAdds();
+    flushPendingRemoves();
+
+    if (mTimeDirection == 0) {
+        setMusicDirection(true);
+        stepForward();
+    } else if (mTimeDirection == 1) {
+        setMusicDirection(false);
+        stepBackward();
+    }
+
+    for (std::size_t i = 0; i < mEntities.size(); ++i) {
+        Entity* entity = mEntities[i];
+        entity->update();
+        if (entity->graphic)
+            entity->graphic->update();
+        entity->mHandledThisTurn = false;
+    }
+    mFrameEntities.assign(mTimedEntities.begin(), mTimedEntities.end());
+    mClaimedCells.clear();
+}
+
+void GridScene::render() {
+    Scene::render();
+    if (gEngine && gEngine->mDebugDraw)
+        grid.draw();
+    if (mDeadlocked && mUndoText) {
+        const float scale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
+        const float frame = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
+        mUndoText->color.w = moveToward(mUndoText->color.w, 1.0f, scale * (frame * scale));
+        mUndoText->draw();
+    }
+    // The menu is laid out on the virtual screen, whatever the level's camera does.
+    const float zoom = cameraZoom;
+    cameraZoom = 1.0f;
+    mLevelComplete.render();
+    cameraZoom = zoom;
+}
+
+Entity* GridScene::getEntityUnderMouse() {
+    const Vector2 pointer = gInput.getMouseWorldPosition();
+    const Vector2 world(cameraPos.x + pointer.x / cameraZoom, cameraPos.y + pointer.y / cameraZoom);
+    for (Entity* entity : mEntities)
+        if (entity->collisionMask && entity->collisionMask->containsPoint(world))
+            return entity;
+    std::uint32_t column = 0, row = 0;
+    if (!grid.worldToCell(world, column, row))
+        return nullptr;
+    const std::vector<Entity*> here =
+        grid.getEntitiesAt(Vector2(static_cast<float>(column), static_cast<float>(row)));
+    for (Entity* entity : here)
+        if (dynamic_cast<GridEntity*>(entity) &&
+            (hasTag("Box", entity->tags) || hasTag("BoxInHole", entity->tags) || hasTag("PressurePlate", entity->tags)))
+            return entity;
+    return here.empty() ? nullptr : here.front();
+}
+
+std::vector<Entity*> GridScene::getEntitiesAt(Vector2 cell) {
+    return grid.getEntitiesAt(cell);
+}
+
+void GridScene::removeAllEntities() {
+    Scene::removeAllEntities();
+    mFrameEntities.clear();
+    mBoxes.clear();
+    mBoxesInHoles.clear();
+    mPressurePlates.clear();
+    mMissileSpawners.clear();
+    mMissiles.clear();
+    mEnvironment.clear();
+    mDeadlockDetectors.clear();
+    mTrails.clear();
+    mClaimedCells.clear();
+    mSoundEntities.clear();
+}
+
+void GridScene::addEntity(Entity* entity) {
+    Scene::addEntity(entity);
+    if (!entity)
+        return;
+    grid.addEntityAtPosition(entity);
+    if (auto* gridEntity = dynamic_cast<GridEntity*>(entity); gridEntity && gridEntity->dynamicLayer)
+        gridEntity->setBaseLayer(gridEntity->layer);
+}
+
+void GridScene::removeEntity(Entity* entity) {
+    Scene::removeEntity(entity);
+    if (!entity)
+        return;
+    if (grid.isInside(entity->gridPos))
+        grid.removeFromCell(entity, static_cast<std::uint32_t>(entity->gridPos.x),
+                            static_cast<std::uint32_t>(entity->gridPos.y));
+    // An entity taken out of the scene used to stay in its kind list and be stepped on with no
+    // scene, and to be left there dangling once deleted.
+    leaveKindLists(entity);
+}
+
+void GridScene::leaveKindLists(Entity* entity) {
+    for (std::vector<Entity*>* list : {&mFrameEntities, &mBoxes, &mBoxesInHoles, &mPressurePlates, &mMissileSpawners,
+                                       &mMissiles, &mEnvironment, &mDeadlockDetectors, &mTrails, &mSoundEntities})
+        std::erase(*list, entity);
+}
+
+void GridScene::restartLevel() {
+    removeAllEntities();
+    rebuildFromSource();
+    mRestarted = true;
+    for (std::size_t i = 0; i < mEntities.size(); ++i)
+        mEntities[i]->lateStart();
+    mDeadlocked = false;
+    if (mUndoText)
+        mUndoText->color.w = 0.0f;
+    mLevelComplete.onRestarted();
+}
+
+void GridScene::rebuildFromSource() {
+    // The former entities may still be on the call stack (a key handler); they go at the next
+    // update instead of now.
+    mRetiredEntities.insert(mRetiredEntities.end(), mOwnedEntities.begin(), mOwnedEntities.end());
+    mOwnedEntities.clear();
+    mPlayer = nullptr;
+
+    deserialise(mSourceElement, properties(), *this);
+    for (std::size_t i = 0; i < mEntities.size(); ++i)
+        mEntities[i]->loadGraphics();
+    const std::uint32_t wantedLayer = 10u * (grid.row + 5u);
+    if (maxLayer < wantedLayer)
+        maxLayer = wantedLayer;
+    postLoad();
+}
+
+void GridScene::deleteRetiredEntities() {
+    for (Entity* entity : mRetiredEntities)
+        delete entity;
+    mRetiredEntities.clear();
+}
+
+void GridScene::resetDeadlockDetectors() {
+    // A detector that fires raises the prompt itself; a reset in which none fired ends it.
+    const bool fired = DeadlockDetector::resetAll(mDeadlockDetectors);
+    if (!fired && mDeadlocked) {
+        mDeadlocked = false;
+        if (mUndoText)
+            mUndoText->color.w = 0.0f;
+    }
+}
+
+void GridScene::onInput(Event event) {
+    if (event.kind != EventKey)
+        return;
+    if (mLevelComplete.onKey(event.key.code, event.key.status))
+        return;
+    if (event.key.status != KeyPressed)
+        return;
+    if (event.key.code == kKeyR && isHudUsable())
+        restartLevel();
+}
+
+bool GridScene::isHudUsable() const {
+    return !mLevelComplete.isShown() && !(gEngine && gEngine->mPaused) && mHudEnabled;
+}
+
+void GridScene::showLevelComplete(const std::string& nextLevel) {
+    mNextLevel = nextLevel;
+    mLevelComplete.show(nextLevel);
+    std::printf("Level %s complete in %d moves; next level: %s\n", mName.c_str(), mPlayer ? mPlayer->mMoveCount : 0,
+                nextLevel.empty() ? "(none)" : nextLevel.c_str());
+}
+
+bool GridScene::isCellClaimed(Vector2 cell) const {
+    for (const Vector2& claimed : mClaimedCells)
+        if (Vector2::isEqual(cell, claimed))
+            return true;
+    return false;
+}

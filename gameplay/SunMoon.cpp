@@ -1,0 +1,260 @@
+#include "gameplay/SunMoon.h"
+
+#include "core/Engine.h"
+#include "data/GlobalData.h"
+#include "gameplay/FrameTime.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Player.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr float kMinusRadiansPerDegree = -0.017453292f;
+
+Vector3 plus(Vector3 a, Vector3 b) {
+    return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+Vector3 times(Vector3 a, float k) {
+    return Vector3{a.x * k, a.y * k, a.z * k};
+}
+
+Vector3 globalRgb(const std::string& prefix) {
+    return Vector3{getGlobalFloat(prefix + "_R"), getGlobalFloat(prefix + "_G"), getGlobalFloat(prefix + "_B")};
+}
+
+std::string spritePath(const char* key, const char* extension) {
+    return "assets/sprites/" + getGlobal(key, "0") + extension;
+}
+
+// The shader class has no int or vec3 setter; these need the program in use.
+void setUniform3(const Shader& shader, const char* name, Vector3 value) {
+    const GLint location = shader.uniformLocation(name);
+    if (location >= 0)
+        glUniform3f(location, value.x, value.y, value.z);
+}
+
+void setUniformInt(const Shader& shader, const char* name, std::int32_t value) {
+    const GLint location = shader.uniformLocation(name);
+    if (location >= 0)
+        glUniform1i(location, value);
+}
+
+} // namespace
+
+SunMoon::SunMoon() {
+    isCollidable = false;
+    dynamicLayer = false;
+}
+
+SunMoon::~SunMoon() {
+    delete mPattern;
+    delete mSun;
+    delete mMoon;
+}
+
+bool SunMoon::hasSprites() const {
+    return graphic && mSun && mMoon;
+}
+
+bool SunMoon::levelHasPlayer() const {
+    const auto* level = dynamic_cast<const GridScene*>(scene);
+    return level && level->mPlayer;
+}
+
+void SunMoon::initialize() {
+    if (mIsSetUp)
+        return;
+    layer = dynamic_cast<GridScene*>(scene) ? scene->maxLayer
+                                            : static_cast<std::uint32_t>(getGlobalInt("SunMoon_Layer"));
+    mMaxTimer = mStepTimer = getGlobalFloat("SunMoon_MaxTimer");
+
+    auto* background = new Sprite(getTexture(spritePath("SunMoon_BGSprite_Name", ".dds"), true), SquareMesh,
+                                  basicShader);
+    background->shader = gradientShader;
+    if (gradientShader && gradientShader->program != 0)
+        gradientShader->use();
+    const std::int32_t height = getGlobalInt("SunMoon_BG_Height");
+    const Vector2 camera = scene ? scene->cameraPos : Vector2();
+    const float zoom = scene ? scene->cameraZoom : 1.0f;
+    if (gEngine) {
+        background->scale = Vector2(static_cast<float>(gEngine->mWidth), static_cast<float>(height));
+        background->position =
+            Vector2(camera.x, (static_cast<float>(gEngine->mHeight) + camera.y) * zoom + camera.y);
+        if (gradientShader)
+            setUniformInt(*gradientShader, "screenHeight", height);
+    }
+    setGraphic(background);
+
+    mPattern = new Sprite(getTexture(spritePath("SunMoon_BGPatternSprite_Name", ".png"), true), SquareMesh,
+                          basicShader);
+    mPattern->mOwner = this;
+    if (gEngine) {
+        mPattern->scale = Vector2(static_cast<float>(gEngine->mWidth), static_cast<float>(gEngine->mWidth / 8 * 6));
+        mPattern->position = background->position;
+    }
+    mPattern->color = Vector4(getGlobalFloat("SunMoon_BGPatternColor_R"), getGlobalFloat("SunMoon_BGPatternColor_G"),
+                              getGlobalFloat("SunMoon_BGPatternColor_B"), getGlobalFloat("SunMoon_BGPatternColor_A"));
+    mPattern->load();
+
+    const Vector2 bodyScale(getGlobalFloat("SunMoon_SunMoonScale_X"), getGlobalFloat("SunMoon_SunMoonScale_Y"));
+    for (auto [sprite, key] : {std::pair<AnimatedSprite**, const char*>{&mSun, "SunMoon_SunSprite_Name"},
+                               std::pair<AnimatedSprite**, const char*>{&mMoon, "SunMoon_MoonSprite_Name"}}) {
+        *sprite = new AnimatedSprite(getTexture(spritePath(key, ".dds"), true), SquareMesh, basicShader, true);
+        (*sprite)->mOwner = this;
+        (*sprite)->scale = bodyScale;
+        (*sprite)->load();
+        (*sprite)->playAnimation("Idle", 0u);
+    }
+
+    mEllipseOrigin = Vector2(getGlobalFloat("SunMoon_EllipseOrigin_X"), getGlobalFloat("SunMoon_EllipseOrigin_Y"));
+    mEllipseScale = Vector2(getGlobalFloat("SunMoon_EllipseScale_X"), getGlobalFloat("SunMoon_EllipseScale_Y"));
+    mAngle = getGlobalFloat("SunMoon_StartAngleDegree");
+    mIncrementalAngle = getGlobalFloat("SunMoon_IncrementalAngleDegree");
+    // 0 divided by zero and more than 90 left the colour tables empty; such a sky stands still.
+    if (!(mIncrementalAngle > 0.0f && mIncrementalAngle <= 90.0f)) {
+        std::printf("SunMoon_IncrementalAngleDegree must lie in (0, 90]; the sky stands still\n");
+        mIncrementalAngle = 0.0f;
+    }
+    placeOnEllipse();
+    buildColorTables();
+    // A start angle outside the cycle indexed past the tables; the index wraps instead.
+    const float perEntry = mIncrementalAngle > 0.0f ? mIncrementalAngle : 90.0f;
+    const auto entry = static_cast<std::int32_t>(std::trunc(mAngle / perEntry));
+    mColorIndex = ((entry % mColorCount) + mColorCount) % mColorCount;
+    applySkyColors();
+    mIsSetUp = true;
+}
+
+void SunMoon::start() {
+    auto* level = dynamic_cast<GridScene*>(scene);
+    if (!level || !level->mPlayer || mSubscribedPlayer)
+        return;
+    level->mPlayer->subscribe(EventTimeDirection, this, &SunMoon::onPlayerTimeDirection);
+    mSubscribedPlayer = level->mPlayer;
+}
+
+void SunMoon::stop() {
+    if (mSubscribedPlayer)
+        mSubscribedPlayer->unsubscribe(EventTimeDirection, this);
+    mSubscribedPlayer = nullptr;
+    GridEntity::stop();
+}
+
+void SunMoon::onPlayerTimeDirection(Event event) {
+    if (event.timeDirection.direction != 0)
+        stepBackward();
+    else
+        stepForward();
+}
+
+void SunMoon::stepForward() {
+    if (!hasSprites())
+        return;
+    mStepTimer = 0.0f;
+    mForward = true;
+}
+
+void SunMoon::stepBackward() {
+    if (!hasSprites())
+        return;
+    mStepTimer = 0.0f;
+    mForward = false;
+}
+
+void SunMoon::update() {
+    if (!hasSprites() || !levelHasPlayer())
+        return;
+    if (mMaxTimer > mStepTimer && mIncrementalAngle > 0.0f) {
+        mAngle += mForward ? mIncrementalAngle : -mIncrementalAngle;
+        placeOnEllipse();
+        stepColorIndex();
+        if (mAngle > 360.0f)
+            mAngle -= 360.0f;
+        if (mAngle < 0.0f)
+            mAngle += 360.0f;
+        mStepTimer += scaledFrameTime();
+    }
+    mPattern->update();
+    mSun->update();
+    mMoon->update();
+}
+
+void SunMoon::draw() {
+    if (!graphic || !mPattern || !mSun || !mMoon)
+        return;
+    if (isVisible)
+        graphic->draw();
+    mPattern->draw();
+    mSun->draw();
+    mMoon->draw();
+}
+
+void SunMoon::placeOnEllipse() {
+    if (!mSun || !mMoon)
+        return;
+    const float sunTheta = (mAngle + 180.0f) * kMinusRadiansPerDegree;
+    const float moonTheta = mAngle * kMinusRadiansPerDegree;
+    mSun->position = Vector2(mEllipseOrigin.x + std::cos(sunTheta) * mEllipseScale.x,
+                             mEllipseOrigin.y + std::sin(sunTheta) * mEllipseScale.y);
+    mMoon->position = Vector2(mEllipseOrigin.x + std::cos(moonTheta) * mEllipseScale.x,
+                              mEllipseOrigin.y + std::sin(moonTheta) * mEllipseScale.y);
+}
+
+void SunMoon::loadSkyColors() {
+    mKeyColors = {globalRgb("SunMoon_DuskTopColor"),     globalRgb("SunMoon_DuskBottomColor"),
+                  globalRgb("SunMoon_NoonTopColor"),     globalRgb("SunMoon_NoonBottomColor"),
+                  globalRgb("SunMoon_DuskTopColor"),     globalRgb("SunMoon_DuskBottomColor"),
+                  globalRgb("SunMoon_MidnightTopColor"), globalRgb("SunMoon_MidnightBottomColor")};
+}
+
+void SunMoon::buildColorTables() {
+    mStepFraction = mIncrementalAngle / 90.0f;
+    mStepsPerQuarter = mIncrementalAngle > 0.0f ? static_cast<std::int32_t>(std::trunc(90.0f / mIncrementalAngle)) : 1;
+    mColorCount = 4 * mStepsPerQuarter;
+    loadSkyColors();
+    mColorSteps.clear();
+    for (std::size_t i = 0; i < mKeyColors.size(); ++i) {
+        const Vector3 next = mKeyColors[(i + 2) % mKeyColors.size()];
+        mColorSteps.push_back(times(plus(next, times(mKeyColors[i], -1.0f)), mStepFraction));
+    }
+    mTopColors.clear();
+    mBottomColors.clear();
+    for (std::size_t phase = 0; phase < 4; ++phase) {
+        for (std::int32_t k = 0; k < mStepsPerQuarter; ++k) {
+            const auto along = static_cast<float>(k);
+            mTopColors.push_back(plus(mKeyColors[2 * phase], times(mColorSteps[2 * phase], along)));
+            mBottomColors.push_back(plus(mKeyColors[2 * phase + 1], times(mColorSteps[2 * phase + 1], along)));
+        }
+    }
+}
+
+void SunMoon::stepColorIndex() {
+    mColorIndex += mForward ? 1 : -1;
+    if (mColorIndex >= mColorCount)
+        mColorIndex -= mColorCount;
+    if (mColorIndex < 0)
+        mColorIndex += mColorCount;
+    applySkyColors();
+}
+
+void SunMoon::applySkyColors() {
+    auto* background = dynamic_cast<Sprite*>(graphic);
+    // Without a GL context (logic tests) no program is built and there is nothing to set.
+    if (!background || !background->shader || background->shader->program == 0 || mTopColors.empty())
+        return;
+    background->shader->use();
+    const auto index = static_cast<std::size_t>(mColorIndex);
+    setUniform3(*background->shader, "colorTop", mTopColors[index]);
+    setUniform3(*background->shader, "colorBottom", mBottomColors[index]);
+}

@@ -1,0 +1,71 @@
+// The sky behind every puzzle level: a full-width quad drawn with the gradient shader whose
+// top and bottom colours run through the day (dusk, noon, dusk, midnight), a pattern overlay,
+// and a sun and a moon on opposite sides of an ellipse. After each forward step the sky turns
+// forward for a short while, after each backward step backward. The level scene makes one on
+// entry and steps it with its environment list; every setting is a "SunMoon_*" tunable.
+#pragma once
+#include "core/MathTypes.h"
+#include "scene/GridEntity.h"
+
+#include <cstdint>
+#include <vector>
+
+class AnimatedSprite;
+class Sprite;
+
+class SunMoon : public GridEntity {
+public:
+    static constexpr const char* kClassName = "SunMoon";
+
+    // Not colliding; keeps its layer.
+    SunMoon();
+    // Deletes the pattern, the sun and the moon (the background is the entity's graphic).
+    ~SunMoon() override;
+
+    const char* className() const override { return kClassName; }
+
+    // Once: sprites, ellipse, start angle and the colour tables.
+    void initialize() override;
+    // Listens to the player's EventTimeDirection (announced after an undo).
+    void start() override;
+    void stop() override;
+    // While a step's timer runs: one increment of angle and colour a frame.
+    void update() override;
+    void draw() override;
+    void stepForward() override;
+    void stepBackward() override;
+    void onPlayerTimeDirection(Event event);
+
+    // Sun at angle + 180 degrees, moon at angle, clockwise on the ellipse.
+    void placeOnEllipse();
+    void buildColorTables();
+    void loadSkyColors();
+    // One entry on, forward or back, wrapping around the table.
+    void stepColorIndex();
+    void applySkyColors();
+
+    Vector2 mEllipseOrigin;
+    Vector2 mEllipseScale;
+    float mAngle = 0.0f;            // degrees, within [0, 360]
+    float mIncrementalAngle = 0.0f; // degrees a frame while turning; 0 when data gave none usable
+    float mStepTimer = 0.0f;        // seconds since the last step
+    float mMaxTimer = 0.0f;         // the sky turns while mStepTimer < mMaxTimer
+    bool mForward = false;          // direction of the last step
+    float mStepFraction = 0.0f;
+    std::int32_t mStepsPerQuarter = 0;
+    std::int32_t mColorCount = 0;
+    std::int32_t mColorIndex = 0;
+    bool mIsSetUp = false;
+    std::vector<Vector3> mKeyColors;   // top and bottom of dusk, noon, dusk, midnight
+    std::vector<Vector3> mColorSteps;  // per entry toward the next phase
+    std::vector<Vector3> mTopColors;
+    std::vector<Vector3> mBottomColors;
+    Sprite* mPattern = nullptr;        // owned
+    AnimatedSprite* mSun = nullptr;    // owned
+    AnimatedSprite* mMoon = nullptr;   // owned
+
+private:
+    bool hasSprites() const;
+    bool levelHasPlayer() const;
+    Announcer* mSubscribedPlayer = nullptr;
+};

@@ -1,0 +1,206 @@
+#include "menus/PreLoader.h"
+
+#include "audio/Sound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/DataElement.h"
+#include "data/GlobalData.h"
+#include "data/ObjectReader.h"
+#include "graphics/FontTexture.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "platform/Keys.h"
+#include "platform/audio/Fmod.h"
+#include "scene/Entity.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<PreLoader*>& retiredLoaders() {
+    static std::vector<PreLoader*> loaders;
+    return loaders;
+}
+
+void stopChannel(const std::shared_ptr<Sound>& sound) {
+    if (sound && sound->mChannel)
+        sound->mChannel->stop();
+}
+
+} // namespace
+
+std::map<std::string, Scene*>& PreLoader::levelSceneCache() {
+    static std::map<std::string, Scene*> cache;
+    return cache;
+}
+
+PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(levelName), mEngine(engine) {
+    if (engine) {
+        Scene* from = engine->mCurrentScene ? engine->mCurrentScene : engine->mNextScene;
+        // A loader is never gone back to: it would load its own level again.
+        if (auto* loader = dynamic_cast<PreLoader*>(from))
+            from = loader->mLevelScene ? loader->mLevelScene : loader->mReturnScene;
+        mReturnScene = from;
+    }
+
+    mLoadingSprite = new Sprite(getTexture("assets/sprites/LoadingScreen.dds", true), SquareMesh,
+                                getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
+    mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
+    mLoadingEntity = new Entity();
+    mLoadingEntity->setLayer(2);
+    mLoadingEntity->setGraphic(mLoadingSprite);
+
+    auto* name = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    name->loadFont();
+    name->setText(levelName);
+    name->renderText();
+    mLevelNameSprite = new Sprite(std::shared_ptr<Texture>(name), SquareMesh, basicShader);
+    mLevelNameSprite->scale = Vector2(50.0f, 30.0f);
+    mLevelNameSprite->position = Vector2(mLevelNameSprite->scale.x - 640.0f, 360.0f - mLevelNameSprite->scale.y);
+    mLevelNameSprite->mScreenSpace = true;
+
+    mEndTitleSprite = new Sprite(getTexture("assets/textures/end_title.png", true), SquareMesh, basicShader);
+    mEndTitleSprite->scale = Vector2(640.0f, 360.0f);
+    mEndTitleSprite->color.w = 0.0f;
+}
+
+PreLoader::~PreLoader() {
+    delete mLevelNameSprite;
+    delete mLoadingEntity;
+    delete mEndTitleSprite;
+}
+
+void PreLoader::enter() {
+    mEndTitleSprite->color.w = -1.0f;
+    if (!isEndTitle())
+        return;
+    const std::string levelMusic = getGlobal("Game_Music", "0");
+    stopChannel(findSound(levelMusic));
+    stopChannel(findDataSound(levelMusic));
+    const std::string menuMusic = getGlobal("SplashScreen_Music", "0");
+    if (menuMusic != "0")
+        if (std::shared_ptr<Sound> music = getSound(menuMusic, true))
+            music->play(getGlobalFloat("SplashScreen_MusicVol", 0.0f), false);
+}
+
+void PreLoader::update() {
+    deleteIdleRetired();
+    Scene::update();
+    if (mEngine)
+        mEngine->setCursorAlpha(mEngine->mDebug ? 1.0f : 0.0f);
+    mEndTitleSprite->update();
+    if (mLoadingEntity)
+        mLoadingEntity->update();
+    mFrameCount += 1;
+
+    const float scale = mEngine ? static_cast<float>(mEngine->mTimeScale) : 1.0f;
+    const float frame = mEngine ? static_cast<float>(mEngine->mDeltaTime) : 0.0f;
+    const float step = scale * (frame * scale);
+    float& alpha = mEndTitleSprite->color.w;
+    if (alpha < 1.0f - step)
+        alpha += step;
+    else if (alpha > 1.0f + step)
+        alpha -= step;
+    else
+        alpha = 1.0f;
+
+    if (!mEngine)
+        return;
+    if (!isEndTitle()) {
+        if (mFrameCount > 60 && !mLevelScene && !mFailed) {
+            if (!buildLevelScene()) {
+                mFailed = true;
+                if (mReturnScene)
+                    mEngine->mNextScene = mReturnScene;
+            }
+        } else if (mFrameCount > 70 && mLevelScene) {
+            mEngine->startLevelEffects();
+            mEngine->mNextScene = mLevelScene;
+        }
+        return;
+    }
+    if (mFrameCount <= 120)
+        return;
+    for (int key : {vk::Enter, vk::Space, vk::Escape, vk::LeftButton}) {
+        if (gInput.mKeyStates[key] != KeyReleased)
+            continue;
+        mEngine->startLevelEffects();
+        // The main menu comes with the menus; until then the title goes back where it came from.
+        mEngine->mNextScene = mEngine->mMainMenu ? mEngine->mMainMenu : mReturnScene;
+        return;
+    }
+}
+
+bool PreLoader::buildLevelScene() {
+    const std::string path = "assets/data/levels/" + mLevelName + ".arc";
+    // Nothing is deleted before the new scene stands: the player may have to go back to the
+    // level that is cached now.
+    DataElement document;
+    Scene* built = nullptr;
+    const char* problem = nullptr;
+    if (!document.loadFile(path, true))
+        problem = "missing, empty or damaged";
+    else if (document.children.empty())
+        problem = "no scene element";
+    else if (Serializable* made = createSceneFromNode(*document.children.front()); !made)
+        problem = "its scene names no registered scene type";
+    else if (!(built = dynamic_cast<Scene*>(made))) {
+        delete made;
+        problem = "its scene element is not a scene";
+    }
+    if (problem) {
+        std::printf("Level not loaded: %s (%s)\n", path.c_str(), problem);
+        return false;
+    }
+
+    std::map<std::string, Scene*>& cache = levelSceneCache();
+    for (auto& [name, scene] : cache)
+        if (scene != built)
+            delete scene;
+    cache.clear();
+    built->mName = mLevelName;
+    built->load();
+    cache[mLevelName] = built;
+    mLevelScene = built;
+    return true;
+}
+
+void PreLoader::render() {
+    Scene::render();
+    if (isEndTitle()) {
+        mEndTitleSprite->draw();
+        return;
+    }
+    if (mLoadingEntity)
+        mLoadingEntity->draw();
+    mLevelNameSprite->draw();
+}
+
+void PreLoader::retire(PreLoader* loader) {
+    if (loader)
+        retiredLoaders().push_back(loader);
+    deleteIdleRetired();
+}
+
+void PreLoader::deleteIdleRetired() {
+    std::vector<PreLoader*>& loaders = retiredLoaders();
+    std::erase_if(loaders, [](PreLoader* loader) {
+        const bool inUse = gEngine && (gEngine->mCurrentScene == loader || gEngine->mNextScene == loader);
+        if (!inUse)
+            delete loader;
+        return !inUse;
+    });
+}
+
+void PreLoader::releaseAll() {
+    for (PreLoader* loader : retiredLoaders())
+        delete loader;
+    retiredLoaders().clear();
+    for (auto& [name, scene] : levelSceneCache())
+        delete scene;
+    levelSceneCache().clear();
+}

@@ -1,0 +1,60 @@
+// The loading scene between any scene and a level. Engine::loadLevel makes one per request; it
+// shows the loading picture and the level's name, reads "assets/data/levels/" + name + ".arc"
+// in its 61st update into a new level scene (deleting the scene of the level loaded before),
+// and from its 71st update requests that scene with the level-start effect. The name "end"
+// shows the end title instead and leaves for the main menu on a key. It also owns the level
+// scene cache: the only place level scenes are kept and the only code that deletes them.
+#pragma once
+#include "scene/Scene.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Engine;
+class Sprite;
+
+class PreLoader : public Scene {
+public:
+    static constexpr const char* kClassName = "PreLoader";
+
+    // `engine` supplies the scene to go back to when the level cannot be built.
+    PreLoader(Engine* engine, const std::string& levelName);
+    // Its sprites; never the level scene, which belongs to the cache.
+    ~PreLoader() override;
+
+    const char* className() const override { return kClassName; }
+    void load() override {}
+    void enter() override;
+    void exit() override {}
+    void update() override;
+    void render() override;
+
+    bool isEndTitle() const { return mLevelName == "end"; }
+
+    // Level name -> scene: at most one entry, the level loaded last.
+    static std::map<std::string, Scene*>& levelSceneCache();
+    // Hands over a loader that is no longer the engine's latest; it is deleted once it is
+    // neither the current nor the requested scene.
+    static void retire(PreLoader* loader);
+    // Deletes every retired loader and every cached level scene (at shutdown, and in tests).
+    static void releaseAll();
+
+    Sprite* mLoadingSprite = nullptr;     // the graphic of mLoadingEntity
+    Entity* mLoadingEntity = nullptr;     // owned; never in the entity list
+    std::string mLevelName;
+    Engine* mEngine = nullptr;
+    std::uint32_t mFrameCount = 0;        // updates run so far
+    Scene* mLevelScene = nullptr;         // owned by the cache
+    Sprite* mLevelNameSprite = nullptr;   // owned
+    Sprite* mEndTitleSprite = nullptr;    // owned
+    // Where the player came from: a level that cannot be built sends the player back there.
+    Scene* mReturnScene = nullptr;
+    bool mFailed = false;                 // the level could not be built; reported once
+
+private:
+    // Reads the level file and builds, names, loads and caches its scene; on a bad file one
+    // line with the path, the cache untouched and false.
+    bool buildLevelScene();
+    static void deleteIdleRetired();
+};

@@ -1,0 +1,214 @@
+// Spawners and missiles: firing turns, flight, rewind, what stops a missile, and undo.
+#include "ObjectLevel.h"
+
+#include "gameplay/Box.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Missile.h"
+#include "gameplay/MissileSpawner.h"
+#include "gameplay/Player.h"
+#include "kit/LevelKit.h"
+#include "scene/BufferList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MissileLevel : public testkit::LevelFixture {
+protected:
+    // The map with a spawner on the cell, firing right.
+    void startWithSpawner(const char* map, int column, int row, int interval, const char* direction = "1.000000,0.000000") {
+        DataElement element = testkit::levelElementFromMap(map);
+        objects::addAt(element, MissileSpawner::kClassName, column, row,
+                       {{"stepsInterval", std::to_string(interval)}, {"missileDirection", direction}});
+        start(testkit::readLevel(element));
+        spawner = at<MissileSpawner>(column, row);
+        ASSERT_NE(spawner, nullptr);
+    }
+    // One turn of the level without a player move.
+    void turn(bool forward) {
+        level->mTimeDirection = forward ? 0 : 1;
+        frames(2);
+    }
+    Missile& missile(std::size_t index) {
+        EXPECT_GT(spawner->mMissiles.size(), index);
+        return *spawner->mMissiles.at(index);
+    }
+
+    MissileSpawner* spawner = nullptr;
+};
+
+TEST_F(MissileLevel, FiresOnNewMultiplesOfItsInterval) {
+    startWithSpawner("#P########\n"
+                     "#S.......#\n"
+                     "##########\n",
+                     1, 1, 2);
+    struct Turn {
+        bool forward;
+        int turn, highest;
+        std::size_t missiles;
+        float firstColumn;
+    };
+    const Turn turns[] = {
+        {true, 1, 1, 0, 0}, {true, 2, 2, 1, 2}, {true, 3, 3, 1, 3}, {true, 4, 4, 2, 4},
+        {false, 3, 4, 2, 3}, {false, 2, 4, 2, 2}, {true, 3, 4, 2, 3}, {true, 4, 4, 2, 4},
+        {true, 5, 5, 2, 5}, {true, 6, 6, 3, 6},
+    };
+    for (const Turn& t : turns) {
+        turn(t.forward);
+        EXPECT_EQ(spawner->mTurn, t.turn);
+        EXPECT_EQ(spawner->mHighestTurn, t.highest);
+        ASSERT_EQ(spawner->mMissiles.size(), t.missiles) << "at turn " << t.turn;
+        if (t.missiles > 0) {
+            EXPECT_EQ(missile(0).gridPos.x, t.firstColumn) << "at turn " << t.turn;
+        }
+    }
+    EXPECT_EQ(missile(1).gridPos.x, 4.0f);  // fired at turn 4, flown two cells
+}
+
+TEST_F(MissileLevel, UndoOfTheFiringTurnUnfiresTheSameMissile) {
+    startWithSpawner("#P######\n"
+                     "#S.....#\n"
+                     "########\n",
+                     1, 1, 1);
+    turn(true);
+    ASSERT_EQ(spawner->mMissiles.size(), 1u);
+    Missile* fired = spawner->mMissiles.front();
+    EXPECT_EQ(fired->gridPos, Vector2(2.0f, 1.0f));
+    step('Z');
+    EXPECT_EQ(spawner->mTurn, 0);
+    EXPECT_EQ(spawner->mHighestTurn, 0);
+    EXPECT_FALSE(fired->mActive);
+    EXPECT_FALSE(fired->isVisible);
+    EXPECT_TRUE(fired->mEntityBuffer->empty());
+    EXPECT_EQ(fired->gridPos, Vector2(1.0f, 1.0f));
+    turn(true);
+    ASSERT_EQ(spawner->mMissiles.size(), 1u);
+    EXPECT_EQ(spawner->mMissiles.front(), fired);
+    EXPECT_TRUE(fired->mActive);
+    EXPECT_EQ(fired->gridPos, Vector2(2.0f, 1.0f));
+}
+
+// An interval of 0 used to divide the turn count by zero; it now fires every turn.
+TEST_F(MissileLevel, IntervalZeroFiresEveryTurn) {
+    startWithSpawner("#P#####\n"
+                     "#S....#\n"
+                     "#######\n",
+                     1, 1, 0);
+    turn(true);
+    turn(true);
+    EXPECT_EQ(spawner->mMissiles.size(), 2u);
+}
+
+TEST_F(MissileLevel, WallStopsAndHidesTheMissileUntilTimeRunsBack) {
+    startWithSpawner("#P##\n"
+                     "#S.#\n"
+                     "####\n",
+                     1, 1, 1);
+    turn(true);
+    spawner->stepsInterval = 100;
+    Missile& shot = missile(0);
+    ASSERT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
+    turn(true);
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
+    EXPECT_FALSE(shot.isVisible);
+    EXPECT_EQ(shot.mEntityBuffer->size(), 2u);
+    turn(false);
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
+    EXPECT_TRUE(shot.isVisible);
+    turn(false);  // back into the spawner, waiting unseen
+    EXPECT_EQ(shot.gridPos, Vector2(1.0f, 1.0f));
+    EXPECT_FALSE(shot.isVisible);
+    turn(false);
+    turn(true);
+    turn(true);  // the waiting turns used up, it leaves again
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
+    EXPECT_TRUE(shot.isVisible);
+}
+
+TEST_F(MissileLevel, ACellThePlayerClaimedStopsTheMissile) {
+    startWithSpawner("######\n"
+                     "#S...#\n"
+                     "#..P.#\n"
+                     "######\n",
+                     1, 2, 1);
+    turn(true);
+    spawner->stepsInterval = 100;
+    Missile& shot = missile(0);
+    ASSERT_EQ(shot.gridPos, Vector2(2.0f, 2.0f));
+    step('U');  // the player moves into (3, 2), the missile's next cell
+    EXPECT_EQ(player().gridPos, Vector2(3.0f, 2.0f));
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 2.0f));
+    EXPECT_FALSE(shot.isVisible);
+}
+
+TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
+    startWithSpawner("#P#####\n"
+                     "#S.B.##\n"
+                     "#######\n",
+                     1, 1, 1);
+    turn(true);
+    spawner->stepsInterval = 100;
+    Missile& shot = missile(0);
+    turn(true);
+    Box* box = at<Box>(4, 1);
+    ASSERT_NE(box, nullptr) << "pushed one cell on";
+    EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
+    EXPECT_TRUE(shot.isVisible);
+    turn(true);  // the box meets the wall
+    EXPECT_EQ(at<Box>(4, 1), box);
+    EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
+    EXPECT_FALSE(shot.isVisible);
+}
+
+struct DoorCase {
+    const char* map;
+    Vector2 expected;
+    bool visible;
+};
+
+class MissileDoors : public MissileLevel, public ::testing::WithParamInterface<DoorCase> {};
+
+TEST_P(MissileDoors, DoorsStopTheMissileAlsoBehindAnExitPortal) {
+    const DoorCase& c = GetParam();
+    startWithSpawner(c.map, 1, 1, 1);
+    turn(true);
+
+    spawner->stepsInterval = 100;
+    turn(true);
+    frames(30);
+    Missile& shot = missile(0);
+    EXPECT_EQ(shot.gridPos, c.expected) << c.map;
+    EXPECT_EQ(shot.isVisible, c.visible) << c.map;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissileDoors,
+                         ::testing::Values(
+                             // A closed door ahead.
+                             DoorCase{"#P######\n#S.D...#\n########\n", {2, 1}, false},
+                             // Through the portal pair and on.
+                             DoorCase{"#P######\n#S1.1..#\n########\n", {6, 1}, true},
+                             // A closed door behind the exit portal used to let it through.
+                             DoorCase{"#P######\n#S.11D.#\n########\n", {2, 1}, false}));
+
+TEST_F(MissileLevel, MissileFiredDownRewindsLikeOneFiredRight) {
+    startWithSpawner("#P##\n"
+                     "#S.#\n"
+                     "#..#\n"
+                     "#..#\n"
+                     "####\n",
+                     1, 3, 1, "0.000000,-1.000000");
+    turn(true);
+    spawner->stepsInterval = 100;
+    turn(true);
+    Missile& shot = missile(0);
+    EXPECT_EQ(shot.gridPos, Vector2(1.0f, 1.0f));
+    EXPECT_EQ(shot.mEntityBuffer->size(), 2u);
+    turn(false);
+    EXPECT_EQ(shot.gridPos, Vector2(1.0f, 2.0f));
+    EXPECT_EQ(shot.mEntityBuffer->size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Pressure plates: the door follows the plate going forward, backward and through undo.
+#include "ObjectLevel.h"
+
+#include "gameplay/Door.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Player.h"
+#include "gameplay/PressurePlate.h"
+#include "kit/LevelKit.h"
+#include "scene/BufferList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<bool> history(const PressurePlate& plate) {
+    std::vector<bool> flags;
+    for (const BufferRecord* record : plate.mEntityBuffer->records())
+        flags.push_back(static_cast<const StepRecord*>(record)->isStepped);
+    return flags;
+}
+
+class PlateLevel : public testkit::LevelFixture {
+protected:
+    // The map with a plate on (plateColumn, plateRow) wired to the door standing on (doorColumn, doorRow).
+    void startWithPlate(const char* map, int plateColumn, int plateRow, int doorColumn, int doorRow) {
+        DataElement element = testkit::levelElementFromMap(map);
+        const int doorId = objects::idAt(element, Door::kClassName, doorColumn, doorRow);
+        ASSERT_NE(doorId, 0);
+        objects::addAt(element, PressurePlate::kClassName, plateColumn, plateRow,
+                       {{"entToInteractID", std::to_string(doorId)}});
+        start(testkit::readLevel(element));
+        plate = at<PressurePlate>(plateColumn, plateRow);
+        door = at<Door>(doorColumn, doorRow);
+        ASSERT_NE(plate, nullptr);
+        ASSERT_NE(door, nullptr);
+    }
+
+    PressurePlate* plate = nullptr;
+    Door* door = nullptr;
+};
+
+TEST_F(PlateLevel, PressedReleasedPressedAgainThenUndone) {
+    startWithPlate("########\n"
+                   "#.....D#\n"
+                   "#P.....#\n"
+                   "########\n",
+                   2, 1, 6, 2);
+    struct Turn {
+        char move;
+        bool doorOpen;
+        std::vector<bool> records;
+    };
+    const Turn turns[] = {
+        {'R', true, {true}},           // onto the plate
+        {'U', false, {true, false}},   // off it, forward
+        {'L', true, {true}},           // back in time to the pressed turn
+        {'D', false, {}},              // before the first turn, nothing on the plate
+        {'R', true, {true}},           // onto it again
+        {'Z', false, {}},              // undone: the turn before had nothing recorded
+    };
+    for (const Turn& turn : turns) {
+        step(turn.move);
+        EXPECT_EQ(door->mOpen, turn.doorOpen) << "after " << turn.move;
+        EXPECT_EQ(hasTag("OpenedDoor", door->tags), turn.doorOpen) << "after " << turn.move;
+        EXPECT_EQ(history(*plate), turn.records) << "after " << turn.move;
+    }
+}
+
+TEST_F(PlateLevel, UndoOfThreeForwardTurnsKeepsTwoRecords) {
+    startWithPlate("#####\n"
+                   "#P.D#\n"
+                   "#####\n",
+                   2, 1, 3, 1);
+    plate->recordTurn(true);
+    plate->recordTurn(false);
+    plate->recordTurn(true);
+    ASSERT_TRUE(door->mOpen);
+    step('Z');
+    EXPECT_EQ(history(*plate), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(door->mOpen);
+    EXPECT_EQ(plate->mPressedLog.size(), 2u);
+
+    plate->recordTurn(true);
+    step('Z');
+    step('Z');
+    step('Z');
+    EXPECT_TRUE(history(*plate).empty());
+    EXPECT_TRUE(plate->mPressedLog.empty());
+    EXPECT_FALSE(door->mOpen);
+}
+
+TEST_F(PlateLevel, BoxKeepsThePlatePressedWhileTimeRunsBack) {
+    startWithPlate("##########\n"
+                   "#.......D#\n"
+                   "#.PB.....#\n"
+                   "##########\n",
+                   4, 1, 8, 2);
+    step('R');  // the box onto the plate
+    EXPECT_TRUE(door->mOpen);
+    step('U');  // the box stands still
+    step('L');  // back in time; the box is still on the plate
+    EXPECT_TRUE(door->mOpen);
+    EXPECT_EQ(history(*plate), (std::vector<bool>{true}));
+    step('L');  // the box rewinds its push and leaves the plate
+    EXPECT_FALSE(door->mOpen);
+    EXPECT_TRUE(history(*plate).empty());
+    step('Z');  // the box is back on the plate
+    EXPECT_TRUE(door->mOpen);
+    EXPECT_EQ(history(*plate), (std::vector<bool>{true}));
+}
+
+// The plate's undo no longer acts on its door before the other objects have undone theirs:
+// the announcer calls the plate first when it has the lower address.
+TEST_F(PlateLevel, UndoLeavesTheDoorOpenWhenThePlayerReturnsToTheDoorway) {
+    startWithPlate("######\n"
+                   "#P.D.#\n"
+                   "######\n",
+                   2, 1, 3, 1);
+    step('R');  // onto the plate: open
+    step('R');  // into the doorway: released, held open by the player
+    step('L');  // back onto the plate (a backward turn): pressed
+    ASSERT_TRUE(door->mOpen);
+    ASSERT_EQ(player().gridPos, Vector2(2.0f, 1.0f));
+
+    plate->onUndo(Event(EventUndo));  // first, as a lower address would have it
+    EXPECT_TRUE(door->mOpen) << "the doorway is still empty here";
+    player().onUndo(Event(EventUndo));
+    player().announce(Event(EventTurnEnded));
+    EXPECT_EQ(player().gridPos, Vector2(3.0f, 1.0f));
+    EXPECT_TRUE(door->mOpen) << "the player stands in the doorway again";
+    EXPECT_TRUE(hasTag("OpenedDoor", door->tags));
+}
+
+TEST_F(PlateLevel, PlateWithoutDoorStillRecords) {
+    DataElement element = testkit::levelElementFromMap("#####\n"
+                                                       "#P..#\n"
+                                                       "#####\n");
+    objects::addAt(element, PressurePlate::kClassName, 2, 1, {{"entToInteractID", "777"}});
+    start(testkit::readLevel(element));
+    auto* lonely = at<PressurePlate>(2, 1);
+    ASSERT_NE(lonely, nullptr);
+    step('R');
+    step('R');
+    EXPECT_EQ(history(*lonely), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(lonely->mLastPressed);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "Raster.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+Colour rgb(std::uint32_t hex, float alpha) {
+    return Colour{static_cast<float>((hex >> 16) & 0xFF) / 255.0f, static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>(hex & 0xFF) / 255.0f, alpha};
+}
+
+Colour mix(Colour from, Colour to, float t) {
+    return Colour{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                  from.a + (to.a - from.a) * t};
+}
+
+Raster::Raster(int width, int height)
+    : mWidth(width), mHeight(height), mPixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    for (Colour& pixel : mPixels)
+        pixel.a = 0.0f;
+}
+
+void Raster::shape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                   Colour colour) {
+    constexpr int kSamples = 4;
+    const int px0 = std::max(0, static_cast<int>(std::floor(x0)));
+    const int py0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int px1 = std::min(mWidth, static_cast<int>(std::ceil(x1)));
+    const int py1 = std::min(mHeight, static_cast<int>(std::ceil(y1)));
+    for (int py = py0; py < py1; ++py) {
+        for (int px = px0; px < px1; ++px) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    hits += inside(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                                   static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
+            if (hits == 0)
+                continue;
+            const float a = colour.a * static_cast<float>(hits) / (kSamples * kSamples);
+            Colour& dst = mPixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(px)];
+            const float outA = a + dst.a * (1.0f - a);
+            auto blend = [&](float src, float under) { return outA > 0 ? (src * a + under * dst.a * (1.0f - a)) / outA : 0.0f; };
+            dst = Colour{blend(colour.r, dst.r), blend(colour.g, dst.g), blend(colour.b, dst.b), outA};
+        }
+    }
+}
+
+bool Raster::savePng(const std::string& path) const {
+    std::vector<std::uint8_t> bytes(mPixels.size() * 4);
+    for (std::size_t i = 0; i < mPixels.size(); ++i) {
+        const Colour& p = mPixels[i];
+        const float channels[4] = {p.r, p.g, p.b, p.a};
+        for (std::size_t c = 0; c < 4; ++c)
+            bytes[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(channels[c], 0.0f, 1.0f) * 255.0f));
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool saved = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved)
+        std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+Frame::Frame(Raster& raster, int column, int row, int cellWidth, int cellHeight)
+    : mRaster(raster), mX(static_cast<float>(column * cellWidth)), mY(static_cast<float>(row * cellHeight)),
+      mWidth(cellWidth), mHeight(cellHeight) {}
+
+void Frame::fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Colour colour) {
+    // Clipped to the cell, so no shape bleeds into a neighbouring frame.
+    const float cx0 = std::max(x0, 0.0f), cy0 = std::max(y0, 0.0f);
+    const float cx1 = std::min(x1, width()), cy1 = std::min(y1, height());
+    if (cx0 >= cx1 || cy0 >= cy1)
+        return;
+    const float ox = mX, oy = mY;
+    mRaster.shape(ox + cx0, oy + cy0, ox + cx1, oy + cy1,
+                  [&](float x, float y) { return inside(x - ox, y - oy); }, colour);
+}
+
+void Frame::circle(float cx, float cy, float radius, Colour colour) {
+    ellipse(cx, cy, radius, radius, colour);
+}
+
+void Frame::ellipse(float cx, float cy, float rx, float ry, Colour colour) {
+    fill(cx - rx - 1, cy - ry - 1, cx + rx + 1, cy + ry + 1, [=](float x, float y) {
+        const float u = (x - cx) / rx, v = (y - cy) / ry;
+        return u * u + v * v <= 1.0f;
+    }, colour);
+}
+
+void Frame::ring(float cx, float cy, float outer, float inner, Colour colour) {
+    fill(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, [=](float x, float y) {
+        const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d <= outer * outer && d >= inner * inner;
+    }, colour);
+}
+
+void Frame::arc(float cx, float cy, float outer, float inner, float a0, float a1, Colour colour) {
+    constexpr float kTurn = 6.2831853f;
+    fill(cx - outer - 1, cy - outer - 1, cx + outer + 1, cy + outer + 1, [=](float x, float y) {
+        const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (d > outer * outer || d < inner * inner)
+            return false;
+        float a = std::atan2(-(y - cy), x - cx) - a0;
+        a = std::fmod(std::fmod(a, kTurn) + kTurn, kTurn);
+        return a <= a1 - a0;
+    }, colour);
+}
+
+void Frame::rect(float x0, float y0, float w, float h, float radius, Colour colour) {
+    fill(x0 - 1, y0 - 1, x0 + w + 1, y0 + h + 1, [=](float x, float y) {
+        const float hx = w / 2, hy = h / 2;
+        const float dx = std::fabs(x - (x0 + hx)), dy = std::fabs(y - (y0 + hy));
+        if (dx > hx || dy > hy)
+            return false;
+        const float qx = std::max(dx - (hx - radius), 0.0f), qy = std::max(dy - (hy - radius), 0.0f);
+        return qx * qx + qy * qy <= radius * radius;
+    }, colour);
+}
+
+void Frame::polygon(std::vector<std::pair<float, float>> points, Colour colour) {
+    if (points.empty())
+        return;
+    float x0 = points[0].first, x1 = x0, y0 = points[0].second, y1 = y0;
+    for (auto [x, y] : points) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    fill(x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&points](float x, float y) {
+        bool in = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const auto [xi, yi] = points[i];
+            const auto [xj, yj] = points[j];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                in = !in;
+        }
+        return in;
+    }, colour);
+}
+
+void Frame::line(float x0, float y0, float x1, float y1, float thickness, Colour colour) {
+    const float r = thickness / 2;
+    fill(std::min(x0, x1) - r - 1, std::min(y0, y1) - r - 1, std::max(x0, x1) + r + 1, std::max(y0, y1) + r + 1,
+         [=](float x, float y) {
+             const float dx = x1 - x0, dy = y1 - y0;
+             const float length = dx * dx + dy * dy;
+             const float t = length > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length, 0.0f, 1.0f) : 0.0f;
+             const float ex = x - (x0 + t * dx), ey = y - (y0 + t * dy);
+             return ex * ex + ey * ey <= r * r;
+         },
+         colour);
+}
