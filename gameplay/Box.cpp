@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -118,6 +120,7 @@ void Box::lateStart() {
 void Box::stop() {
     if (mEntityBuffer)
         mEntityBuffer->clear();
+    mRecordsAsReplayed = 0;
     if (dynamicLayer)
         layer = mBaseLayer;
     if (mUndoSource) {
@@ -301,8 +304,7 @@ bool Box::rewindFrom(Vector2 direction, std::vector<const Entity*>& portalsMet) 
     const Vector2 target = gridPos + direction;
     auto stayAndConsume = [&](Vector2 cell) {
         mMoveTimer = mTeleportDelay;
-        if (mEntityBuffer)
-            mEntityBuffer->popBack();
+        dropNewestRecord();
         logTurn(gridPos, kPopMarker);
         commitMove(cell, false, direction);
         return false;
@@ -353,8 +355,7 @@ bool Box::commitMove(Vector2 cell, bool ok, Vector2 direction) {
         if (direction.x == 0.0f && (direction.y == 1.0f || direction.y == -1.0f))
             mLayerRefreshPending = true;
         if (isLeftOrDown(direction)) {
-            if (mEntityBuffer)
-                mEntityBuffer->popBack();
+            dropNewestRecord();
         } else {
             pushState(Vector2(-direction.x, -direction.y));
         }
@@ -396,8 +397,7 @@ void Box::stepBackward() {
         return;
     if (inHole && isCellOccupied(gridPos)) {
         // A covered box stays in its hole.
-        if (mEntityBuffer)
-            mEntityBuffer->popBack();
+        dropNewestRecord();
         logTurn(gridPos, kPopMarker);
         return;
     }
@@ -492,12 +492,68 @@ void Box::logTurn(Vector2 cell, Vector2 direction) {
     // box) overwrites its entry instead of adding a second one that one undo would not take back.
     if (mLoggedThisTurn && !mDirectionLog.empty()) {
         mDirectionLog.back() = direction;
+        revertNewestEntry();
+        replayNewestEntry();
         return;
     }
     mCellLog.push_back(cell);
     mDirectionLog.push_back(direction);
+    replayNewestEntry();
     logInHole();
     mLoggedThisTurn = true;
+}
+
+void Box::replayNewestEntry() {
+    if (mReplaySteps.size() + 1 != mDirectionLog.size() || mCellLog.size() != mDirectionLog.size()) {
+        replayWholeLog();
+        return;
+    }
+    ReplayStep step;
+    if (mDirectionLog.back() == kPopMarker) {
+        if (!mReplayed.empty()) {
+            step.effect = ReplayEffect::Popped;
+            step.popped = mReplayed.back();
+            mReplayed.pop_back();
+            mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayed.size());
+        }
+    } else {
+        step.effect = ReplayEffect::Pushed;
+        mReplayed.push_back({mCellLog.back(), mDirectionLog.back()});
+    }
+    mReplaySteps.push_back(step);
+}
+
+void Box::revertNewestEntry() {
+    if (mReplaySteps.empty())
+        return;
+    const ReplayStep step = mReplaySteps.back();
+    mReplaySteps.pop_back();
+    if (step.effect == ReplayEffect::Pushed && !mReplayed.empty()) {
+        mReplayed.pop_back();
+        mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayed.size());
+    } else if (step.effect == ReplayEffect::Popped)
+        mReplayed.push_back(step.popped);
+}
+
+void Box::replayWholeLog() {
+    mReplayed.clear();
+    mReplaySteps.clear();
+    mRecordsAsReplayed = 0;
+    const std::size_t entries = std::min(mCellLog.size(), mDirectionLog.size());
+    for (std::size_t i = 0; i < entries; ++i) {
+        ReplayStep step;
+        if (mDirectionLog[i] == kPopMarker) {
+            if (!mReplayed.empty()) {
+                step.effect = ReplayEffect::Popped;
+                step.popped = mReplayed.back();
+                mReplayed.pop_back();
+            }
+        } else {
+            step.effect = ReplayEffect::Pushed;
+            mReplayed.push_back({mCellLog[i], mDirectionLog[i]});
+        }
+        mReplaySteps.push_back(step);
+    }
 }
 
 void Box::logInHole() {
@@ -505,6 +561,13 @@ void Box::logInHole() {
         mInHoleLog.push_back(true);
     else if (hasTag("Box", tags))
         mInHoleLog.push_back(false);
+}
+
+void Box::dropNewestRecord() {
+    if (!mEntityBuffer)
+        return;
+    mEntityBuffer->popBack();
+    mRecordsAsReplayed = std::min(mRecordsAsReplayed, mEntityBuffer->size());
 }
 
 void Box::pushState(Vector2 direction) {
@@ -555,28 +618,56 @@ void Box::onUndo(Event event) {
     else if (hasTag("BoxInHole", tags) && !wasInHole)
         leaveHole(mHole);
 
-    std::vector<std::pair<Vector2, Vector2>> replayed;
-    replayed.reserve(mCellLog.size());
-    for (std::size_t i = 0; i < mCellLog.size(); ++i) {
-        if (mDirectionLog[i] == kPopMarker) {
-            if (!replayed.empty())
-                replayed.pop_back();
-        } else {
-            replayed.emplace_back(mCellLog[i], mDirectionLog[i]);
-        }
+    // The history is rebuilt from what the remaining log entries describe. Replaying the whole
+    // logs here made every undo cost as much as the turns played before it.
+    if (mReplaySteps.size() == mCellLog.size() + 1 && mCellLog.size() == mDirectionLog.size())
+        revertNewestEntry();
+    else
+        replayWholeLog();
+    // Only the records above those that already hold what the rebuild would write are made anew.
+    if (!mEntityBuffer) {
+        mEntityBuffer = new BufferList();
+        mEntityBuffer->configure(RecordMove, sizeof(MoveRecord));
+        mRecordsAsReplayed = 0;
     }
-    auto* rebuilt = new BufferList();
-    rebuilt->configure(RecordMove, sizeof(MoveRecord));
-    for (const auto& [recordCell, recordDirection] : replayed) {
-        auto* record = static_cast<MoveRecord*>(rebuilt->push());
+    mRecordsAsReplayed = std::min({mRecordsAsReplayed, mEntityBuffer->size(), mReplayed.size()});
+    while (mEntityBuffer->size() > mRecordsAsReplayed)
+        mEntityBuffer->popBack();
+    for (std::size_t i = mRecordsAsReplayed; i < mReplayed.size(); ++i) {
+        const auto& [recordCell, recordDirection] = mReplayed[i];
+        auto* record = static_cast<MoveRecord*>(mEntityBuffer->push());
         record->gridPos = recordCell;
         if (grid)
             record->position = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, recordCell.x)),
                                                  static_cast<std::uint32_t>(std::max(0.0f, recordCell.y)));
         record->direction = recordDirection;
     }
-    delete mEntityBuffer;
-    mEntityBuffer = rebuilt;
+    mRecordsAsReplayed = mReplayed.size();
+    {   // TEMPORARY equivalence check
+        std::vector<std::pair<Vector2, Vector2>> replayed;
+        for (std::size_t i = 0; i < mCellLog.size(); ++i) {
+            if (mDirectionLog[i] == kPopMarker) {
+                if (!replayed.empty())
+                    replayed.pop_back();
+            } else {
+                replayed.emplace_back(mCellLog[i], mDirectionLog[i]);
+            }
+        }
+        bool same = replayed.size() == mEntityBuffer->size();
+        for (std::size_t i = 0; same && i < replayed.size(); ++i) {
+            const auto* r = static_cast<const MoveRecord*>(mEntityBuffer->records()[i]);
+            Vector2 pos;
+            if (grid)
+                pos = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, replayed[i].first.x)),
+                                        static_cast<std::uint32_t>(std::max(0.0f, replayed[i].first.y)));
+            same = r->gridPos == replayed[i].first && r->direction == replayed[i].second && r->position == pos;
+        }
+        if (!same)
+            std::abort();
+        static long checks = 0;
+        if (++checks % 100000 == 0)
+            std::fprintf(stderr, "undo checks %ld\n", checks);
+    }
 
     setBaseLayer(mBaseLayer);
     announce(Event(EventTurnEnded));

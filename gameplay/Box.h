@@ -8,6 +8,7 @@
 #pragma once
 #include "scene/GridEntity.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,8 @@ private:
     void logTurn(Vector2 cell, Vector2 direction);
     void pushState(Vector2 direction);
     void pushStateNoDirection();
+    // Pops the newest history record.
+    void dropNewestRecord();
     // The verdicts of the grid cell's entities for a move into `target`; false when one refuses.
     // Sets `portalPassed` when the box went on through a portal (the caller answers true at once)
     // and `anyVerdict` when some entity gave one.
@@ -116,9 +119,31 @@ private:
     bool pushTo(Vector2 direction, std::vector<const Entity*>& portalsMet);
     void startPortalPassage(const Entity& entryPortal);
     void playPortalSound();
+    // Keeps mReplayed in step with the newest log entry: applies it, or takes it back.
+    void replayNewestEntry();
+    void revertNewestEntry();
+    // mReplayed and mReplayEffects again from the whole logs (when they are out of step).
+    void replayWholeLog();
     Entity* mUndoSource = nullptr;   // the player whose EventUndo lateStart subscribed to
     bool mDeciding = false;          // a move decision of this box is under way
     bool mLoggedThisTurn = false;    // the undo logs hold this turn's entry already
+    // The history the undo logs describe (each record pushed, each pop marker taking the newest
+    // off), kept as the logs grow, so that an undo rebuilds the history without replaying every
+    // logged turn. One effect per log entry says what that entry did to it.
+    struct ReplayedRecord {
+        Vector2 cell;
+        Vector2 direction;
+    };
+    enum class ReplayEffect : std::uint8_t { Pushed, Popped, None };
+    struct ReplayStep {
+        ReplayEffect effect = ReplayEffect::None;
+        ReplayedRecord popped;  // the record a pop marker took off
+    };
+    std::vector<ReplayedRecord> mReplayed;
+    std::vector<ReplayStep> mReplaySteps;
+    // How many of the oldest history records are, field for field, those an undo would rebuild
+    // from mReplayed: an undo keeps them and remakes only the rest.
+    std::size_t mRecordsAsReplayed = 0;
 };
 
 // The log direction of a push: the reverse of d, except the pop marker for left and down.

@@ -10,7 +10,6 @@
 #include "gameplay/DeadlockDetector.h"
 #include "gameplay/LevelSound.h"
 #include "gameplay/Player.h"
-#include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -41,6 +40,7 @@ GridScene::~GridScene() {
     if (isCurrent())
         exit();
     mLevelComplete.stop();
+    mHud.stop();
     removeAllEntities();
     Scene::clear();
     mPlayer = nullptr;
@@ -48,7 +48,6 @@ GridScene::~GridScene() {
     for (Entity* entity : mOwnedEntities)
         delete entity;
     mOwnedEntities.clear();
-    delete mUndoText;
 }
 
 const PropertyTable& GridScene::properties() {
@@ -87,17 +86,7 @@ void GridScene::load() {
     if (music != "0")
         mGameMusic = getSound(music, true);
 
-    auto* prompt = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
-    prompt->color = Color{1, 1, 1, 1};
-    prompt->loadFont();
-    prompt->setText("Tap Z to undo.");
-    prompt->renderText();
-    delete mUndoText;
-    mUndoText = new Sprite(std::shared_ptr<Texture>(prompt), SquareMesh, basicShader);
-    mUndoText->scale = Vector2(200.0f, 40.0f);
-    mUndoText->position = Vector2(0.0f, 270.0f);
-    mUndoText->mScreenSpace = true;
-    mUndoText->color.w = 0.0f;
+    mHud.load(*this);
     mLevelComplete.load();
 }
 
@@ -128,10 +117,12 @@ void GridScene::enter() {
     turnForward(dataResourceCache().sounds);
     turnForward(dataResourceCache().streamingSounds);
     mLevelComplete.start();
+    mHud.start();
 }
 
 void GridScene::exit() {
     mLevelComplete.stop();
+    mHud.stop();
     removeAllEntities();
     gInput.unsubscribe(EventKey, this);
     mSubscribed = false;
@@ -205,6 +196,7 @@ void GridScene::setMusicDirection(bool forward) {
 }
 
 void GridScene::update() {
+    mHud.updateHudIcons();
     mLevelComplete.update();
     deleteRetiredEntities();
     if (!mEntitiesToAdd.empty())
@@ -228,21 +220,17 @@ void GridScene::update() {
     }
     mFrameEntities.assign(mTimedEntities.begin(), mTimedEntities.end());
     mClaimedCells.clear();
+    mHud.update(mHudEnabled && !mLevelComplete.isShown());
 }
 
 void GridScene::render() {
     Scene::render();
     if (gEngine && gEngine->mDebugDraw)
         grid.draw();
-    if (mDeadlocked && mUndoText) {
-        const float scale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
-        const float frame = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
-        mUndoText->color.w = moveToward(mUndoText->color.w, 1.0f, scale * (frame * scale));
-        mUndoText->draw();
-    }
     // The menu is laid out on the virtual screen, whatever the level's camera does.
     const float zoom = cameraZoom;
     cameraZoom = 1.0f;
+    mHud.render(mHudEnabled && !mLevelComplete.isShown());
     mLevelComplete.render();
     cameraZoom = zoom;
 }
@@ -318,8 +306,7 @@ void GridScene::restartLevel() {
     for (std::size_t i = 0; i < mEntities.size(); ++i)
         mEntities[i]->lateStart();
     mDeadlocked = false;
-    if (mUndoText)
-        mUndoText->color.w = 0.0f;
+    mHud.hideUndoPrompt();
     mLevelComplete.onRestarted();
 }
 
@@ -350,8 +337,7 @@ void GridScene::resetDeadlockDetectors() {
     const bool fired = DeadlockDetector::resetAll(mDeadlockDetectors);
     if (!fired && mDeadlocked) {
         mDeadlocked = false;
-        if (mUndoText)
-            mUndoText->color.w = 0.0f;
+        mHud.hideUndoPrompt();
     }
 }
 
@@ -360,6 +346,8 @@ void GridScene::onInput(Event event) {
         return;
     if (mLevelComplete.onKey(event.key.code, event.key.status))
         return;
+    if (mHud.onKey(event.key.code, event.key.status, isHudUsable()))
+        return;
     if (event.key.status != KeyPressed)
         return;
     if (event.key.code == kKeyR && isHudUsable())
@@ -367,7 +355,11 @@ void GridScene::onInput(Event event) {
 }
 
 bool GridScene::isHudUsable() const {
-    return !mLevelComplete.isShown() && !(gEngine && gEngine->mPaused) && mHudEnabled;
+    return !mLevelComplete.isShown() && !mHud.isHintMenuVisible() && !(gEngine && gEngine->mPaused) && mHudEnabled;
+}
+
+void GridScene::toggleHintMenu() {
+    mHud.toggleHintMenu();
 }
 
 void GridScene::showLevelComplete(const std::string& nextLevel) {

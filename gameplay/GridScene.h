@@ -7,6 +7,7 @@
 #pragma once
 #include "scene/Grid.h"
 #include "gameplay/LevelComplete.h"
+#include "gameplay/LevelHud.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
@@ -66,12 +67,14 @@ public:
     bool isHudUsable() const;
     // The goal was reached; remembers the next level. The window itself is built later.
     void showLevelComplete(const std::string& nextLevel);
+    // Opens or closes the hint window (Escape closes it before it can pause).
+    void toggleHintMenu();
+    bool isHintMenuVisible() const { return mHud.isHintMenuVisible(); }
     // Whether a mover claimed the cell in this frame (approximate comparison).
     bool isCellClaimed(Vector2 cell) const;
 
     bool mHudEnabled = true;          // cutscenes clear it while they play
     bool mDeadlocked = false;         // some detector fired in the latest evaluation
-    Sprite* mUndoText = nullptr;      // owned: the undo prompt, hidden until a deadlock
     bool mRestarted = false;          // set by the first restart, never cleared
     Grid grid;
     float spriteScale = 50.0f;        // stored only
@@ -89,6 +92,7 @@ public:
     Player* mPlayer = nullptr;            // set by the player's start
     std::string mNextLevel;               // named by the goal that was reached
     LevelComplete mLevelComplete{*this};   // the level-complete menu
+    LevelHud mHud;                         // icons, undo prompt and hint window
     std::shared_ptr<Sound> mGameMusic;
 
 private:

@@ -1,6 +1,417 @@
 #include "gameplay/LevelHud.h"
 
+#include "audio/Sound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/GlobalData.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Player.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/FontTexture.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "platform/Keys.h"
+#include "scene/GameUIButton.h"
+#include "scene/GameUIText.h"
+
 #include <charconv>
+#include <cmath>
+
+namespace {
+
+enum Icon : std::int32_t { kHint, kPause, kRestart, kUndo };
+constexpr std::int32_t kNextArrow = 31;
+constexpr std::int32_t kPreviousArrow = 30;
+const Vector2 kIconRest(32.0f, 40.0f);
+
+float global(const char* key) {
+    return getGlobalFloat(key, 0.0f);
+}
+
+void playAtOwnVolume(const std::shared_ptr<Sound>& sound) {
+    if (sound)
+        sound->play(sound->mVolume, false);
+}
+
+void playAt(const std::shared_ptr<Sound>& sound, float volume) {
+    if (sound)
+        sound->play(volume, false);
+}
+
+// The frame step: time scale x (frame time x time scale).
+float frameStep() {
+    if (!gEngine)
+        return 0.0f;
+    const auto scale = static_cast<float>(gEngine->mTimeScale);
+    return scale * static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale);
+}
+
+bool cursorShows() {
+    return gEngine && gEngine->mCursor && gEngine->mCursor->color.w > 0.0f;
+}
+
+} // namespace
+
+LevelHud::LevelHud()
+    : mHintWindow(global("HintMenu_Width"), global("HintMenu_Height"), global("HintMenu_X"), global("HintMenu_Y"), 0,
+                  true) {
+    mHintWindow.visible = false;
+}
+
+LevelHud::~LevelHud() {
+    stop();
+    delete mUndoText;
+    delete mDimmer;
+    for (Sprite* page : mHintPages)
+        delete page;
+}
+
+void LevelHud::load(GridScene& level) {
+    mLevel = &level;
+    std::shared_ptr<Sprite>* icons[] = {&mHintIcon, &mPauseIcon, &mRestartIcon, &mUndoIcon};
+    const std::vector<std::string> images = iconImages(false);
+    for (std::size_t i = 0; i < 4; ++i) {
+        *icons[i] = std::make_shared<Sprite>(getDataTexture(images[i], true), SquareMesh, basicShader);
+        (*icons[i])->mScreenSpace = true;
+        (*icons[i])->color.w = 0.75f;
+        (*icons[i])->scale = kIconRest;
+    }
+    // Right to left: pause, restart, hint, undo, each 2.5 icon widths from the last.
+    mPauseIcon->position = Vector2(640.0f - 1.45f * kIconRest.x, 1.25f * kIconRest.y - 360.0f);
+    mRestartIcon->position = mPauseIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
+    mHintIcon->position = mRestartIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
+    mUndoIcon->position = mHintIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
+    mHudGamepadIcons = !gInput.mGamepadConnected;
+    updateHudIcons();
+
+    auto* prompt = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    prompt->color = Color{1, 1, 1, 1};
+    prompt->loadFont();
+    delete mUndoText;
+    mUndoText = new Sprite(std::shared_ptr<Texture>(prompt), SquareMesh, basicShader);
+    mUndoText->position = Vector2(0.0f, 270.0f);
+    mUndoText->mScreenSpace = true;
+    mUndoText->color.w = 0.0f;
+    renderUndoPrompt(false);
+
+    delete mDimmer;
+    mDimmer = new Sprite(getTexture("assets/sprites/blackTranslucent.dds", true), SquareMesh, basicShader);
+    mDimmer->load();
+    mDimmer->scale = Vector2(1280.0f, 720.0f);
+    mDimmer->color.w = 0.65f;
+
+    mHintWindow.loadGraphics();
+    mHintWindow.scene = &level;
+    mHintWindow.visible = false;
+    mHintWindow.isVisible = false;
+    buildHintMenu();
+
+    mHoverSound = getSound("assets/sound/MenuSounds/PauseMenu_Select.wav", false);
+    mClickSound = getSound("assets/sound/MenuSounds/PauseMenu_Press.wav", false);
+}
+
+void LevelHud::renderUndoPrompt(bool gamepad) {
+    mPromptGamepad = gamepad;
+    if (!mUndoText)
+        return;
+    mUndoText->scale = Vector2(200.0f, 40.0f);
+    if (auto* prompt = dynamic_cast<FontTexture*>(mUndoText->texture.get())) {
+        prompt->setText(undoPrompt(gamepad));
+        prompt->renderText();
+    }
+}
+
+void LevelHud::buildHintMenu() {
+    if (!mHintWindow.scene)
+        return;
+    const float u = 0.035f * mHintWindow.mWidth;
+    const float x = mHintWindow.position.x, y = mHintWindow.position.y;
+    const float t = 0.5f * global("PauseMenu_MenuTxt_Height");
+    mHintWindow.addObject<GameUIText>(12.5f * 5.0f, t, 0.0f, y + 6.825f * u)->setText("Hints");
+    mHintWindow.addObject<GameUIText>(7.5f * 5.0f, t, x + 15.0f * u, y + 6.825f * u)->setText("1 / 1");
+    auto* next = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x + 16.5f * u, y);
+    next->mId = kNextArrow;
+    next->setIconType(3);
+    if (next->mSprite)
+        next->mSprite->reflectX = true;
+    auto* previous = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x - 16.5f * u, y);
+    previous->mId = kPreviousArrow;
+    previous->setIconType(3);
+    const std::int32_t number = levelNumber(mLevel->getLevelName());
+    if (number == 1 || number == 2) {
+        const std::string none = "No hints available.";
+        mHintWindow.addObject<GameUIText>(11.25f * static_cast<float>(none.size()), t, 0.0f, y - 1.5f * u)->setText(none);
+    }
+    setPages(number);
+    buildHintPages();
+}
+
+void LevelHud::buildHintPages() {
+    for (Sprite* page : mHintPages)
+        delete page;
+    mHintPages.clear();
+    for (const std::string& key : mPageKeys) {
+        auto* page = new Sprite(getTexture(getGlobal(key, "0"), false), SquareMesh, basicShader);
+        page->load();
+        page->scale = Vector2(576.0f, 324.0f);
+        page->position = Vector2(0.0f, -35.0f);
+        mHintPages.push_back(page);
+    }
+    showPage();
+}
+
+void LevelHud::showPage() {
+    mHintPage = mHintPageIndex >= 0 && static_cast<std::size_t>(mHintPageIndex) < mHintPages.size()
+                    ? mHintPages[static_cast<std::size_t>(mHintPageIndex)]
+                    : nullptr;
+    if (mHintWindow.mTexts.size() > 1)
+        static_cast<GameUIText*>(mHintWindow.mTexts[1])->setText(mCounterText);
+}
+
+void LevelHud::start() {
+    mHintWindow.start();
+    if (!mArrowsSubscribed && mHintWindow.mObjects.size() >= 2) {
+        static_cast<GameUIButton*>(mHintWindow.mObjects[0])->subscribe(EventGameUIButton, this,
+                                                                       &LevelHud::onNextHintPressed);
+        static_cast<GameUIButton*>(mHintWindow.mObjects[1])->subscribe(EventGameUIButton, this,
+                                                                       &LevelHud::onPreviousHintPressed);
+        mArrowsSubscribed = true;
+    }
+}
+
+void LevelHud::stop() {
+    mHintWindow.stop();
+    if (mArrowsSubscribed) {
+        for (GameUIObject* button : mHintWindow.mObjects)
+            static_cast<GameUIButton*>(button)->unsubscribe(EventGameUIButton, this);
+        mArrowsSubscribed = false;
+    }
+    if (mBackgroundSubscribed && mHintWindow.graphic)
+        mHintWindow.graphic->unsubscribe(EventAnimationEnded, this);
+    mBackgroundSubscribed = false;
+    mHintPage = nullptr;
+}
+
+void LevelHud::updateHudIcons() {
+    if (gInput.mGamepadConnected == mHudGamepadIcons || !mHintIcon)
+        return;
+    mHudGamepadIcons = gInput.mGamepadConnected;
+    const std::vector<std::string> images = iconImages(mHudGamepadIcons);
+    Sprite* icons[] = {mHintIcon.get(), mPauseIcon.get(), mRestartIcon.get(), mUndoIcon.get()};
+    for (std::size_t i = 0; i < 4; ++i)
+        icons[i]->setTexture(getDataTexture(images[i], true));
+}
+
+void LevelHud::update(bool iconsActive) {
+    if (iconsActive && mHintIcon) {
+        const bool deadlocked = mLevel && mLevel->mDeadlocked;
+        updateIcon(*mHintIcon, kHint, deadlocked);
+        updateIcon(*mPauseIcon, kPause, deadlocked);
+        updateIcon(*mRestartIcon, kRestart, deadlocked);
+        updateIcon(*mUndoIcon, kUndo, deadlocked);
+    }
+    if (mHintWindow.visible)
+        updateHintWindow();
+    if (gInput.mGamepadConnected != mPromptGamepad)
+        renderUndoPrompt(gInput.mGamepadConnected);
+}
+
+void LevelHud::updateIcon(Sprite& icon, std::int32_t which, bool deadlocked) {
+    const Vector2 pointer = gInput.getMouseWorldPosition();
+    const Vector2 half = which == kUndo ? kIconRest : icon.scale;
+    const bool inside = std::fabs(pointer.x - icon.position.x) <= half.x && std::fabs(pointer.y - icon.position.y) <= half.y;
+    const float d = frameStep();
+    if (inside) {
+        if (icon.color.w < 1.0f && cursorShows())
+            playAt(mHoverSound, 0.5f);
+        if (!gInput.mLastInputFromTouch && cursorShows()) {
+            icon.color.w = 1.0f;
+            icon.scale = Vector2(44.8f, 56.0f);
+        } else if (which == kRestart) {
+            icon.color.w = 0.75f;
+            icon.scale = kIconRest;
+        }
+        if (gInput.mKeyStates[vk::LeftButton] == KeyReleased) {
+            playAt(mClickSound, 0.5f);
+            clickIcon(which);
+            icon.color.w = 0.25f;
+        }
+        return;
+    }
+    if (which == kUndo && deadlocked) {
+        // The pulse: |sin| of the running game clock, at most 8 and 10 units a second.
+        const float c = gEngine ? static_cast<float>(gEngine->mElapsedTime) : 0.0f;
+        const float s = std::fabs(std::sin(d + c));
+        icon.scale.x = moveToward(icon.scale.x, 32.0f + 32.0f * s, 8.0f * d);
+        icon.scale.y = moveToward(icon.scale.y, 40.0f + 40.0f * s, 10.0f * d);
+    } else {
+        icon.scale = kIconRest;
+    }
+    icon.color.w = icon.color.w > 0.75f ? 0.75f : moveToward(icon.color.w, 0.75f, d);
+}
+
+void LevelHud::clickIcon(std::int32_t which) {
+    switch (which) {
+    case kHint:
+        toggleHintMenu();
+        return;
+    case kPause:
+        if (gEngine) {
+            playAtOwnVolume(gEngine->mScrollOpenSound);
+            gEngine->requestPause();
+        }
+        return;
+    case kRestart:
+        if (mLevel)
+            mLevel->restartLevel();
+        return;
+    default:
+        // The undo relay on the player's behalf; without a player the click does nothing.
+        if (!mLevel || !mLevel->mPlayer)
+            return;
+        mLevel->mPlayer->announce(Event(EventUndo));
+        mLevel->mPlayer->announce(Event(EventTurnEnded));
+        mLevel->resetDeadlockDetectors();
+        return;
+    }
+}
+
+void LevelHud::updateHintWindow() {
+    std::vector<GameUIObject*>& widgets = mHintWindow.mObjects;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if ((i == 0 && !mShowNextHint) || (i == 1 && !mShowPreviousHint))
+            continue;
+        if (widgets[i]->isMouseOver())
+            widgets[i]->select();
+        else
+            widgets[i]->deselect();
+    }
+    mHintWindow.update();
+}
+
+void LevelHud::render(bool iconsShown) {
+    if (mLevel && mLevel->mDeadlocked && mUndoText) {
+        mUndoText->color.w = moveToward(mUndoText->color.w, 1.0f, frameStep());
+        mUndoText->draw();
+    }
+    if (iconsShown && mHintIcon)
+        for (Sprite* icon : {mHintIcon.get(), mPauseIcon.get(), mRestartIcon.get(), mUndoIcon.get()})
+            icon->draw();
+    if (!mHintWindow.visible)
+        return;
+    if (mDimmer)
+        mDimmer->draw();
+    if (mHintWindow.graphic)
+        mHintWindow.graphic->draw();
+    if (!mHintPage || !mHintOpened)
+        return;
+    if (mShowNextHint && !mHintWindow.mObjects.empty())
+        mHintWindow.mObjects[0]->draw();
+    if (mShowPreviousHint && mHintWindow.mObjects.size() > 1)
+        mHintWindow.mObjects[1]->draw();
+    mHintPage->draw();
+    for (GameUIObject* text : mHintWindow.mTexts)
+        text->draw();
+}
+
+void LevelHud::hideUndoPrompt() {
+    if (mUndoText)
+        mUndoText->color.w = 0.0f;
+}
+
+void LevelHud::setPlayerInput(bool enabled) {
+    if (Player* player = mLevel ? mLevel->mPlayer : nullptr) {
+        player->mInputEnabled = enabled;
+        player->mIdleTimerRunning = enabled;
+    }
+}
+
+void LevelHud::toggleHintMenu() {
+    if (mBackgroundSubscribed && mHintWindow.graphic)
+        mHintWindow.graphic->unsubscribe(EventAnimationEnded, this);
+    mBackgroundSubscribed = false;
+    if (!mHintWindow.visible) {
+        mHintWindow.open();
+        if (gEngine)
+            playAtOwnVolume(gEngine->mScrollOpenSound);
+        mHintWindow.visible = true;
+        if (mHintWindow.graphic) {
+            mHintWindow.graphic->subscribe(EventAnimationEnded, this, &LevelHud::onHintMenuOpened);
+            mBackgroundSubscribed = true;
+        }
+        setPlayerInput(false);
+        return;
+    }
+    mHintWindow.close();
+    if (gEngine)
+        playAtOwnVolume(gEngine->mScrollCloseSound);
+    mHintOpened = false;
+    if (mHintWindow.graphic) {
+        mHintWindow.graphic->subscribe(EventAnimationEnded, this, &LevelHud::onHintMenuClosed);
+        mBackgroundSubscribed = true;
+    }
+    setPlayerInput(true);
+}
+
+void LevelHud::onHintMenuOpened(Event event) {
+    if (event.animationEnded.wrapped != 0 || !mHintWindow.visible)
+        return;
+    mHintOpened = true;
+    for (GameUIObject* widget : mHintWindow.mObjects)
+        widget->mActive = true;
+}
+
+void LevelHud::onHintMenuClosed(Event event) {
+    if (event.animationEnded.wrapped != 0 || !mHintWindow.visible)
+        return;
+    mHintWindow.visible = false;
+    mHintWindow.isVisible = false;
+    for (GameUIObject* widget : mHintWindow.mObjects)
+        widget->mActive = false;
+}
+
+void LevelHud::onNextHintPressed(Event event) {
+    if (event.gameUIButton.id == kNextArrow)
+        nextHintPage();
+}
+
+void LevelHud::onPreviousHintPressed(Event event) {
+    if (event.gameUIButton.id == kPreviousArrow)
+        previousHintPage();
+}
+
+bool LevelHud::onKey(std::int32_t code, std::int32_t status, bool hudUsable) {
+    if (status == KeyPressed) {
+        const bool left = code == vk::Left || code == 'A', right = code == vk::Right || code == 'D';
+        if ((left || right) && mHintWindow.visible) {
+            if (gEngine)
+                playAtOwnVolume(gEngine->mButtonPressedSound);
+            if (left)
+                previousHintPage();
+            else
+                nextHintPage();
+            return true;
+        }
+        if (code == 'T' && (hudUsable || mHintWindow.visible)) {
+            toggleHintMenu();
+            return true;
+        }
+        return false;
+    }
+    if (status == KeyReleased && code == vk::LeftButton && mHintWindow.visible) {
+        // The pointer exactly on the inner box's edge counts as outside.
+        const Vector2 p = gInput.getMouseWorldPosition();
+        const Vector2 c = mHintWindow.position;
+        const bool inside = std::fabs(p.x - c.x) < 0.65f * mHintWindow.mWidth && std::fabs(p.y - c.y) < 0.6f * mHintWindow.mHeight;
+        if (!inside) {
+            toggleHintMenu();
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> LevelHud::hintPageKeys(std::int32_t levelNumber) {
     static const char* const keys[] = {"first_hint", "second_hint", "third_hint", "fourth_hint",
@@ -57,6 +468,7 @@ void LevelHud::setPages(std::int32_t number) {
     mCounterText = "1 / 1";
     if (mPageKeys.size() > 1)
         refreshCounter();
+    showPage();
 }
 
 void LevelHud::refreshCounter() {
@@ -71,8 +483,12 @@ void LevelHud::nextHintPage() {
         mShowPreviousHint = true;
     ++mHintPageIndex;
     refreshCounter();
-    if (mHintPageIndex == last)
+    showPage();
+    if (mHintPageIndex == last) {
         mShowNextHint = false;
+        if (!mHintWindow.mObjects.empty())
+            mHintWindow.mObjects[0]->update();
+    }
 }
 
 void LevelHud::previousHintPage() {
@@ -83,6 +499,10 @@ void LevelHud::previousHintPage() {
         mShowNextHint = true;
     --mHintPageIndex;
     refreshCounter();
-    if (mHintPageIndex == 0)
+    showPage();
+    if (mHintPageIndex == 0) {
         mShowPreviousHint = false;
+        if (mHintWindow.mObjects.size() > 1)
+            mHintWindow.mObjects[1]->update();
+    }
 }

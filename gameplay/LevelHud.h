@@ -1,12 +1,21 @@
-// The level's hint window pages: which hint pictures a level shows (by its number), the page
-// shown, the arrows and the page counter. The level scene holds one beside its HUD icons and
-// calls its page turning from its keys and arrow buttons.
+// The level's HUD: the four icons in the bottom-right corner (undo, hint, restart, pause) with
+// their hover, click and the undo icon's deadlock pulse; the undo prompt that fades in while the
+// level is deadlocked; and the paged hint window with the level's hint pictures. The level
+// scene holds one, drives its hooks from its own and forwards its keys.
 #pragma once
+#include "core/Observer.h"
+#include "scene/GameUIWindow.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class LevelHud {
+class GridScene;
+class Sound;
+class Sprite;
+
+class LevelHud : public Observer {
 public:
     // The GlobalData keys of the level's hint pictures, first to newest.
     static std::vector<std::string> hintPageKeys(std::int32_t levelNumber);
@@ -17,10 +26,44 @@ public:
     // "Press B to undo." with a gamepad, "Tap Z to undo." without.
     static const char* undoPrompt(bool gamepad);
 
+    // The hint window from its GlobalData layout; nothing is loaded yet.
+    LevelHud();
+    // Stops, then deletes the prompt, the dimmer and the hint pages.
+    ~LevelHud() override;
+    LevelHud(const LevelHud&) = delete;
+    LevelHud& operator=(const LevelHud&) = delete;
+
+    // Icons, undo prompt, hint window and pages, pointer sounds (the level's load).
+    void load(GridScene& level);
+    // Starts the hint window (the level's enter); stop undoes it and its subscriptions.
+    void start();
+    void stop();
+    // The icon images follow the gamepad's connection (first in every level update).
+    void updateHudIcons();
+    // The pointer pass over the icons; the hint window's pass while it shows; the prompt's text
+    // when the gamepad came or went in this frame. `iconsActive`: the HUD is enabled and the
+    // level-complete window hidden.
+    void update(bool iconsActive);
+    // The prompt while deadlocked, the icons when `iconsShown`, the hint window when it shows.
+    void render(bool iconsShown);
+    // Left/Right/A/D turn pages while the window shows; 'T' toggles (opening only when
+    // `hudUsable`); a left-button release outside the open window closes it. Answers whether
+    // the key was used.
+    bool onKey(std::int32_t code, std::int32_t status, bool hudUsable);
+    void toggleHintMenu();
+    bool isHintMenuVisible() const { return mHintWindow.visible; }
+    // Fully transparent again (a reset without a firing detector, a restart).
+    void hideUndoPrompt();
+
     // Opens on the newest page; arrows and counter as the page count says.
     void setPages(std::int32_t levelNumber);
     void nextHintPage();
     void previousHintPage();
+
+    void onHintMenuOpened(Event event);
+    void onHintMenuClosed(Event event);
+    void onNextHintPressed(Event event);
+    void onPreviousHintPressed(Event event);
 
     std::vector<std::string> mPageKeys;
     std::int32_t mHintPageIndex = 0;
@@ -29,6 +72,29 @@ public:
     std::string mCounterText = "1 / 1";
     bool mNoHints = false;            // "No hints available." shows (levels 1 and 2)
 
+    bool mHudGamepadIcons = false;    // the icons show the gamepad images
+    bool mHintOpened = false;         // the window finished opening
+    GameUIWindow mHintWindow;
+    std::shared_ptr<Sprite> mHintIcon, mPauseIcon, mRestartIcon, mUndoIcon;
+    Sprite* mUndoText = nullptr;      // owned: the undo prompt, alpha 0 while hidden
+    Sprite* mHintPage = nullptr;      // the page shown, one of mHintPages
+    std::vector<Sprite*> mHintPages;  // owned
+    Sprite* mDimmer = nullptr;        // owned: behind the open window
+
 private:
     void refreshCounter();
+    void showPage();
+    void buildHintMenu();
+    void buildHintPages();
+    void renderUndoPrompt(bool gamepad);
+    void updateIcon(Sprite& icon, std::int32_t which, bool deadlocked);
+    void clickIcon(std::int32_t which);
+    void updateHintWindow();
+    void setPlayerInput(bool enabled);
+
+    GridScene* mLevel = nullptr;
+    std::shared_ptr<Sound> mHoverSound, mClickSound;
+    bool mBackgroundSubscribed = false;
+    bool mArrowsSubscribed = false;
+    bool mPromptGamepad = false;      // the prompt's text was written for a gamepad
 };

@@ -50,7 +50,7 @@ std::shared_ptr<Sound> SceneryLevel::tone(const std::string& name, double second
     std::vector<float> samples;
     for (int i = 0; i < frames; ++i)
         samples.push_back(0.25f * static_cast<float>(std::sin(static_cast<double>(i) * 0.05)));
-    const std::string path = folder.file(name + ".wav");
+    const std::string path = folder.file(name + ".tone");
     platform::writeSoundFile(path, samples.data(), frames, 1, 44100, platform::SoundFileFormat::WavFloat);
     auto sound = std::make_shared<Sound>(path, 0, false);
     sound->mSoundLoop = loop;

@@ -1,0 +1,148 @@
+// fernwick-musicgen OUTPUT_DIR: synthesizes the level music and the level's reaction sounds
+// into OGG Vorbis under OUTPUT_DIR (the game's "assets/sound/"). The music loops are
+// palindromes of symmetric swells, so a track played backward, as it is while time runs
+// back, sounds as right as forward.
+#include "Synth.h"
+
+#include "platform/FileSystem.h"
+#include "platform/audio/SoundFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sfxgen::Stereo;
+using sfxgen::kPi;
+using sfxgen::kRate;
+
+// A soft chord tone that swells in and out over `length`, the same both ways in time.
+void addSwell(Stereo& out, double start, double length, double note, double level, double pan) {
+    const double frequency = sfxgen::noteFrequency(note);
+    const auto first = static_cast<std::int64_t>(start * kRate);
+    const auto frames = static_cast<std::int64_t>(length * kRate);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double phase = 2.0 * kPi * frequency * t;
+        const double voice = std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase);
+        const double sample = voice * sfxgen::swell(t, length) * level;
+        out.add(first + i, static_cast<float>(sample * (1.0 - pan)), static_cast<float>(sample * (1.0 + pan)), true);
+    }
+}
+
+// Slot 0: chords that rise to the middle of the loop and fall back through the same chords.
+Stereo levelTheme() {
+    const double beat = 1.0;
+    const std::vector<std::vector<double>> chords = {
+        {57, 64, 69}, {60, 64, 67}, {62, 65, 69}, {64, 67, 71}, {62, 65, 69}, {60, 64, 67}};
+    Stereo out(beat * static_cast<double>(chords.size()) * 2.0);
+    for (std::size_t i = 0; i < chords.size(); ++i)
+        for (std::size_t v = 0; v < chords[i].size(); ++v)
+            addSwell(out, beat * 2.0 * static_cast<double>(i), beat * 2.6, chords[i][v], 0.22,
+                     (static_cast<double>(v) - 1.0) * 0.3);
+    // A bell-like sparkle of symmetric bumps, laid out as a palindrome.
+    const std::vector<double> sparkle = {76, 79, 81, 83, 81, 79};
+    for (std::size_t i = 0; i < sparkle.size(); ++i)
+        addSwell(out, beat * (2.0 * static_cast<double>(i) + 0.7), 0.6, sparkle[i], 0.08, 0.4);
+    out.normalise(0.5f);
+    return out;
+}
+
+// Slot 1: a bed of wind, filtered noise under a slow symmetric swell.
+Stereo levelAmbience() {
+    const double seconds = 8.0;
+    Stereo out(seconds);
+    sfxgen::Noise noise(7);
+    sfxgen::BandPass left(2.0), right(2.0);
+    for (std::int64_t i = 0; i < out.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double centre = 500.0 + 300.0 * std::sin(2.0 * kPi * t / seconds);
+        const double level = 0.5 + 0.5 * std::sin(kPi * t / seconds);
+        out.add(i, static_cast<float>(left.process(noise.next(), centre) * level),
+                static_cast<float>(right.process(noise.next(), centre * 1.1) * level));
+    }
+    out.normalise(0.25f);
+    return out;
+}
+
+// A dull bump against a wall.
+Stereo invalidBump() {
+    Stereo out(0.35);
+    sfxgen::addStruck(out, 0.0, 110.0, {{1.0, 1.0, 0.08}, {1.5, 0.4, 0.05}, {2.1, 0.2, 0.03}}, 0.8, 0.0, 0.35);
+    out.finish(0.6f, 0.005);
+    return out;
+}
+
+// The idle sounds: a fan's flutter, a scratch and a short call.
+Stereo fanFlutter() {
+    Stereo out(0.8);
+    sfxgen::Noise noise(11);
+    sfxgen::LowPass soften(2500.0);
+    for (std::int64_t i = 0; i < out.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double flutter = 0.5 + 0.5 * std::sin(2.0 * kPi * 14.0 * t);
+        const float sample = soften.process(noise.next()) * static_cast<float>(flutter * sfxgen::swell(t, 0.8));
+        out.add(i, sample, sample);
+    }
+    out.finish(0.4f, 0.01);
+    return out;
+}
+
+Stereo scratch() {
+    Stereo out(0.6);
+    sfxgen::Noise noise(23);
+    sfxgen::BandPass band(4.0);
+    for (std::int64_t i = 0; i < out.frames(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double strokes = std::fmod(t * 6.0, 1.0) < 0.6 ? 1.0 : 0.1;
+        const float sample = band.process(noise.next(), 2500.0 + 800.0 * std::sin(2.0 * kPi * 6.0 * t)) *
+                             static_cast<float>(strokes);
+        out.add(i, sample, sample);
+    }
+    out.finish(0.4f, 0.01);
+    return out;
+}
+
+Stereo attention() {
+    Stereo out(0.7);
+    for (int i = 0; i < 2; ++i)
+        sfxgen::addStruck(out, 0.18 * i, sfxgen::noteFrequency(76 + 3 * i), {{1.0, 1.0, 0.25}, {2.0, 0.3, 0.12}}, 0.5,
+                          0.0, 0.5);
+    out.finish(0.45f, 0.005);
+    return out;
+}
+
+struct Recipe {
+    const char* file;
+    Stereo (*make)();
+};
+
+const Recipe kRecipes[] = {
+    {"Music/Level_Theme.ogg", levelTheme},     {"Music/Level_Ambience.ogg", levelAmbience},
+    {"Level/Invalid_Bump.ogg", invalidBump},   {"Level/Idle_Fan.ogg", fanFlutter},
+    {"Level/Idle_Scratch.ogg", scratch},       {"Level/Idle_Attention.ogg", attention},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fernwick-musicgen OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    for (const Recipe& recipe : kRecipes) {
+        const std::string path = root + "/" + recipe.file;
+        const std::string folder = path.substr(0, path.rfind('/'));
+        if (!platform::createDirectories(folder)) {
+            std::fprintf(stderr, "Cannot make folder %s\n", folder.c_str());
+            return 1;
+        }
+        const Stereo sound = recipe.make();
+        if (!platform::writeSoundFile(path, sound.samples.data(), sound.frames(), 2, kRate,
+                                      platform::SoundFileFormat::OggVorbis))
+            return 1;
+    }
+    return 0;
+}
