@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -643,31 +641,6 @@ void Box::onUndo(Event event) {
         record->direction = recordDirection;
     }
     mRecordsAsReplayed = mReplayed.size();
-    {   // TEMPORARY equivalence check
-        std::vector<std::pair<Vector2, Vector2>> replayed;
-        for (std::size_t i = 0; i < mCellLog.size(); ++i) {
-            if (mDirectionLog[i] == kPopMarker) {
-                if (!replayed.empty())
-                    replayed.pop_back();
-            } else {
-                replayed.emplace_back(mCellLog[i], mDirectionLog[i]);
-            }
-        }
-        bool same = replayed.size() == mEntityBuffer->size();
-        for (std::size_t i = 0; same && i < replayed.size(); ++i) {
-            const auto* r = static_cast<const MoveRecord*>(mEntityBuffer->records()[i]);
-            Vector2 pos;
-            if (grid)
-                pos = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, replayed[i].first.x)),
-                                        static_cast<std::uint32_t>(std::max(0.0f, replayed[i].first.y)));
-            same = r->gridPos == replayed[i].first && r->direction == replayed[i].second && r->position == pos;
-        }
-        if (!same)
-            std::abort();
-        static long checks = 0;
-        if (++checks % 100000 == 0)
-            std::fprintf(stderr, "undo checks %ld\n", checks);
-    }
 
     setBaseLayer(mBaseLayer);
     announce(Event(EventTurnEnded));

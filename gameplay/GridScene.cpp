@@ -10,6 +10,7 @@
 #include "gameplay/DeadlockDetector.h"
 #include "gameplay/LevelSound.h"
 #include "gameplay/Player.h"
+#include "gameplay/SunMoon.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -48,6 +49,9 @@ GridScene::~GridScene() {
     for (Entity* entity : mOwnedEntities)
         delete entity;
     mOwnedEntities.clear();
+    std::erase(mEntitiesToAdd, static_cast<Entity*>(mSunMoon));
+    delete mSunMoon;
+    mSunMoon = nullptr;
 }
 
 const PropertyTable& GridScene::properties() {
@@ -105,6 +109,7 @@ void GridScene::enter() {
     if (gEngine)
         gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : 0.0f);
     setMusicDirection(true);
+    makeSky();
     Scene::enter();
     for (std::size_t i = 0; i < mEntities.size(); ++i)
         mEntities[i]->lateStart();
@@ -302,6 +307,7 @@ void GridScene::leaveKindLists(Entity* entity) {
 void GridScene::restartLevel() {
     removeAllEntities();
     rebuildFromSource();
+    makeSky();
     mRestarted = true;
     for (std::size_t i = 0; i < mEntities.size(); ++i)
         mEntities[i]->lateStart();
@@ -324,6 +330,15 @@ void GridScene::rebuildFromSource() {
     if (maxLayer < wantedLayer)
         maxLayer = wantedLayer;
     postLoad();
+}
+
+void GridScene::makeSky() {
+    // The former sky left the scene with everything else; it goes with the retired entities.
+    if (mSunMoon)
+        mRetiredEntities.push_back(mSunMoon);
+    mSunMoon = new SunMoon();
+    mEntitiesToAdd.push_back(mSunMoon);
+    mEnvironment.push_back(mSunMoon);
 }
 
 void GridScene::deleteRetiredEntities() {

@@ -16,6 +16,8 @@
 #include <vector>
 
 class Player;
+class SoundEmitter;
+class SunMoon;
 class Sound;
 class Sprite;
 
@@ -93,6 +95,8 @@ public:
     std::string mNextLevel;               // named by the goal that was reached
     LevelComplete mLevelComplete{*this};   // the level-complete menu
     LevelHud mHud;                         // icons, undo prompt and hint window
+    SoundEmitter* mSoundEmitter = nullptr; // the level's music director, set by its start
+    SunMoon* mSunMoon = nullptr;           // owned: the sky, made anew at every enter and restart
     std::shared_ptr<Sound> mGameMusic;
 
 private:
@@ -108,6 +112,8 @@ private:
     // stored element, adding the new entities.
     void rebuildFromSource();
     void deleteRetiredEntities();
+    // A new sky for this play of the level; the former one is deleted once out of the scene.
+    void makeSky();
     void setMusicDirection(bool forward);
 
     std::vector<Entity*> mOwnedEntities;    // made from this scene's data

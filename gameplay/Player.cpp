@@ -9,6 +9,7 @@
 #include "gameplay/GridScene.h"
 #include "gameplay/LevelSound.h"
 #include "gameplay/Portal.h"
+#include "gameplay/SoundEmitter.h"
 #include "graphics/AnimatedSprite.h"
 #include "platform/Keys.h"
 #include "platform/audio/Fmod.h"
@@ -359,6 +360,10 @@ void Player::setFacingAndTimeDirection(Vector2 direction) {
     mTurnDirection = d;
     if (gEngine)
         gEngine->mTimeState = d;
+    if (auto* level = dynamic_cast<GridScene*>(scene); level && level->mSoundEmitter) {
+        level->mSoundEmitter->mMusicDirection = d;
+        level->mSoundEmitter->replayMusic();
+    }
 }
 
 // ---- animation and sound ----

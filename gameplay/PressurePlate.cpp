@@ -8,6 +8,7 @@
 #include "gameplay/Hole.h"
 #include "gameplay/LevelSound.h"
 #include "gameplay/Player.h"
+#include "gameplay/TrailSystem.h"
 #include "graphics/AnimatedSprite.h"
 #include "scene/BufferList.h"
 #include "scene/Grid.h"
@@ -25,6 +26,8 @@ void releaseSound(std::shared_ptr<SoundBase>& sound) {
 } // namespace
 
 PressurePlate::~PressurePlate() {
+    // The scene has let go of the trail by now: it leaves with everything when the plate does.
+    delete mTrail;
     releaseSound(steppedSnd);
     releaseSound(liftedSnd);
     releaseSound(ringOnceSnd);
@@ -91,9 +94,17 @@ void PressurePlate::registerWithScene() {
 }
 
 void PressurePlate::start() {
-    // The plate's trail system comes with the trail classes; the plate already keeps what the
-    // trail reads (its history, the trail settings and the ring flags).
     mTargetPosition = position;
+    auto* level = dynamic_cast<GridScene*>(scene);
+    if (!level)
+        return;
+    // A trail is set up once; coming back into the level makes a new one.
+    delete mTrail;
+    mTrail = new TrailSystem();
+    mTrail->setupForPlate(trailSpriteName, trailColor, trailSteppedColor, trailOriginalScale, trailOffsetScale,
+                          position, trailOffsetPos, trailSteppedOffsetPos, trailVisibleNum, this, level,
+                          mEntityBuffer);
+    level->mEntitiesToAdd.push_back(mTrail);
 }
 
 void PressurePlate::lateStart() {
@@ -250,6 +261,8 @@ void PressurePlate::rebuildHistory(const std::vector<bool>& flags) {
     }
     delete mEntityBuffer;
     mEntityBuffer = rebuilt;
+    if (mTrail)
+        mTrail->mHistory = mEntityBuffer;
 }
 
 void PressurePlate::onUndo(Event) {

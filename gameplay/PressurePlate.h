@@ -11,6 +11,8 @@
 
 class SoundBase;
 
+class TrailSystem;
+
 class PressurePlate : public GridEntity {
 public:
     static constexpr const char* kClassName = "PressurePlate";
@@ -67,6 +69,7 @@ public:
     float mRingTimer = 0.0f;
     bool mLastPressed = false;          // the state last applied to the door
     float volume = 0.25f;               // stored only
+    TrailSystem* mTrail = nullptr;      // owned: made at every start, deleted once out of the scene
     std::string trailSpriteName = "PressurePlateVFX_SS";
     Vector4 trailColor{0.5f, 0.3f, 0.1f, 0.8f};
     Vector4 trailSteppedColor{0.0f, 1.0f, 1.0f, 1.0f};

@@ -29,14 +29,10 @@ enum PlayerCue : std::int32_t {
     CueBlocked = 5,
 };
 
-// The level scene names its emitter once the level's wiring gives it the member; until then
-// there is nothing to set.
-template <class Level>
-void setLevelEmitter(Level& level, SoundEmitter* emitter, SoundEmitter* onlyReplacing) {
-    if constexpr (requires { level.mSoundEmitter = emitter; }) {
-        if (!onlyReplacing || level.mSoundEmitter == onlyReplacing)
-            level.mSoundEmitter = emitter;
-    }
+// Sets the level's emitter; with onlyReplacing, only while that one is still named.
+void setLevelEmitter(GridScene& level, SoundEmitter* emitter, SoundEmitter* onlyReplacing) {
+    if (!onlyReplacing || level.mSoundEmitter == onlyReplacing)
+        level.mSoundEmitter = emitter;
 }
 
 std::vector<PropertyEntry> separators(int count) {
