@@ -198,13 +198,15 @@ void hintUndo(Frame& f) {
 }
 
 // The congratulation banner of the level-complete window: a ribbon with stars.
+// The picture covers the whole window, so the ribbon keeps to its top edge, clear of the
+// moves text and the buttons.
 void congrats(Frame& f) {
     const float w = f.width();
-    f.polygon({{30.0f, 40.0f}, {w - 30.0f, 40.0f}, {w - 60.0f, 80.0f}, {w - 30.0f, 120.0f}, {30.0f, 120.0f},
-               {60.0f, 80.0f}},
+    f.polygon({{90.0f, 14.0f}, {w - 90.0f, 14.0f}, {w - 115.0f, 44.0f}, {w - 90.0f, 74.0f}, {90.0f, 74.0f},
+               {115.0f, 44.0f}},
               kRed);
     for (int i = 0; i < 3; ++i) {
-        const float sx = w * (0.3f + 0.2f * static_cast<float>(i)), sy = 80.0f, r = i == 1 ? 30.0f : 22.0f;
+        const float sx = w * (0.38f + 0.12f * static_cast<float>(i)), sy = 44.0f, r = i == 1 ? 24.0f : 17.0f;
         std::vector<std::pair<float, float>> star;
         for (int k = 0; k < 10; ++k) {
             const float rr = k % 2 ? r * 0.45f : r;
@@ -216,12 +218,13 @@ void congrats(Frame& f) {
 }
 
 // A paper kite on its string (the level-complete window's two side pictures).
+// Drawn small in the outer corner of its cell: the cell is scaled over the window's buttons.
 void kite(Frame& f) {
-    f.polygon({{64.0f, 8.0f}, {104.0f, 50.0f}, {64.0f, 92.0f}, {24.0f, 50.0f}}, kOrange);
-    f.polygon({{64.0f, 8.0f}, {104.0f, 50.0f}, {64.0f, 50.0f}}, kYellow);
-    f.polygon({{64.0f, 50.0f}, {24.0f, 50.0f}, {64.0f, 92.0f}}, kRed);
-    f.line(64.0f, 92.0f, 56.0f, 120.0f, 3.0f, kInk);
-    f.polygon({{50.0f, 104.0f}, {58.0f, 100.0f}, {56.0f, 110.0f}}, kTeal);
+    f.polygon({{20.0f, 4.0f}, {36.0f, 22.0f}, {20.0f, 40.0f}, {4.0f, 22.0f}}, kOrange);
+    f.polygon({{20.0f, 4.0f}, {36.0f, 22.0f}, {20.0f, 22.0f}}, kYellow);
+    f.polygon({{20.0f, 22.0f}, {4.0f, 22.0f}, {20.0f, 40.0f}}, kRed);
+    f.line(20.0f, 40.0f, 16.0f, 60.0f, 2.0f, kInk);
+    f.polygon({{14.0f, 52.0f}, {20.0f, 49.0f}, {19.0f, 57.0f}}, kTeal);
 }
 
 // The level-complete character: 0-3 cheering (victory), 4-7 slumping (failure), 8-9 sighing.
@@ -296,7 +299,7 @@ int main(int argc, char** argv) {
     ok = ok && windowSheet(ui + "HintScroll.png", 620, 360) && windowSheet(ui + "LvlComplete.png", 600, 440);
     ok = ok && picture(ui + "Confirmation.png", 640, 320, [](Frame& f) { panel(f, 1.0f); });
     ok = ok && picture(ui + "Hint_Time.png", 1152, 648, hintTime) && picture(ui + "Hint_Undo.png", 1152, 648, hintUndo);
-    ok = ok && picture(ui + "LvlComplete_Congrats.png", 600, 160, congrats) &&
+    ok = ok && picture(ui + "LvlComplete_Congrats.png", 600, 440, congrats) &&
          picture(ui + "LvlComplete_Kite.png", kCell, kCell, kite) &&
          sheet(ui + "LvlComplete_Player.png", 10, kCell, character);
     const char* buttons[] = {"Icon_Next", "Icon_Restart", "Icon_Menu", "Icon_Quit", "Icon_Yes", "Icon_Arrow"};
