@@ -194,8 +194,9 @@ double microseconds(double seconds, double count) {
     return count > 0 ? seconds * 1e6 / count : 0.0;
 }
 
-// 1,000 moves from the start of the level; time per turn overall, over the first and the last
-// hundred moves (history near 0 and near 1,000), and per glide frame.
+// 1,000 moves from the start of the level; time per turn overall, per forward (right, up) and
+// backward (left, down) turn, over the first and the last hundred moves (history near 0 and
+// near 1,000), and per glide frame.
 void BM_Turn(benchmark::State& state) {
     LevelRun run(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!run.ready()) {

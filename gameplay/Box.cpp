@@ -7,6 +7,7 @@
 #include "gameplay/LevelSound.h"
 #include "gameplay/Player.h"
 #include "gameplay/Portal.h"
+#include "gameplay/TrailSystem.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/ResourceCache.h"
 #include "platform/audio/Fmod.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -54,7 +56,9 @@ Vector2 boxLogDirection(Vector2 direction) {
     return Vector2(-direction.x, -direction.y);
 }
 
-Box::~Box() = default;
+Box::~Box() {
+    discardTrail(mTrail);
+}
 
 const PropertyTable& Box::properties() {
     static const PropertyTable table = mergeProperties(Entity::properties(), {
@@ -104,6 +108,29 @@ void Box::registerWithScene() {
     mTargetPosition = position;
     if (auto* level = dynamic_cast<GridScene*>(scene))
         level->mBoxes.push_back(this);
+}
+
+void Box::start() {
+    auto* level = dynamic_cast<GridScene*>(scene);
+    if (!level)
+        return;
+    // A trail is set up once; coming back into the level makes a new one.
+    discardTrail(mTrail);
+    mTrail = new TrailSystem();
+    mTrail->setupForBox(this, level, mEntityBuffer);
+    level->mEntitiesToAdd.push_back(mTrail);
+}
+
+void Box::draw() {
+    GridEntity::draw();
+    BoxTrailConfig* config = mTrail ? mTrail->boxConfig() : nullptr;
+    if (!isVisible || !config || !config->ring || config->idleTurns == 0 || config->ringFrameCount <= 0)
+        return;
+    const auto shown = std::min<std::int64_t>(config->idleTurns, config->ringFrameCount);
+    config->ring->position = position;
+    config->ring->playAnimation(std::to_string(shown), 0u);
+    config->ring->update();
+    config->ring->draw();
 }
 
 void Box::lateStart() {
@@ -360,7 +387,7 @@ bool Box::commitMove(Vector2 cell, bool ok, Vector2 direction) {
     }
     if (auto* level = dynamic_cast<GridScene*>(scene)) {
         level->mClaimedCells.push_back(cell);
-        std::erase(level->mFrameEntities, static_cast<Entity*>(this));
+        level->leaveFrameCopy(this);
     }
     mHandledThisTurn = true;
     mLastMoveResult = ok;
@@ -489,8 +516,9 @@ void Box::logTurn(Vector2 cell, Vector2 direction) {
     // One entry per turn: a box asked again later in the same turn (a row pushed by a rewinding
     // box) overwrites its entry instead of adding a second one that one undo would not take back.
     if (mLoggedThisTurn && !mDirectionLog.empty()) {
+        if (mReplayLinks.size() == mDirectionLog.size())
+            revertReplayed(mDirectionLog.back());
         mDirectionLog.back() = direction;
-        revertNewestEntry();
         replayNewestEntry();
         return;
     }
@@ -502,55 +530,55 @@ void Box::logTurn(Vector2 cell, Vector2 direction) {
 }
 
 void Box::replayNewestEntry() {
-    if (mReplaySteps.size() + 1 != mDirectionLog.size() || mCellLog.size() != mDirectionLog.size()) {
+    if (mReplayLinks.size() + 1 != mDirectionLog.size() || mCellLog.size() != mDirectionLog.size()) {
         replayWholeLog();
         return;
     }
-    ReplayStep step;
+    const auto entry = static_cast<std::int32_t>(mReplayLinks.size());
+    mReplayLinks.push_back(mReplayTop);
     if (mDirectionLog.back() == kPopMarker) {
-        if (!mReplayed.empty()) {
-            step.effect = ReplayEffect::Popped;
-            step.popped = mReplayed.back();
-            mReplayed.pop_back();
-            mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayed.size());
+        if (mReplayTop >= 0) {
+            mReplayTop = mReplayLinks[static_cast<std::size_t>(mReplayTop)];
+            --mReplayDepth;
+            mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayDepth);
         }
     } else {
-        step.effect = ReplayEffect::Pushed;
-        mReplayed.push_back({mCellLog.back(), mDirectionLog.back()});
+        mReplayTop = entry;
+        ++mReplayDepth;
     }
-    mReplaySteps.push_back(step);
 }
 
-void Box::revertNewestEntry() {
-    if (mReplaySteps.empty())
+void Box::revertReplayed(Vector2 direction) {
+    if (mReplayLinks.empty())
         return;
-    const ReplayStep step = mReplaySteps.back();
-    mReplaySteps.pop_back();
-    if (step.effect == ReplayEffect::Pushed && !mReplayed.empty()) {
-        mReplayed.pop_back();
-        mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayed.size());
-    } else if (step.effect == ReplayEffect::Popped)
-        mReplayed.push_back(step.popped);
+    const std::int32_t before = mReplayLinks.back();
+    mReplayLinks.pop_back();
+    if (!(direction == kPopMarker)) {
+        --mReplayDepth;
+        mRecordsAsReplayed = std::min(mRecordsAsReplayed, mReplayDepth);
+    } else if (before >= 0) {
+        ++mReplayDepth;
+    }
+    mReplayTop = before;
 }
 
 void Box::replayWholeLog() {
-    mReplayed.clear();
-    mReplaySteps.clear();
+    mReplayLinks.clear();
+    mReplayTop = -1;
+    mReplayDepth = 0;
     mRecordsAsReplayed = 0;
     const std::size_t entries = std::min(mCellLog.size(), mDirectionLog.size());
     for (std::size_t i = 0; i < entries; ++i) {
-        ReplayStep step;
+        mReplayLinks.push_back(mReplayTop);
         if (mDirectionLog[i] == kPopMarker) {
-            if (!mReplayed.empty()) {
-                step.effect = ReplayEffect::Popped;
-                step.popped = mReplayed.back();
-                mReplayed.pop_back();
+            if (mReplayTop >= 0) {
+                mReplayTop = mReplayLinks[static_cast<std::size_t>(mReplayTop)];
+                --mReplayDepth;
             }
         } else {
-            step.effect = ReplayEffect::Pushed;
-            mReplayed.push_back({mCellLog[i], mDirectionLog[i]});
+            mReplayTop = static_cast<std::int32_t>(i);
+            ++mReplayDepth;
         }
-        mReplaySteps.push_back(step);
     }
 }
 
@@ -586,6 +614,7 @@ void Box::onUndo(Event event) {
     if (mCellLog.empty())
         return;
     const Vector2 cell = mCellLog.back();
+    const Vector2 undoneDirection = mDirectionLog.back();
     const bool wasInHole = !mInHoleLog.empty() && mInHoleLog.back();
     mCellLog.pop_back();
     mDirectionLog.pop_back();
@@ -618,29 +647,34 @@ void Box::onUndo(Event event) {
 
     // The history is rebuilt from what the remaining log entries describe. Replaying the whole
     // logs here made every undo cost as much as the turns played before it.
-    if (mReplaySteps.size() == mCellLog.size() + 1 && mCellLog.size() == mDirectionLog.size())
-        revertNewestEntry();
+    if (mReplayLinks.size() == mCellLog.size() + 1 && mCellLog.size() == mDirectionLog.size())
+        revertReplayed(undoneDirection);
     else
         replayWholeLog();
     // Only the records above those that already hold what the rebuild would write are made anew.
     if (!mEntityBuffer) {
         mEntityBuffer = new BufferList();
         mEntityBuffer->configure(RecordMove, sizeof(MoveRecord));
-        mRecordsAsReplayed = 0;
     }
-    mRecordsAsReplayed = std::min({mRecordsAsReplayed, mEntityBuffer->size(), mReplayed.size()});
+    mRecordsAsReplayed = std::min({mRecordsAsReplayed, mEntityBuffer->size(), mReplayDepth});
     while (mEntityBuffer->size() > mRecordsAsReplayed)
         mEntityBuffer->popBack();
-    for (std::size_t i = mRecordsAsReplayed; i < mReplayed.size(); ++i) {
-        const auto& [recordCell, recordDirection] = mReplayed[i];
+    std::vector<std::size_t> newest;  // log entries of the records to make, newest first
+    std::int32_t entry = mReplayTop;
+    for (std::size_t i = mRecordsAsReplayed; i < mReplayDepth && entry >= 0; ++i) {
+        newest.push_back(static_cast<std::size_t>(entry));
+        entry = mReplayLinks[static_cast<std::size_t>(entry)];
+    }
+    for (auto made = newest.rbegin(); made != newest.rend(); ++made) {
+        const Vector2 recordCell = mCellLog[*made];
         auto* record = static_cast<MoveRecord*>(mEntityBuffer->push());
         record->gridPos = recordCell;
         if (grid)
             record->position = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, recordCell.x)),
                                                  static_cast<std::uint32_t>(std::max(0.0f, recordCell.y)));
-        record->direction = recordDirection;
+        record->direction = mDirectionLog[*made];
     }
-    mRecordsAsReplayed = mReplayed.size();
+    mRecordsAsReplayed = mEntityBuffer->size();
 
     setBaseLayer(mBaseLayer);
     announce(Event(EventTurnEnded));

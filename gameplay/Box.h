@@ -14,6 +14,8 @@
 
 class SoundBase;
 
+class TrailSystem;
+
 class Box : public GridEntity {
 public:
     static constexpr const char* kClassName = "Box";
@@ -33,12 +35,16 @@ public:
     void initialize() override;
     // Base scale and angle, glide target; joins the level's box list.
     void registerWithScene() override;
+    // Makes this play's trail (queued in the level) from the box's history.
+    void start() override;
     // Subscribes its undo to the level's player.
     void lateStart() override;
     // Clears the history, restores the base layer, leaves the player's undo.
     void stop() override;
     // Glide, portal passage, drop-sound delay.
     void update() override;
+    // The box, then its trail's idle ring while it has one.
+    void draw() override;
     // The grid move of this turn's decision.
     void afterStep() override;
     // The push rule: whether the box (and any row it pushes) moved.
@@ -68,6 +74,8 @@ public:
     void logInHole();
     void playPushSound();
     void playDropSound();
+
+    TrailSystem* mTrail = nullptr;  // owned: made at every start, deleted once out of the scene
 
     std::vector<Vector2> mCellLog;       // undo log: the cell at the start of each logged turn
     std::vector<Vector2> mDirectionLog;  // the history record's direction, or the pop marker (1, 1)
@@ -119,30 +127,23 @@ private:
     bool pushTo(Vector2 direction, std::vector<const Entity*>& portalsMet);
     void startPortalPassage(const Entity& entryPortal);
     void playPortalSound();
-    // Keeps mReplayed in step with the newest log entry: applies it, or takes it back.
+    // Keeps the replayed history in step with the newest log entry: applies it, or takes back
+    // the newest entry, whose direction was `direction`.
     void replayNewestEntry();
-    void revertNewestEntry();
-    // mReplayed and mReplayEffects again from the whole logs (when they are out of step).
+    void revertReplayed(Vector2 direction);
+    // The replayed history again from the whole logs (when they are out of step).
     void replayWholeLog();
     Entity* mUndoSource = nullptr;   // the player whose EventUndo lateStart subscribed to
     bool mDeciding = false;          // a move decision of this box is under way
     bool mLoggedThisTurn = false;    // the undo logs hold this turn's entry already
-    // The history the undo logs describe (each record pushed, each pop marker taking the newest
-    // off), kept as the logs grow, so that an undo rebuilds the history without replaying every
-    // logged turn. One effect per log entry says what that entry did to it.
-    struct ReplayedRecord {
-        Vector2 cell;
-        Vector2 direction;
-    };
-    enum class ReplayEffect : std::uint8_t { Pushed, Popped, None };
-    struct ReplayStep {
-        ReplayEffect effect = ReplayEffect::None;
-        ReplayedRecord popped;  // the record a pop marker took off
-    };
-    std::vector<ReplayedRecord> mReplayed;
-    std::vector<ReplayStep> mReplaySteps;
+    // The history the undo logs describe (each entry pushes a record, each pop marker takes the
+    // newest off), kept as the logs grow so that an undo need not replay every logged turn: a
+    // stack linked through the log entries that pushed its records.
+    std::vector<std::int32_t> mReplayLinks;  // per log entry: the stack's top before it (-1 empty)
+    std::int32_t mReplayTop = -1;            // the log entry of the newest record, -1 none
+    std::size_t mReplayDepth = 0;            // records on the stack
     // How many of the oldest history records are, field for field, those an undo would rebuild
-    // from mReplayed: an undo keeps them and remakes only the rest.
+    // from the replayed history: an undo keeps them and remakes only the rest.
     std::size_t mRecordsAsReplayed = 0;
 };
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -224,6 +225,7 @@ void GridScene::update() {
         entity->mHandledThisTurn = false;
     }
     mFrameEntities.assign(mTimedEntities.begin(), mTimedEntities.end());
+    mLeavingFrameCopy.clear();
     mClaimedCells.clear();
     mHud.update(mHudEnabled && !mLevelComplete.isShown());
 }
@@ -265,6 +267,7 @@ std::vector<Entity*> GridScene::getEntitiesAt(Vector2 cell) {
 void GridScene::removeAllEntities() {
     Scene::removeAllEntities();
     mFrameEntities.clear();
+    mLeavingFrameCopy.clear();
     mBoxes.clear();
     mBoxesInHoles.clear();
     mPressurePlates.clear();
@@ -302,6 +305,23 @@ void GridScene::leaveKindLists(Entity* entity) {
     for (std::vector<Entity*>* list : {&mFrameEntities, &mBoxes, &mBoxesInHoles, &mPressurePlates, &mMissileSpawners,
                                        &mMissiles, &mEnvironment, &mDeadlockDetectors, &mTrails, &mSoundEntities})
         std::erase(*list, entity);
+    std::erase(mLeavingFrameCopy, entity);
+}
+
+const std::vector<Entity*>& GridScene::getFrameEntities() const {
+    if (!mLeavingFrameCopy.empty()) {
+        const std::less<Entity*> order;
+        std::sort(mLeavingFrameCopy.begin(), mLeavingFrameCopy.end(), order);
+        std::erase_if(mFrameEntities, [this, order](Entity* entity) {
+            return std::binary_search(mLeavingFrameCopy.begin(), mLeavingFrameCopy.end(), entity, order);
+        });
+        mLeavingFrameCopy.clear();
+    }
+    return mFrameEntities;
+}
+
+void GridScene::leaveFrameCopy(Entity* entity) {
+    mLeavingFrameCopy.push_back(entity);
 }
 
 void GridScene::restartLevel() {

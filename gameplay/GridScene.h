@@ -56,7 +56,12 @@ public:
     // Scene::removeEntity, then out of its cell and out of every kind list.
     void removeEntity(Entity* entity) override;
     Grid* getGrid() override { return &grid; }
-    const std::vector<Entity*>& getFrameEntities() const override { return mFrameEntities; }
+    // This frame's copy, without the movers that have left it.
+    const std::vector<Entity*>& getFrameEntities() const override;
+    // A mover that decided its move leaves this frame's copy, so that later cell queries of the
+    // frame do not find it. Applied when the copy is next read, in one pass for every mover:
+    // erasing each at once made a backward turn cost the square of the number of boxes.
+    void leaveFrameCopy(Entity* entity);
 
     std::string getLevelName() const { return mName; }
     // Rebuilds the level in place from the stored level element.
@@ -80,7 +85,8 @@ public:
     bool mRestarted = false;          // set by the first restart, never cleared
     Grid grid;
     float spriteScale = 50.0f;        // stored only
-    std::vector<Entity*> mFrameEntities;  // this frame's copy of the timed entities
+    // This frame's copy of the timed entities; read it through getFrameEntities.
+    mutable std::vector<Entity*> mFrameEntities;
     std::vector<Entity*> mBoxes;          // step order 1
     std::vector<Entity*> mBoxesInHoles;   // 2
     std::vector<Entity*> mPressurePlates; // 5
@@ -119,6 +125,7 @@ private:
     std::vector<Entity*> mOwnedEntities;    // made from this scene's data
     std::vector<Entity*> mRetiredEntities;  // a restart's former entities, deleted next update
     std::vector<Entity*> mWalkSnapshot;     // reused by every walk
+    mutable std::vector<Entity*> mLeavingFrameCopy;  // movers still to be taken out of mFrameEntities
     bool mLeft = false;                     // exit ran: a later enter rebuilds the level first
     bool mSubscribed = false;
 };

@@ -26,8 +26,7 @@ void releaseSound(std::shared_ptr<SoundBase>& sound) {
 } // namespace
 
 PressurePlate::~PressurePlate() {
-    // The scene has let go of the trail by now: it leaves with everything when the plate does.
-    delete mTrail;
+    discardTrail(mTrail);
     releaseSound(steppedSnd);
     releaseSound(liftedSnd);
     releaseSound(ringOnceSnd);
@@ -99,7 +98,7 @@ void PressurePlate::start() {
     if (!level)
         return;
     // A trail is set up once; coming back into the level makes a new one.
-    delete mTrail;
+    discardTrail(mTrail);
     mTrail = new TrailSystem();
     mTrail->setupForPlate(trailSpriteName, trailColor, trailSteppedColor, trailOriginalScale, trailOffsetScale,
                           position, trailOffsetPos, trailSteppedOffsetPos, trailVisibleNum, this, level,

@@ -420,3 +420,17 @@ void TrailSystem::hideUnusedPieces() {
         ++mPiecesUsed;
     }
 }
+
+void discardTrail(TrailSystem*& trail) {
+    if (!trail)
+        return;
+    // A trail still waiting in its level's add queue has no scene yet; the level it was made
+    // for holds that queue.
+    Scene* level = trail->scene ? trail->scene : trail->mScene;
+    if (level)
+        std::erase(level->mEntitiesToAdd, static_cast<Entity*>(trail));
+    if (trail->scene)
+        trail->scene->removeEntity(trail);
+    delete trail;
+    trail = nullptr;
+}

@@ -82,3 +82,7 @@ private:
 
     Announcer* mSubscribedOwner = nullptr;
 };
+
+// Deletes an owner's trail, first taking it out of the scene (or the scene's add queue) it is
+// still in, so no scene keeps a pointer to it; null afterwards.
+void discardTrail(TrailSystem*& trail);

@@ -5,6 +5,7 @@
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
 #include "kit/LevelKit.h"
+#include "platform/Keys.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,17 @@ TEST_P(ShippedLevel, StoredSolutionReachesTheGoal) {
     const std::string name = GetParam();
     GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));
     ASSERT_NE(scene, nullptr);
+    // Played as in the game: its files (an opening cutscene among them) come from the game folder.
+    engine.mGameDir = std::string(FERNWICK_GAME_DIR) + "/";
     start(scene);
+    // An opening cutscene holds the player until its lines are read; Space reads on.
+    for (int i = 0; i < 200 && !player().mInputEnabled; ++i) {
+        testkit::pressKey(vk::Space);
+        frames(2);
+        testkit::releaseKey(vk::Space);
+        frames(20);
+    }
+    ASSERT_TRUE(player().mInputEnabled) << "the opening cutscene never handed the player back";
     std::string solution = testkit::readTextFile(kLevels + name + ".solution");
     ASSERT_FALSE(solution.empty());
     while (!solution.empty() && (solution.back() == '\n' || solution.back() == '\r'))

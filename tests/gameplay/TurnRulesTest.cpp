@@ -166,6 +166,45 @@ TEST_F(TurnRules, UndoAfterEachKindOfTurnRestoresCellsTagsListsAndHistory) {
     EXPECT_EQ(player().mMoveCount, 0);
 }
 
+// The history a box's undo logs describe: each entry adds a record, a pop marker takes the
+// newest one off.
+std::vector<std::pair<Vector2, Vector2>> describedHistory(const Box& box) {
+    std::vector<std::pair<Vector2, Vector2>> history;
+    for (std::size_t i = 0; i < box.mCellLog.size(); ++i) {
+        if (box.mDirectionLog[i] == Vector2(1.0f, 1.0f)) {
+            if (!history.empty())
+                history.pop_back();
+        } else {
+            history.emplace_back(box.mCellLog[i], box.mDirectionLog[i]);
+        }
+    }
+    return history;
+}
+
+std::vector<std::pair<Vector2, Vector2>> heldHistory(const Box& box) {
+    std::vector<std::pair<Vector2, Vector2>> history;
+    for (const BufferRecord* record : box.mEntityBuffer->records())
+        history.emplace_back(record->gridPos, static_cast<const MoveRecord*>(record)->direction);
+    return history;
+}
+
+TEST_F(TurnRules, UndoLeavesTheHistoryTheRemainingLogsDescribe) {
+    // An undo keeps the records that already match and remakes only the rest; undos between
+    // pushes, rewinds, a drop into the hole and still turns must still leave exactly the history
+    // the logs describe, record for record.
+    startMap(".......\nP.B.O..\n.......");
+    Box* box = at<Box>(2, 1);
+    int undos = 0;
+    for (char letter : std::string("RRZRRUDZLRRZZRRRLZDULLZZRZLLRRZ")) {
+        step(letter);
+        if (letter != 'Z')
+            continue;
+        ++undos;
+        EXPECT_EQ(heldHistory(*box), describedHistory(*box)) << "undo " << undos;
+    }
+    EXPECT_FALSE(box->mEntityBuffer->empty());
+}
+
 TEST_F(TurnRules, BoxThatChangesListDuringItsStepDoesNotMakeTheNextBoxSkipItsTurn) {
     // The first box starts over an open hole that the player may cross; pushed off it and then
     // rewound into it in a backward turn, it fills the hole and leaves mBoxes during its own step,
