@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "gameplay/GridScene.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -141,6 +142,14 @@ void Engine::onInput(Event event) {
     const bool shiftHeld = gInput.mKeyStates[vk::Shift] == KeyHeld;
     if (code == vk::LeftButton || code == vk::RightButton) {
         playCursorClick();
+        return;
+    }
+    if (code == vk::Escape) {
+        // Escape closes a level's hint window. Pausing waits for the pause scene: with nothing
+        // to resume from, a pause now would freeze the game.
+        auto* level = dynamic_cast<GridScene*>(mCurrentScene);
+        if (mPauseAllowed && !mPaused && level && level->isHintMenuVisible())
+            level->toggleHintMenu();
         return;
     }
     if (code == vk::F1) {
