@@ -28,7 +28,7 @@ list(APPEND FERNWICK_ASSET_OUTPUTS ${_font_output})
 
 # Everything fernwick-artgen draws; keep in step with tools/artgen/main.cpp.
 set(_art_sprites UI_Cursor MainMenu_BrushStroke Player Box Wall Hole Goal Door PressurePlate Portal Missile
-    GameUI_Hint GameUI_Pause GameUI_Restart GameUI_Undo blackTranslucent)
+    GameUI_Hint GameUI_Pause GameUI_Restart GameUI_Undo blackTranslucent Empty)
 set(_art_textures Particle_Soft)
 set(_art_outputs)
 foreach(_name ${_art_sprites})

@@ -177,6 +177,8 @@ bool pieces(const std::string& out) {
         c.line(92, 60, 92, 88, 14, kInk);
     });
     ok &= tile(s + "blackTranslucent.png", [](Cell& c) { c.roundedRect(0, 0, 128, 128, 0, withAlpha(kInk, 0.6f)); });
+    // Nothing at all: the page of a level without hints, and empty icon slots.
+    ok &= tile(s + "Empty.png", [](Cell&) {});
     return ok;
 }
 
