@@ -1,6 +1,6 @@
-# The level music (one palindromic loop per slot, so it sounds right backward too) and the
-# level's reaction sounds, synthesized by fernwick-musicgen into the game's "assets/sound/"
-# (the list matches the generator's recipes).
+# The level music (one palindromic loop per slot, so it sounds right backward too), the
+# level's reaction sounds and the scenery props' calls (frog, fish), synthesized by
+# fernwick-musicgen into the game's "assets/sound/" (the list matches the generator's recipes).
 set(_music_dir ${FERNWICK_GAME_ASSETS}/sound)
 set(_music_outputs
     ${_music_dir}/Music/Level_Theme.ogg
@@ -8,10 +8,12 @@ set(_music_outputs
     ${_music_dir}/Level/Invalid_Bump.ogg
     ${_music_dir}/Level/Idle_Fan.ogg
     ${_music_dir}/Level/Idle_Scratch.ogg
-    ${_music_dir}/Level/Idle_Attention.ogg)
+    ${_music_dir}/Level/Idle_Attention.ogg
+    ${_music_dir}/Level/Prop_Frog.ogg
+    ${_music_dir}/Level/Prop_Fish.ogg)
 add_custom_command(OUTPUT ${_music_outputs}
     COMMAND fernwick-musicgen ${_music_dir}
     DEPENDS fernwick-musicgen
-    COMMENT "Synthesizing the level music and reaction sounds"
+    COMMENT "Synthesizing the level music, reaction sounds and prop calls"
     VERBATIM)
 list(APPEND FERNWICK_ASSET_OUTPUTS ${_music_outputs})

@@ -1,5 +1,5 @@
-// fernwick-musicgen OUTPUT_DIR: synthesizes the level music and the level's reaction sounds
-// into OGG Vorbis under OUTPUT_DIR (the game's "assets/sound/"). The music loops are
+// fernwick-musicgen OUTPUT_DIR: synthesizes the level music, the level's reaction sounds and
+// the scenery props' calls into OGG Vorbis under OUTPUT_DIR (the game's "assets/sound/"). The music loops are
 // palindromes of symmetric swells, so a track played backward, as it is while time runs
 // back, sounds as right as forward.
 #include "Synth.h"
@@ -113,6 +113,47 @@ Stereo attention() {
     return out;
 }
 
+// The frog prop's call: two soft croaks, a low tone pulsed by its own throat flutter.
+Stereo frogCall() {
+    Stereo out(0.6);
+    for (int croak = 0; croak < 2; ++croak) {
+        const double start = 0.22 * croak, length = 0.16;
+        const double frequency = croak == 0 ? 190.0 : 170.0;
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(length * kRate); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double phase = 2.0 * kPi * frequency * t;
+            const double voice = std::sin(phase) + 0.4 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
+            const double flutter = 0.55 + 0.45 * std::sin(2.0 * kPi * 38.0 * t);
+            const double sample = voice * flutter * sfxgen::swell(t, length) * 0.5;
+            out.add(static_cast<std::int64_t>(start * kRate) + i, static_cast<float>(sample * 0.9),
+                    static_cast<float>(sample * 1.1));
+        }
+    }
+    out.finish(0.35f, 0.01);
+    return out;
+}
+
+// The fish prop's call: a bubble's rising "bloop" and a smaller one after it.
+Stereo fishBubble() {
+    Stereo out(0.5);
+    const struct {
+        double start, length, from, to, level;
+    } bubbles[] = {{0.0, 0.14, 360.0, 820.0, 0.6}, {0.2, 0.1, 520.0, 1100.0, 0.35}};
+    for (const auto& bubble : bubbles) {
+        double phase = 0.0;
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(bubble.length * kRate); ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double rise = t / bubble.length;
+            phase += 2.0 * kPi * (bubble.from + (bubble.to - bubble.from) * rise * rise) / kRate;
+            const double sample = std::sin(phase) * sfxgen::pluck(t, 0.008, bubble.length * 0.35) * bubble.level;
+            out.add(static_cast<std::int64_t>(bubble.start * kRate) + i, static_cast<float>(sample * 1.1),
+                    static_cast<float>(sample * 0.9));
+        }
+    }
+    out.finish(0.3f, 0.005);
+    return out;
+}
+
 struct Recipe {
     const char* file;
     Stereo (*make)();
@@ -122,6 +163,7 @@ const Recipe kRecipes[] = {
     {"Music/Level_Theme.ogg", levelTheme},     {"Music/Level_Ambience.ogg", levelAmbience},
     {"Level/Invalid_Bump.ogg", invalidBump},   {"Level/Idle_Fan.ogg", fanFlutter},
     {"Level/Idle_Scratch.ogg", scratch},       {"Level/Idle_Attention.ogg", attention},
+    {"Level/Prop_Frog.ogg", frogCall},         {"Level/Prop_Fish.ogg", fishBubble},
 };
 
 } // namespace

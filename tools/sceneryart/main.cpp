@@ -1,11 +1,14 @@
-// fernwick-sceneryart OUTPUT_DIR: draws the trails, the sky and the cutscene pictures into
-// OUTPUT_DIR/sprites in the game's flat palette. Sheet layouts match the metadata texts in
-// assets/art/ (the ring sheet is cut by its tunables: 5 columns, 1 row).
+// fernwick-sceneryart OUTPUT_DIR: draws the trails, the sky, the scenery (cloud, props,
+// backdrop) and the cutscene pictures into OUTPUT_DIR/sprites in the game's flat palette.
+// Sheet layouts match the metadata texts in assets/art/ (the ring sheet is cut by its
+// tunables: 5 columns, 1 row).
 #include "Canvas.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +17,10 @@ const Rgba kCream = hex("#EDF2F4");
 const Rgba kOrange = hex("#F4A259");
 const Rgba kYellow = hex("#F4E285");
 const Rgba kWhite = hex("#FFFFFF");
+const Rgba kTeal = hex("#5B8E7D");
+const Rgba kRed = hex("#BC4B51");
+const Rgba kBlue = hex("#4D7EA8");
+const Rgba kSlate = hex("#8D99AE");
 
 constexpr float kPi = 3.14159265f;
 
@@ -141,6 +148,204 @@ bool forwardIcon(const std::string& out) {
     return canvas.savePng(out + "/sprites/ui_cutscene_forward.png");
 }
 
+struct Disc {
+    float x, y, r;
+};
+
+bool insideAny(const std::vector<Disc>& discs, float x, float y) {
+    for (const Disc& d : discs)
+        if ((x - d.x) * (x - d.x) + (y - d.y) * (y - d.y) <= d.r * d.r)
+            return true;
+    return false;
+}
+
+// One soft cloud, filled as a single union so its translucent puffs do not stack up; drawn
+// over the board, it stays faint enough to read the cells through.
+bool cloud(const std::string& out) {
+    Canvas canvas(256, 128);
+    const std::vector<Disc> puffs = {{62, 80, 30}, {104, 58, 40}, {150, 52, 34}, {190, 76, 30}, {128, 84, 30}};
+    auto body = [&](float x, float y) { return y <= 104.0f && insideAny(puffs, x, y); };
+    canvas.fill(body, withAlpha(kWhite, 0.5f));
+    // A shaded underside, the same shape.
+    canvas.fill([&](float x, float y) { return y >= 84.0f && body(x, y); }, withAlpha(kSlate, 0.18f));
+    return canvas.savePng(out + "/sprites/Cloud.png");
+}
+
+// 4 x 1 cells of 128, "Forward": a frog on a lily pad puffs its throat and lets it go.
+bool frog(const std::string& out) {
+    Canvas canvas(512, 128);
+    const float puff[] = {0.0f, 0.5f, 1.0f, 0.5f};
+    for (int frame = 0; frame < 4; ++frame) {
+        Cell cell(canvas, frame, 0, 128, 128);
+        const float p = puff[frame];
+        cell.circle(64, 84, 40, hex("#3F6B5C"));
+        cell.polygon({{64, 84}, {100, 64}, {106, 78}}, hex("#2F5347"));
+        cell.roundedRect(34, 60 - p, 60, 40 + p, 20, kTeal);
+        cell.roundedRect(30, 88, 20, 10, 5, kTeal);
+        cell.roundedRect(78, 88, 20, 10, 5, kTeal);
+        cell.circle(64, 88 - p, 10 + 6 * p, withAlpha(kYellow, 0.85f));
+        cell.circle(46, 58 - p, 11, kTeal);
+        cell.circle(82, 58 - p, 11, kTeal);
+        cell.circle(46, 57 - p, 7, kCream);
+        cell.circle(82, 57 - p, 7, kCream);
+        cell.circle(47, 57 - p, 3.5f, kInk);
+        cell.circle(81, 57 - p, 3.5f, kInk);
+        cell.line(56, 76 - p, 72, 76 - p, 2.5f, hex("#2F5347"));
+    }
+    return canvas.savePng(out + "/sprites/EnvironmentProp_Frog.png");
+}
+
+// 4 x 1 cells of 128, "Forward": a fish swims on the spot, its tail swinging, a bubble rising.
+bool fish(const std::string& out) {
+    Canvas canvas(512, 128);
+    for (int frame = 0; frame < 4; ++frame) {
+        Cell cell(canvas, frame, 0, 128, 128);
+        const float swing = 10.0f * std::sin(static_cast<float>(frame) * kPi / 2.0f);
+        cell.ring(64, 70, 54, 50, withAlpha(kBlue, 0.35f));
+        cell.polygon({{84, 70}, {112, 52 + swing}, {108, 70 + swing * 0.5f}, {112, 88 + swing}}, kRed);
+        cell.roundedRect(22, 50, 72, 40, 20, kOrange);
+        cell.polygon({{50, 52}, {62, 36}, {74, 52}}, kRed);
+        cell.circle(70, 64, 6, withAlpha(kCream, 0.8f));
+        cell.circle(56, 78, 4, withAlpha(kCream, 0.8f));
+        cell.circle(36, 64, 5, kCream);
+        cell.circle(35, 64, 2.5f, kInk);
+        const float rise = static_cast<float>(frame) * 9.0f;
+        cell.ring(22, 42 - rise, 5, 3, withAlpha(kCream, 1.0f - 0.2f * static_cast<float>(frame)));
+    }
+    return canvas.savePng(out + "/sprites/EnvironmentProp_Fish.png");
+}
+
+// The backdrop, drawn at half size and shown at the screen's size just in front of the sky:
+// hills, trees and flowers at the sides and along the bottom, around the board. The middle
+// stays clear, so the sky shows through and the board covers nothing of it but its walls.
+bool backdrop(const std::string& out) {
+    Canvas canvas(640, 360);
+    // The board area of the widest shipped board, less its wall ring.
+    auto around = [](float x, float y) { return !(x > 86.0f && x < 554.0f && y < 314.0f); };
+    auto hills = [&](float base, float height, float wave, float shift, Rgba colour) {
+        canvas.fill([=](float x, float y) {
+            // Rising only in the side margins, so no hill meets the board's edge.
+            const float side = std::fmax(0.0f, std::fmax(1.0f - x / 90.0f, (x - 550.0f) / 90.0f));
+            const float top = base - height * std::pow(side, 1.5f) * (0.8f + 0.2f * std::sin(x / wave + shift));
+            return y >= top && around(x, y);
+        }, colour);
+    };
+    hills(330, 150, 24, 0.6f, withAlpha(kSlate, 0.8f));
+    hills(350, 110, 18, 2.3f, hex("#7FA99A"));
+    hills(362, 60, 14, 4.1f, kTeal);
+    const float trees[][3] = {{22, 217, 1.0f}, {46, 266, 0.8f}, {616, 221, 1.0f}, {592, 271, 0.75f}};
+    for (const auto& t : trees) {
+        const float k = t[2];
+        canvas.line(t[0], t[1], t[0], t[1] + 30 * k, 5 * k, kInk);
+        canvas.circle(t[0], t[1] - 6 * k, 16 * k, hex("#3F6B5C"));
+        canvas.circle(t[0] - 5 * k, t[1] - 11 * k, 7 * k, withAlpha(kTeal, 0.8f));
+    }
+    const float flowers[][2] = {{14, 322}, {44, 338}, {70, 326}, {596, 330}, {624, 318}, {566, 344}};
+    for (int i = 0; i < 6; ++i) {
+        const Rgba petal = i % 2 ? kYellow : kOrange;
+        canvas.circle(flowers[i][0], flowers[i][1], 4.5f, petal);
+        canvas.circle(flowers[i][0], flowers[i][1], 1.8f, kCream);
+    }
+    return canvas.savePng(out + "/sprites/Background_Backdrop.png");
+}
+
+// The cutscene portraits, 2 x 1 cells of 256: "Default" holds cell 0, "Talk" opens and closes
+// the mouth (cell 1). Each sits on a card so it reads against the darkened screen.
+// Inside the square [from, to]² with corners rounded by `radius`.
+bool insideRounded(float x, float y, float from, float to, float radius) {
+    if (x < from || x > to || y < from || y > to)
+        return false;
+    const float cx = std::fmax(from + radius, std::fmin(x, to - radius));
+    const float cy = std::fmax(from + radius, std::fmin(y, to - radius));
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+template <class Draw>
+bool portrait(const std::string& out, int number, Rgba card, Draw draw) {
+    Canvas canvas(512, 256);
+    for (int frame = 0; frame < 2; ++frame) {
+        Cell cell(canvas, frame, 0, 256, 256);
+        cell.roundedRect(8, 8, 240, 240, 36, kInk);
+        cell.roundedRect(18, 18, 220, 220, 28, card);
+        draw(cell, frame == 1);
+        // The border again, over whatever the figure let spill past the card.
+        const float left = 256.0f * static_cast<float>(frame);
+        canvas.fill([=](float x, float y) {
+            return insideRounded(x - left, y, 8, 248, 36) && !insideRounded(x - left, y, 18, 238, 28);
+        }, kInk);
+    }
+    return canvas.savePng(out + "/sprites/Cutscene_Portrait" + std::to_string(number) + ".png");
+}
+
+void mouth(Cell& cell, float x, float y, bool open) {
+    if (open)
+        cell.roundedRect(x - 12, y - 6, 24, 16, 8, kInk);
+    else
+        cell.line(x - 12, y, x + 12, y, 4, kInk);
+}
+
+// 1: the keeper, the guide of the early levels: a slate hood, an orange scarf, a lantern.
+bool keeper(const std::string& out) {
+    return portrait(out, 1, hex("#F6EBD9"), [](Cell& c, bool talk) {
+        c.roundedRect(58, 150, 140, 98, 40, kSlate);
+        c.circle(128, 116, 70, kSlate);
+        c.circle(128, 124, 50, kCream);
+        c.roundedRect(72, 168, 112, 24, 12, kOrange);
+        c.circle(108, 116, 6, kInk);
+        c.circle(148, 116, 6, kInk);
+        c.line(96, 100, 116, 98, 4, hex("#6C7A91"));
+        c.line(140, 98, 160, 100, 4, hex("#6C7A91"));
+        mouth(c, 128, 146, talk);
+        c.roundedRect(196, 156, 30, 40, 8, kInk);
+        c.roundedRect(201, 162, 20, 28, 6, kYellow);
+        c.line(211, 142, 211, 156, 4, kInk);
+    });
+}
+
+// 2: the walker, as on the board: teal coat, cream face, red cap band.
+bool walker(const std::string& out) {
+    return portrait(out, 2, hex("#E3EEF0"), [](Cell& c, bool talk) {
+        c.roundedRect(62, 160, 132, 90, 44, kTeal);
+        c.circle(128, 122, 56, kCream);
+        c.roundedRect(76, 60, 104, 24, 12, kRed);
+        c.circle(108, 122, 7, kInk);
+        c.circle(148, 122, 7, kInk);
+        mouth(c, 128, 152, talk);
+    });
+}
+
+// 3: the frog, as the pond prop.
+bool frogFace(const std::string& out) {
+    return portrait(out, 3, hex("#E6F0E0"), [](Cell& c, bool talk) {
+        c.roundedRect(46, 120, 164, 118, 56, kTeal);
+        c.circle(128, 180, talk ? 34 : 24, withAlpha(kYellow, 0.85f));
+        c.circle(86, 106, 30, kTeal);
+        c.circle(170, 106, 30, kTeal);
+        c.circle(86, 104, 19, kCream);
+        c.circle(170, 104, 19, kCream);
+        c.circle(88, 104, 9, kInk);
+        c.circle(168, 104, 9, kInk);
+        c.line(104, 150, 152, 150, 5, hex("#2F5347"));
+    });
+}
+
+// 4: the fish, as the pond prop, face on.
+bool fishFace(const std::string& out) {
+    return portrait(out, 4, hex("#DDE8F2"), [](Cell& c, bool talk) {
+        c.polygon({{128, 40}, {104, 84}, {152, 84}}, kRed);
+        c.roundedRect(60, 70, 136, 140, 64, kOrange);
+        c.polygon({{64, 150}, {30, 124}, {36, 176}}, kRed);
+        c.polygon({{192, 150}, {226, 124}, {220, 176}}, kRed);
+        c.circle(100, 126, 16, kCream);
+        c.circle(156, 126, 16, kCream);
+        c.circle(102, 128, 8, kInk);
+        c.circle(154, 128, 8, kInk);
+        c.circle(128, 176, talk ? 14 : 8, kInk);
+        c.ring(196, 66, 10, 7, withAlpha(kBlue, 0.7f));
+        c.ring(214, 42, 7, 5, withAlpha(kBlue, 0.7f));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +355,8 @@ int main(int argc, char** argv) {
     }
     const std::string out = argv[1];
     for (bool (*draw)(const std::string&) :
-         {boxPath, arrow, boxRing, plateRing, sky, skyPattern, sun, moon, dialogWindow, forwardIcon})
+         {boxPath, arrow, boxRing, plateRing, sky, skyPattern, sun, moon, dialogWindow, forwardIcon, cloud, frog,
+          fish, backdrop, keeper, walker, frogFace, fishFace})
         if (!draw(out))
             return 1;
     return 0;
