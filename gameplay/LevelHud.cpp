@@ -258,7 +258,8 @@ void LevelHud::clickIcon(std::int32_t which) {
         toggleHintMenu();
         return;
     case kPause:
-        if (gEngine) {
+        // Only a pause scene can end a pause: without one the level would freeze for good.
+        if (gEngine && gEngine->mPauseScene) {
             playAtOwnVolume(gEngine->mScrollOpenSound);
             gEngine->requestPause();
         }

@@ -40,3 +40,21 @@ TEST_F(EscapeKey, ClosesTheHintWindowAndNeverFreezesTheLevel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EscapeKey, PauseIconWithoutAPauseSceneLeavesTheLevelRunning) {
+    startMap("P...\n....");
+    // The pause icon, bottom right of the virtual screen.
+    pointAt(Vector2(640.0f - 1.45f * 32.0f, 1.25f * 40.0f - 360.0f));
+    frames(2);
+    pressButton();
+    frames(2);
+    releaseButton();
+    frames(2);
+    EXPECT_FALSE(engine.mPaused);
+    step('R');
+    EXPECT_EQ(player().mMoveCount, 1);
+}
+
+} // namespace
