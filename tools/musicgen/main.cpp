@@ -4,10 +4,6 @@
 // back, sounds as right as forward.
 #include "Synth.h"
 
-#include "platform/FileSystem.h"
-#include "platform/audio/SoundFile.h"
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -154,12 +150,7 @@ Stereo fishBubble() {
     return out;
 }
 
-struct Recipe {
-    const char* file;
-    Stereo (*make)();
-};
-
-const Recipe kRecipes[] = {
+const sfxgen::Recipe kRecipes[] = {
     {"Music/Level_Theme.ogg", levelTheme},     {"Music/Level_Ambience.ogg", levelAmbience},
     {"Level/Invalid_Bump.ogg", invalidBump},   {"Level/Idle_Fan.ogg", fanFlutter},
     {"Level/Idle_Scratch.ogg", scratch},       {"Level/Idle_Attention.ogg", attention},
@@ -169,22 +160,5 @@ const Recipe kRecipes[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fernwick-musicgen OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string root = argv[1];
-    for (const Recipe& recipe : kRecipes) {
-        const std::string path = root + "/" + recipe.file;
-        const std::string folder = path.substr(0, path.rfind('/'));
-        if (!platform::createDirectories(folder)) {
-            std::fprintf(stderr, "Cannot make folder %s\n", folder.c_str());
-            return 1;
-        }
-        const Stereo sound = recipe.make();
-        if (!platform::writeSoundFile(path, sound.samples.data(), sound.frames(), 2, kRate,
-                                      platform::SoundFileFormat::OggVorbis))
-            return 1;
-    }
-    return 0;
+    return sfxgen::writeRecipes(argc, argv, "fernwick-musicgen", kRecipes);
 }

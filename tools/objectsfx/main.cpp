@@ -4,21 +4,11 @@
 #include "PlateSounds.h"
 #include "Sounds.h"
 
-#include "platform/FileSystem.h"
-#include "platform/audio/SoundFile.h"
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-struct ObjectSound {
-    const char* file;
-    sfxgen::Stereo (*make)();
-};
-
-const ObjectSound kObjectSounds[] = {
+const sfxgen::Recipe kObjectSounds[] = {
     {"Level/Plate_Down.ogg", objectsfx::plateDown},
     {"Level/Plate_Up.ogg", objectsfx::plateUp},
     {"Level/Plate_Ring.ogg", objectsfx::plateRing},
@@ -27,26 +17,8 @@ const ObjectSound kObjectSounds[] = {
     {"MenuSounds/PauseMenu_Press.ogg", sfxgen::buttonPressed},
 };
 
-bool writeObjectSound(const std::filesystem::path& root, const ObjectSound& sound) {
-    const std::filesystem::path target = root / sound.file;
-    if (!platform::createDirectories(target.parent_path().string())) {
-        std::fprintf(stderr, "Cannot make folder %s\n", target.parent_path().c_str());
-        return false;
-    }
-    const sfxgen::Stereo frames = sound.make();
-    return platform::writeSoundFile(target.string(), frames.samples.data(), frames.frames(), 2, sfxgen::kRate,
-                                    platform::SoundFileFormat::OggVorbis);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fernwick-objectsfx OUTPUT_DIR\n");
-        return 2;
-    }
-    for (const ObjectSound& sound : kObjectSounds)
-        if (!writeObjectSound(argv[1], sound))
-            return 1;
-    return 0;
+    return sfxgen::writeRecipes(argc, argv, "fernwick-objectsfx", kObjectSounds);
 }

@@ -1,7 +1,12 @@
 #include "Synth.h"
 
+#include "platform/FileSystem.h"
+#include "platform/audio/SoundFile.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace sfxgen {
 
@@ -93,6 +98,27 @@ void addStruck(Stereo& out, double start, double frequency, const std::vector<Pa
         value *= std::min(1.0, (length - t) / release);
         out.add(first + i, static_cast<float>(value) * left, static_cast<float>(value) * right);
     }
+}
+
+int writeRecipes(int argc, char** argv, const char* toolName, const Recipe* recipes, std::size_t count) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", toolName);
+        return 2;
+    }
+    const std::string root = argv[1];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string path = root + "/" + recipes[i].file;
+        const std::string folder = path.substr(0, path.rfind('/'));
+        if (!platform::createDirectories(folder)) {
+            std::fprintf(stderr, "Cannot make folder %s\n", folder.c_str());
+            return 1;
+        }
+        const Stereo sound = recipes[i].make();
+        if (!platform::writeSoundFile(path, sound.samples.data(), sound.frames(), 2, kRate,
+                                      platform::SoundFileFormat::OggVorbis))
+            return 1;
+    }
+    return 0;
 }
 
 } // namespace sfxgen

@@ -2,6 +2,7 @@
 // noise, a band-pass filter and a stereo buffer that notes are added into.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -75,5 +76,18 @@ struct Partial {
 };
 void addStruck(Stereo& out, double start, double frequency, const std::vector<Partial>& partials, double level,
                double pan, double length);
+
+// One sound file a generator writes: its path below the output folder and its recipe.
+struct Recipe {
+    const char* file;
+    Stereo (*make)();
+};
+// The main of a sound generator: `tool OUTPUT_DIR` writes every recipe there as OGG Vorbis,
+// making folders as needed. 0 on success, 1 on a failed write, 2 on bad arguments.
+int writeRecipes(int argc, char** argv, const char* toolName, const Recipe* recipes, std::size_t count);
+template <std::size_t N>
+int writeRecipes(int argc, char** argv, const char* toolName, const Recipe (&recipes)[N]) {
+    return writeRecipes(argc, argv, toolName, recipes, N);
+}
 
 } // namespace sfxgen

@@ -3,20 +3,11 @@
 #include "LevelSounds.h"
 #include "Sounds.h"
 
-#include "platform/FileSystem.h"
-#include "platform/audio/SoundFile.h"
-
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct Recipe {
-    const char* file;
-    sfxgen::Stereo (*make)();
-};
-
-const Recipe kRecipes[] = {
+const sfxgen::Recipe kRecipes[] = {
     {"MenuSounds/Scroll_Close.ogg", sfxgen::scrollClose},
     {"MenuSounds/Scroll_Open.ogg", sfxgen::scrollOpen},
     {"MenuSounds/Button_Pressed.ogg", sfxgen::buttonPressed},
@@ -37,22 +28,5 @@ const Recipe kRecipes[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fernwick-sfxgen OUTPUT_DIR\n");
-        return 2;
-    }
-    const std::string root = argv[1];
-    for (const Recipe& recipe : kRecipes) {
-        const std::string path = root + "/" + recipe.file;
-        const std::string folder = path.substr(0, path.rfind('/'));
-        if (!platform::createDirectories(folder)) {
-            std::fprintf(stderr, "Cannot make folder %s\n", folder.c_str());
-            return 1;
-        }
-        const sfxgen::Stereo sound = recipe.make();
-        if (!platform::writeSoundFile(path, sound.samples.data(), sound.frames(), 2, sfxgen::kRate,
-                                      platform::SoundFileFormat::OggVorbis))
-            return 1;
-    }
-    return 0;
+    return sfxgen::writeRecipes(argc, argv, "fernwick-sfxgen", kRecipes);
 }
