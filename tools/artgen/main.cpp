@@ -1,7 +1,7 @@
 // fernwick-artgen OUTPUT_DIR: draws the game's first pictures and sprite sheets (flat shapes in
 // one palette) into OUTPUT_DIR/sprites and OUTPUT_DIR/textures. The sheets' layouts match their
 // metadata texts in assets/art/.
-#include "Canvas.h"
+#include "Palette.h"
 
 #include <SDL.h>
 
@@ -11,22 +11,6 @@
 #include <string>
 
 namespace {
-
-const Rgba kInk = hex("#2B2D42");
-const Rgba kCream = hex("#EDF2F4");
-const Rgba kOrange = hex("#F4A259");
-const Rgba kTeal = hex("#5B8E7D");
-const Rgba kRed = hex("#BC4B51");
-const Rgba kYellow = hex("#F4E285");
-const Rgba kBlue = hex("#4D7EA8");
-const Rgba kSlate = hex("#8D99AE");
-
-constexpr float kPi = 3.14159265f;
-
-Rgba withAlpha(Rgba colour, float alpha) {
-    colour.a = alpha;
-    return colour;
-}
 
 // The arrow's tip sits at the cell centre, where the sprite is placed on the pointer.
 void drawArrow(Cell& cell, float grow, Rgba fill) {

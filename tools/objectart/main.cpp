@@ -3,7 +3,7 @@
 // versions of the HUD icons, the hint window with its pages and the level-complete window.
 // Flat shapes in the level art's palette; sheet layouts match the metadata texts in
 // assets/art/objects/.
-#include "Raster.h"
+#include "Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,26 +12,6 @@
 #include <string>
 
 namespace {
-
-const Colour kInk = rgb(0x2B2D42);
-const Colour kCream = rgb(0xEDF2F4);
-const Colour kOrange = rgb(0xF4A259);
-const Colour kTeal = rgb(0x5B8E7D);
-const Colour kDarkTeal = rgb(0x3F6B5C);
-const Colour kRed = rgb(0xBC4B51);
-const Colour kYellow = rgb(0xF4E285);
-const Colour kBlue = rgb(0x4D7EA8);
-const Colour kSlate = rgb(0x8D99AE);
-const Colour kDarkSlate = rgb(0x5F6B80);
-const Colour kSand = rgb(0xE9E1CF);
-
-constexpr float kPi = 3.14159265f;
-constexpr int kCell = 128;
-
-Colour alpha(Colour colour, float a) {
-    colour.a = a;
-    return colour;
-}
 
 using Draw = std::function<void(Frame&, int)>;
 

@@ -2,7 +2,7 @@
 // backdrop) and the cutscene pictures into OUTPUT_DIR/sprites in the game's flat palette.
 // Sheet layouts match the metadata texts in assets/art/ (the ring sheet is cut by its
 // tunables: 5 columns, 1 row).
-#include "Canvas.h"
+#include "Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,23 +11,6 @@
 #include <vector>
 
 namespace {
-
-const Rgba kInk = hex("#2B2D42");
-const Rgba kCream = hex("#EDF2F4");
-const Rgba kOrange = hex("#F4A259");
-const Rgba kYellow = hex("#F4E285");
-const Rgba kWhite = hex("#FFFFFF");
-const Rgba kTeal = hex("#5B8E7D");
-const Rgba kRed = hex("#BC4B51");
-const Rgba kBlue = hex("#4D7EA8");
-const Rgba kSlate = hex("#8D99AE");
-
-constexpr float kPi = 3.14159265f;
-
-Rgba withAlpha(Rgba colour, float alpha) {
-    colour.a = alpha;
-    return colour;
-}
 
 // Path pieces of 128: the band runs through the cell centre; white, tinted by the trail colour.
 bool boxPath(const std::string& out) {
