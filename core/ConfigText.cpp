@@ -15,6 +15,13 @@ std::optional<std::string> findValue(const std::string& text, const std::string&
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+std::optional<std::string> findLineValue(const std::string& text, const std::string& keyWithEquals) {
+    std::optional<std::string> value = findValue(text, keyWithEquals);
+    if (value && !value->empty() && value->back() == '\r')
+        value->pop_back();
+    return value;
+}
+
 bool contains(const std::string& text, const std::string& needle) {
     return text.find(needle) != std::string::npos;
 }

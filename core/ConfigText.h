@@ -8,6 +8,9 @@ namespace config {
 
 // The text after the first "key=" up to the next line feed (or the end); nullopt when absent.
 std::optional<std::string> findValue(const std::string& text, const std::string& keyWithEquals);
+// findValue without the carriage return of a Windows line end (a plain line feed keeps the
+// value's last character).
+std::optional<std::string> findLineValue(const std::string& text, const std::string& keyWithEquals);
 // Whether the exact text (for instance "debug=true") occurs anywhere.
 bool contains(const std::string& text, const std::string& needle);
 // A decimal integer after optional blanks, reading up to the first non-digit; nullopt when the

@@ -110,19 +110,12 @@ void Engine::loadConfig() {
         std::printf("Input recording: not in this build\n");
     if (config::contains(text, "presentationmode=true"))
         mPresentationMode = true;
-    if (std::optional<std::string> file = config::findValue(text, "inputrecordingfile=")) {
-        // Only a real carriage return before the line feed is dropped; with plain line
-        // feeds the value keeps its last character.
-        if (!file->empty() && file->back() == '\r')
-            file->pop_back();
-        if (!file->empty())
-            mRecordingFile = *file;
-    }
-    if (std::optional<std::string> level = config::findValue(text, "level=")) {
-        if (!level->empty() && level->back() == '\r')
-            level->pop_back();
+    // Only a real carriage return before the line feed is dropped; with plain line feeds the
+    // value keeps its last character.
+    if (std::optional<std::string> file = config::findLineValue(text, "inputrecordingfile="); file && !file->empty())
+        mRecordingFile = *file;
+    if (std::optional<std::string> level = config::findLineValue(text, "level="))
         mStartLevel = *level;
-    }
     loadTunables();
 }
 
@@ -139,7 +132,7 @@ void Engine::onInput(Event event) {
     if (event.kind != EventKey || event.key.status != KeyReleased)
         return;
     const int code = event.key.code;
-    const bool shiftHeld = gInput.mKeyStates[vk::Shift] == KeyHeld;
+    const bool shiftHeld = gInput.isHeld(vk::Shift);
     if (code == vk::LeftButton || code == vk::RightButton) {
         playCursorClick();
         return;

@@ -18,14 +18,6 @@
 
 #include <GL/glew.h>
 
-namespace {
-
-bool keyHeld(int code) {
-    return gInput.mKeyStates[code] == KeyHeld;
-}
-
-} // namespace
-
 void Engine::loadDefaultResources() {
     ::loadDefaultResources();
 }
@@ -189,7 +181,7 @@ void Engine::renderPostProcessing() {
     shader.setFloat("alpha", mAlpha);
     shader.setFloat("vignettePower", mVignettePower);
 
-    if (mPresentationMode && keyHeld(vk::Shift)) {
+    if (mPresentationMode && gInput.isHeld(vk::Shift)) {
         // In this order, so a later key wins for the same uniform; the members keep their values.
         if (gInput.isDown('J'))
             shader.setFloat("barrelPower", 0.35f);

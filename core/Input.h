@@ -42,6 +42,8 @@ public:
     void pressKey(int code);
     void releaseKey(int code);
     bool isDown(int code) const { return (mKeyStates[code & 0xFF] & 1) != 0; }
+    // Down since an earlier frame (exactly KeyHeld): how modifiers and presentation keys count.
+    bool isHeld(int code) const { return mKeyStates[code & 0xFF] == KeyHeld; }
 
     // Reads the first gamepad; tests give a fake one.
     bool (*mReadGamepad)(int index, platform::GamepadState& state) = platform::readGamepad;

@@ -188,7 +188,7 @@ void Player::onKey(Event event) {
     if (event.key.status != KeyReleased)
         return;
     if (code == 'C') {
-        if (gInput.mKeyStates['N'] == KeyHeld && gEngine && gEngine->mCheats)
+        if (gInput.isHeld('N') && gEngine && gEngine->mCheats)
             mNoClip = !mNoClip;
     } else if (code == 'Z' && mReady) {
         announce(Event(EventUndo));

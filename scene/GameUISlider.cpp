@@ -107,7 +107,7 @@ void GameUISlider::update() {
     const float barHalfWidth = mSprite->scale.x;
     mKnob->position = Vector2(position.x - barHalfWidth + 2.0f * barHalfWidth * mValue, position.y);
     if (mDragging) {
-        if (gInput.mKeyStates[vk::LeftButton] == KeyHeld) {
+        if (gInput.isHeld(vk::LeftButton)) {
             // The same pointer as the press: the drag used to read the bare virtual-screen
             // pointer here, so with a moved or zoomed camera the value jumped on the first
             // frame of the drag.
@@ -146,7 +146,7 @@ bool GameUISlider::isMouseOver() {
 }
 
 void GameUISlider::select() {
-    if (gInput.mKeyStates[vk::LeftButton] == KeyHeld)
+    if (gInput.isHeld(vk::LeftButton))
         return;
     mFocused = true;
     setAlpha(1.0f);
