@@ -103,18 +103,9 @@ void windowProc(Window& window, const platform::Message& message) {
         gInput.releaseAllKeysSilently();
         break;
     case platform::MessageType::HitTest:
-        if (gEngine) {
-            // The game draws its own cursor over the client area.
-            if (message.inClient && gEngine->mCursorShown) {
-                while (platform::showSystemCursor(false) >= 0) {
-                }
-                gEngine->mCursorShown = false;
-            } else if (!message.inClient && !gEngine->mCursorShown) {
-                while (platform::showSystemCursor(true) < 0) {
-                }
-                gEngine->mCursorShown = true;
-            }
-        }
+        // The game draws its own cursor over the client area.
+        if (gEngine)
+            gEngine->showCursor(!message.inClient);
         break;
     case platform::MessageType::Touch:
         gInput.handleTouch(message);
