@@ -49,6 +49,8 @@ public:
 
     // Services.
     void loadLevel(const std::string& name);
+    // Notes a level as reached in the save data, unless it is "end" or has no level file.
+    void recordLevelReached(const std::string& name);
     void requestPause();
     void startLevelEffects();
     void stopLevelMusic();

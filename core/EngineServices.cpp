@@ -15,9 +15,15 @@ void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
-void Engine::loadLevel(const std::string& name) {
-    if (name != "end")
+void Engine::recordLevelReached(const std::string& name) {
+    // A name without a level file (a jump key to a level not made yet) used to be recorded, so
+    // the map's "Resume From Last Level" named a level that cannot be played.
+    if (name != "end" && fileExists(levelPath(name)))
         mUserData.recordLevel(name);
+}
+
+void Engine::loadLevel(const std::string& name) {
+    recordLevelReached(name);
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.
     PreLoader::retire(mPreLoader);

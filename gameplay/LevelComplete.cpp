@@ -206,6 +206,10 @@ void LevelComplete::show(const std::string& nextLevel) {
     const bool within = isWithinPar(movesTaken(), par);
     if (gEngine && !gEngine->mUserData.getBestMoves(name))
         gEngine->mUserData.setBestMoves(name, within);
+    // The next level opens on the map as soon as this one is finished, whether the player then
+    // takes it or goes back to the main menu.
+    if (gEngine && !nextLevel.empty())
+        gEngine->recordLevelReached(nextLevel);
     if (Player* player = mLevel.mPlayer) {
         player->mInputEnabled = false;
         player->mIdleTimerRunning = false;

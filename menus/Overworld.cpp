@@ -268,6 +268,12 @@ bool Overworld::isSelectable(const std::string& level) const {
     return isUnlocked(level) || (gEngine && (gEngine->mDebug || gEngine->mCheats));
 }
 
+Overworld::SpotIcon Overworld::iconOf(const std::string& level) const {
+    if (!isUnlocked(level))
+        return SpotIcon::Lock;
+    return gEngine && gEngine->mUserData.getBestMoves(level) ? SpotIcon::Star : SpotIcon::None;
+}
+
 void Overworld::render() {
     Scene::render();
     mBackground->draw();
@@ -293,16 +299,13 @@ void Overworld::render() {
         mMapPages[index]->draw();
     }
     if (mPageTimer > 10.0f * step) {
-        const UserData* save = gEngine ? &gEngine->mUserData : nullptr;
         for (const auto& [level, spot] : mLevelPositions) {
             if (pageOfLevel(level) != mOpenPage)
                 continue;
-            if (!isUnlocked(level)) {
-                mLockIcon->position = spot;
-                mLockIcon->draw();
-            } else if (save && save->getBestMoves(level)) {
-                mStarIcon->position = spot;
-                mStarIcon->draw();
+            const SpotIcon icon = iconOf(level);
+            if (Sprite* sprite = icon == SpotIcon::Lock ? mLockIcon : icon == SpotIcon::Star ? mStarIcon : nullptr) {
+                sprite->position = spot;
+                sprite->draw();
             }
         }
     }

@@ -61,6 +61,10 @@ public:
     bool hasLevelFile(const std::string& level) const;
     bool isUnlocked(const std::string& level) const;
     bool isSelectable(const std::string& level) const;
+    // What a spot of the open page carries: a lock when not unlocked (debug and cheats keep the
+    // locks), a star when finished within par, else nothing.
+    enum class SpotIcon { None, Lock, Star };
+    SpotIcon iconOf(const std::string& level) const;
 
     // The pointer in the map's world (camera applied).
     Vector2 pointerPosition() const;
