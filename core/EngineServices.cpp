@@ -18,7 +18,7 @@ void Engine::loadTunables() {
 void Engine::recordLevelReached(const std::string& name) {
     // A name without a level file (a jump key to a level not made yet) used to be recorded, so
     // the map's "Resume From Last Level" named a level that cannot be played.
-    if (name != "end" && fileExists(levelPath(name)))
+    if (name != "end" && fileExists("assets/data/levels/" + name + ".arc"))
         mUserData.recordLevel(name);
 }
 

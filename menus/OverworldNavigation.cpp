@@ -291,7 +291,8 @@ void Overworld::backAction() {
         openPage(mRequestedPage);
         return;
     }
-    if (!gEngine)
+    // Without a main menu there is nowhere to go back to (a switch to no scene shows nothing).
+    if (!gEngine || !gEngine->mMainMenu)
         return;
     gEngine->startLevelEffects();
     gEngine->mNextScene = gEngine->mMainMenu;
