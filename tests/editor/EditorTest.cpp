@@ -300,3 +300,59 @@ TEST_F(EditorFixture, LeavingAndEnteringSubscribesEachHandlerOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorFixture, ImportingASceneCopiesItsEntitiesWithoutStoppingThemTwice) {
+    std::vector<std::string> log;
+    Scene source;
+    source.maxLayer = 130;
+    auto* box = new testkit::RecordingEntity(log, "box");
+    box->position = Vector2(100.0f, 200.0f);
+    box->layer = 125;
+    source.mEntities.push_back(box);
+    editor->openScene(&source);
+    EXPECT_TRUE(log.empty()) << "the switch to the editor runs the scene's exit, not the import";
+    frame();
+    ASSERT_EQ(editor->mEntities.size(), 1u);
+    Entity* copy = editor->mEntities.front();
+    EXPECT_NE(copy, box);
+    EXPECT_EQ(copy->id, box->id);
+    EXPECT_EQ(copy->position, box->position);
+    EXPECT_GE(editor->maxLayer, 130u) << "layers above the editor's own are drawn too";
+    delete box;
+}
+
+TEST(EditorSettings, AGridSizeOfZeroOrMissingNeitherDividesByZeroNorBreaksSnapping) {
+    testkit::TempDir folder;
+    DataElement document;
+    for (const char* key : {"Editor_GridWidth", "Editor_GridHeight", "Editor_MinZoom", "Editor_MaxZoom"}) {
+        DataElement* entry = document.createChild();
+        entry->name = key;
+        entry->setParam("value", "0");
+    }
+    DataElement* offset = document.createChild();
+    offset->name = "Editor_GridOffsetX";
+    offset->setParam("value", "70");
+    ASSERT_TRUE(document.saveFile(folder.file("zero.arc"), false));
+    Engine engine;
+    Engine* previous = gEngine;
+    gEngine = &engine;
+    engine.mGameDir = folder.path() + "/";
+    ASSERT_TRUE(loadGlobalData("zero.arc"));
+    {
+        Editor editor;
+        EXPECT_GT(editor.mGridWidth, 0u);
+        EXPECT_GT(editor.mGridHeight, 0u);
+        EXPECT_LT(editor.mGridOffsetX, editor.mGridWidth);
+        const Vector2 snapped = editor.snapToGrid(70.0f, -70.0f);
+        EXPECT_TRUE(std::isfinite(snapped.x) && std::isfinite(snapped.y));
+        EXPECT_GT(editor.mMinZoom, 0.0f) << "a zoom of 0 would divide the cursor's position";
+    }
+    // The game's own values again for the tests that follow.
+    engine.mGameDir = std::string(FERNWICK_GAME_DIR) + "/";
+    EXPECT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
+    gEngine = previous;
+}
+
+} // namespace

@@ -56,11 +56,12 @@ void background(Frame& f) {
 }
 
 // One cell picture with lines on its edges: laid per cell, or over two cells at every cell
-// step, the lines fall on the cell borders. A faint fill keeps a box drawn with it visible.
+// step, the lines fall on the cell borders (where up to four pictures overlap, so each is
+// faint). A fainter fill keeps a box drawn with it visible.
 void gridCell(Frame& f) {
     const float w = f.width(), h = f.height();
-    f.rect(0, 0, w, h, 0, alpha(kWhite, 0.05f));
-    const Colour line = alpha(kWhite, 0.45f);
+    f.rect(0, 0, w, h, 0, alpha(kWhite, 0.015f));
+    const Colour line = alpha(kWhite, 0.2f);
     f.rect(0, 0, w, 2, 0, line);
     f.rect(0, h - 2, w, 2, 0, line);
     f.rect(0, 2, 2, h - 4, 0, line);
