@@ -118,7 +118,9 @@ Editor::Editor()
 
     mGridOverlay = new Sprite(getDataTexture(getGlobal("GridOverlay", "0"), false), SquareMesh, basicShader);
     mGridOverlay->scale = Vector2(static_cast<float>(mGridWidth), static_cast<float>(mGridHeight));
-    mBoxSprite = new Sprite(mGridOverlay->texture, SquareMesh, basicShader);
+    // The box is tinted green through its picture's green channel, which the grid picture's
+    // faint fill barely has; the panels' opaque background gives a visible half-transparent box.
+    mBoxSprite = new Sprite(getTexture(getGlobal("UI_Background", "0"), false), SquareMesh, basicShader);
     mBoxSprite->color = Vector4(0.0f, 100.0f, 0.2f, 0.5f);
 
     const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.5f, 1.0f};

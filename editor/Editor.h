@@ -157,7 +157,7 @@ public:
     UIWindow mSceneSettingsWindow;
     UIWindow mEntityListWindow;
     Sprite* mGridOverlay = nullptr;      // owned
-    Sprite* mBoxSprite = nullptr;        // owned: the box selection, over the overlay's texture
+    Sprite* mBoxSprite = nullptr;        // owned: the box selection rectangle
     DataElement mArchetypeLibrary;
     DataElement* mCurrentArchetype = nullptr;
     std::map<std::int32_t, const DataElement*> mArchetypeLinks;
