@@ -127,9 +127,11 @@ TEST_F(EditorFixture, SnappedDragMovesTheSelectionByWholeCellsOnly) {
     EXPECT_EQ(a->position, Vector2(200.0f, -100.0f));
     EXPECT_EQ(b->position, Vector2(300.0f, 0.0f));
     EXPECT_EQ(editor->mUndoList.size(), 1u);
-    chord(vk::Control, 'Z');
+    const std::int32_t idA = a->id;
+    chord(vk::Control, 'Z');  // the moved entities are replaced by their earlier selves
     ASSERT_EQ(editor->mEntities.size(), 2u);
-    EXPECT_NE(editor->findEntityById(a->id), nullptr);
+    ASSERT_NE(editor->findEntityById(idA), nullptr);
+    EXPECT_EQ(editor->findEntityById(idA)->position, Vector2(0.0f, 0.0f));
 }
 
 TEST_F(EditorFixture, DeletedEntitiesLeaveTheSelectionSoALaterDragMovesNothing) {
