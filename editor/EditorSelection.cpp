@@ -134,32 +134,25 @@ void Editor::dragSelection() {
             }
         return;
     }
-    const float w = static_cast<float>(mGridWidth), h = static_cast<float>(mGridHeight);
-    Vector2 d = cursorWorldPosition() - mDragAnchor;
-    Vector2 moved;
     Entity* primary = mSelectedEntity;
-    while (std::fabs(d.x) >= w) {
-        recordUndo();
-        const float s = signOf(d.x);
-        if (!primary->mEditorLocked) {
-            primary->position.x += s * w;
-            primary->position.x = std::trunc(primary->position.x / w) * w;
+    Vector2 moved;
+    // Whole cells along one axis while the cursor is a cell or more from the anchor.
+    const auto stepAxis = [&](float Vector2::*axis, float size) {
+        float d = cursorWorldPosition().*axis - mDragAnchor.*axis;
+        while (std::fabs(d) >= size) {
+            recordUndo();
+            const float s = signOf(d);
+            if (!primary->mEditorLocked) {
+                primary->position.*axis += s * size;
+                primary->position.*axis = std::trunc(primary->position.*axis / size) * size;
+            }
+            moved.*axis += s * size;
+            mDragAnchor.*axis += s * size;
+            d = cursorWorldPosition().*axis - mDragAnchor.*axis;
         }
-        moved.x += s * w;
-        mDragAnchor.x += s * w;
-        d = cursorWorldPosition() - mDragAnchor;
-    }
-    while (std::fabs(d.y) >= h) {
-        recordUndo();
-        const float s = signOf(d.y);
-        if (!primary->mEditorLocked) {
-            primary->position.y += s * h;
-            primary->position.y = std::trunc(primary->position.y / h) * h;
-        }
-        moved.y += s * h;
-        mDragAnchor.y += s * h;
-        d = cursorWorldPosition() - mDragAnchor;
-    }
+    };
+    stepAxis(&Vector2::x, static_cast<float>(mGridWidth));
+    stepAxis(&Vector2::y, static_cast<float>(mGridHeight));
     if (!primary->mEditorLocked)
         primary->position = Vector2(wholePart(primary->position.x), wholePart(primary->position.y));
     for (Entity* member : mSelection)

@@ -8,6 +8,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "kit/EventLog.h"
 #include "kit/SceneKit.h"
 #include "platform/Keys.h"
 #include "scene/Entity.h"
@@ -18,21 +19,6 @@
 #include <string>
 
 namespace editortest {
-
-// Every event of one kind announced on one announcer.
-class EventLog : public Observer {
-public:
-    EventLog(Announcer& announcer, std::int32_t kind) : mAnnouncer(announcer), mKind(kind) {
-        mAnnouncer.subscribe(kind, this, &EventLog::onEvent);
-    }
-    ~EventLog() override { mAnnouncer.unsubscribe(mKind, this); }
-    std::vector<Event> events;
-
-private:
-    void onEvent(Event event) { events.push_back(event); }
-    Announcer& mAnnouncer;
-    std::int32_t mKind;
-};
 
 // The game's own tunables, read once for the whole test program.
 inline void loadGameGlobals(Engine& engine) {

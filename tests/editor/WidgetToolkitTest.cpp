@@ -4,7 +4,7 @@
 
 namespace {
 
-using editortest::EventLog;
+using testkit::EventLog;
 
 class WidgetToolkitTest : public testkit::SceneFixture {
 protected:
