@@ -249,7 +249,9 @@ void Overworld::openPage(std::int8_t& requested) {
             at = mLevelPositions["001"];
         else if (mOpenPage != 0)
             at.x = left + half;
-    } else if (mOpenPage != 0) {
+    } else {
+        // Closing counts as a turn too: the next opening of page 2 or 3 finds the avatar at
+        // mid height.
         at.y = 0.0f;
         if (mOpenPage == 1)
             at.x = right - half;
