@@ -121,7 +121,6 @@ public:
     DebugFPS* mDebugFps = nullptr;
     InputRecorder* mInputRecorder = nullptr;
     std::string mRecordingFile = "InputRecording";
-    std::string mStartLevel;              // config "level=": played first while there are no menus
     Editor* mEditor = nullptr;
     Scene* mSceneBeforeEditor = nullptr;
     bool mEditorAllowed = false;
@@ -146,13 +145,15 @@ public:
 
 private:
     std::int64_t frameTicks() const;
-    Scene* pauseScene() const;
     Scene* editorScene() const;
     // GlobalData, read right after the settings.
     void loadTunables();
+    // The pause scene, splash screen, main menu, level-select map and calibration scene, in
+    // that order; the splash screen is requested first.
     void createFrontEndScenes();
-    // "assets/data/levels/" + name + ".arc"
-    static std::string levelPath(const std::string& name);
+    void deleteFrontEndScenes();
+    // A level requested while paused: the pause ends, or the loading scene would never run.
+    void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
@@ -165,8 +166,6 @@ private:
     void releaseGraphics();
 
     bool mSoundSystemCreated = false;
-    // The empty scene that stands in while no front-end scene exists.
-    Scene* mFallbackScene = nullptr;
 };
 
 extern Engine* gEngine;

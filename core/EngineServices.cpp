@@ -15,7 +15,17 @@ void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
+void Engine::endPauseForLevelLoad() {
+    if (!mPaused)
+        return;
+    mPaused = false;
+    Event event(EventPause);
+    event.pause.paused = 0;
+    announce(event);
+}
+
 void Engine::loadLevel(const std::string& name) {
+    endPauseForLevelLoad();
     if (name != "end")
         mUserData.recordLevel(name);
     auto* loader = new PreLoader(this, name);
