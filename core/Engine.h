@@ -143,15 +143,16 @@ public:
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
 
+    // The start-up's pause scene, splash screen, main menu, level-select map and calibration
+    // scene, in that order; the splash screen is requested first. Deleted at shutdown.
+    void createFrontEndScenes();
+    void deleteFrontEndScenes();
+
 private:
     std::int64_t frameTicks() const;
     Scene* editorScene() const;
     // GlobalData, read right after the settings.
     void loadTunables();
-    // The pause scene, splash screen, main menu, level-select map and calibration scene, in
-    // that order; the splash screen is requested first.
-    void createFrontEndScenes();
-    void deleteFrontEndScenes();
     // A level requested while paused: the pause ends, or the loading scene would never run.
     void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.

@@ -202,6 +202,9 @@ void MainMenu::enter() {
         window->isVisible = window == &mMainWindow;
     }
     mHowToPlayWindow.updateHowToPlayImage();
+    // The shared stroke is painted in afresh, also under the first button highlighted.
+    if (gEngine && gEngine->mBrushSprite)
+        gEngine->mBrushSprite->playAnimation("Brush", 0);
     mGamepadWasConnected = gInput.mGamepadConnected;
     mCurrentWindow = &mMainWindow;
     mPage = PageMain;

@@ -29,7 +29,7 @@ void card(Frame& f, float radius = 36.0f) {
     const float w = f.width(), h = f.height();
     f.rect(0, 0, w, h, radius, alpha(kInk, 0.9f));
     f.rect(10, 10, w - 20, h - 20, radius - 8, linearGradient(0, 0, kCream, 0, h, kSand));
-    f.rect(10, 84, w - 20, 3, 1, alpha(kSandLine, 1.0f));
+    f.rect(10, 70, w - 20, 3, 1, alpha(kSandLine, 1.0f));
 }
 
 // A line of explanation beside a small picture at the left.
@@ -132,9 +132,16 @@ void credits(Frame& f) {
 void settingsBackground(Frame& f) {
     card(f);
     const float w = f.width();
-    // Faint row bands behind the seven settings rows.
+    // Faint bands behind the seven settings rows (the menu's layout: rows from 166 px, 64.4 apart;
+    // labels left of the middle, controls right of it), and a fern in the empty right corner.
     for (int row = 0; row < 7; ++row)
-        f.rect(40, 130 + 61.6f * static_cast<float>(row), w - 80, 44, 14, alpha(kSandLine, row % 2 ? 0.25f : 0.5f));
+        f.rect(36, 143 + 64.4f * static_cast<float>(row), 660, 46, 14, alpha(kSandLine, row % 2 ? 0.25f : 0.5f));
+    f.circle(w - 110, 360, 80, alpha(kTeal, 0.12f));
+    for (int k = 0; k < 3; ++k) {
+        const float x = w - 150 + 40 * static_cast<float>(k), y = 300 + 40 * static_cast<float>(k % 2);
+        f.rect(x - 4, y - 50, 8, 100, 4, alpha(kInk, 0.5f));
+        f.circle(x, y - 20 + 30 * static_cast<float>(k % 2), 12, kOrange);
+    }
 }
 
 void sliderBase(Frame& f) {

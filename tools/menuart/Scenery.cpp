@@ -111,12 +111,12 @@ void menuMountains(Frame& f) {
 
 void menuLogo(Frame& f) {
     const float w = f.width(), h = f.height();
-    f.rect(20, 40, w - 40, h - 80, 90, alpha(kInk, 0.55f));
-    f.rect(40, 60, w - 80, h - 120, 70, linearGradient(0, 60, alpha(kCream, 0.95f), 0, h - 60, alpha(kSand, 0.95f)));
-    frond(f, 120, h - 100, 300, 0.25f, kTeal);
-    frond(f, w - 120, h - 100, 300, -0.25f, kTeal);
-    f.text(w / 2, h * 0.42f, "Fernwick", 160, kInk, Align::Centre, true);
-    f.text(w / 2, h * 0.72f, "walk forward, walk back", 52, kDarkTeal);
+    f.rect(20, 20, w - 40, h - 40, 110, alpha(kInk, 0.55f));
+    f.rect(44, 44, w - 88, h - 88, 90, linearGradient(0, 60, alpha(kCream, 0.95f), 0, h - 60, alpha(kSand, 0.95f)));
+    frond(f, 190, h - 90, 420, 0.25f, kTeal);
+    frond(f, w - 190, h - 90, 420, -0.25f, kTeal);
+    f.text(w / 2, h * 0.42f, "Fernwick", 220, kInk, Align::Centre, true);
+    f.text(w / 2, h * 0.74f, "walk forward, walk back", 70, kDarkTeal);
 }
 
 // The title's character, larger than in the levels, breathing and blinking ("Idle", 8 cells).

@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     ok = ok && savePicture(textures + "MainMenu_Base.png", 1280, 720, menuBase);
     ok = ok && savePicture(textures + "MainMenu_Cloud.png", 1280, 720, menuClouds);
     ok = ok && savePicture(textures + "MainMenu_Mountains.png", 1280, 720, menuMountains);
-    ok = ok && savePicture(textures + "MainMenu_Logo.png", 1500, 600, menuLogo);
+    ok = ok && savePicture(textures + "MainMenu_Logo.png", 2100, 720, menuLogo);
     ok = ok && saveSheet(sprites + "MainMenu_Tavrin.png", 8, 400, 400, menuCharacter);
-    ok = ok && savePicture(ui + "HowToPlay_Keys.png", 880, 660, howToPlayKeys);
-    ok = ok && savePicture(ui + "HowToPlay_Pad.png", 880, 660, howToPlayPad);
-    ok = ok && savePicture(ui + "Credits.png", 880, 660, credits);
-    ok = ok && savePicture(ui + "Settings_Background.png", 880, 660, settingsBackground);
+    ok = ok && savePicture(ui + "HowToPlay_Keys.png", 920, 700, howToPlayKeys);
+    ok = ok && savePicture(ui + "HowToPlay_Pad.png", 920, 700, howToPlayPad);
+    ok = ok && savePicture(ui + "Credits.png", 920, 700, credits);
+    ok = ok && savePicture(ui + "Settings_Background.png", 920, 700, settingsBackground);
     ok = ok && savePicture(sprites + "ui_slider_base.png", 256, 64, sliderBase);
     ok = ok && savePicture(sprites + "ui_slider_knob.png", 64, 64, sliderKnob);
     ok = ok && savePicture(sprites + "ui_touchCalibration.png", 128, 128, calibrationTarget);
