@@ -126,7 +126,6 @@ public:
     DebugFPS* mDebugFps = nullptr;
     InputRecorder* mInputRecorder = nullptr;
     std::string mRecordingFile = "InputRecording";
-    std::string mStartLevel;              // config "level=": played first while there are no menus
     Editor* mEditor = nullptr;
     Scene* mSceneBeforeEditor = nullptr;
     bool mEditorAllowed = false;
@@ -149,15 +148,18 @@ public:
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
 
+    // The start-up's pause scene, splash screen, main menu, level-select map and calibration
+    // scene, in that order; the splash screen is requested first. Deleted at shutdown.
+    void createFrontEndScenes();
+    void deleteFrontEndScenes();
+
 private:
     std::int64_t frameTicks() const;
-    Scene* pauseScene() const;
     Scene* editorScene() const;
     // GlobalData, read right after the settings.
     void loadTunables();
-    void createFrontEndScenes();
-    // "assets/data/levels/" + name + ".arc"
-    static std::string levelPath(const std::string& name);
+    // A level requested while paused: the pause ends, or the loading scene would never run.
+    void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
@@ -170,8 +172,6 @@ private:
     void releaseGraphics();
 
     bool mSoundSystemCreated = false;
-    // The empty scene that stands in while no front-end scene exists.
-    Scene* mFallbackScene = nullptr;
 };
 
 extern Engine* gEngine;

@@ -5,8 +5,9 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "audio/Sound.h"
 #include "editor/Editor.h"
-#include "gameplay/GridScene.h"
+#include "menus/PauseScene.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -115,8 +116,6 @@ void Engine::loadConfig() {
     // value keeps its last character.
     if (std::optional<std::string> file = config::findLineValue(text, "inputrecordingfile="); file && !file->empty())
         mRecordingFile = *file;
-    if (std::optional<std::string> level = config::findLineValue(text, "level="))
-        mStartLevel = *level;
     loadTunables();
 }
 
@@ -148,11 +147,24 @@ void Engine::onInput(Event event) {
         return;
     }
     if (code == vk::Escape) {
-        // Escape closes a level's hint window. Pausing waits for the pause scene: with nothing
-        // to resume from, a pause now would freeze the game.
-        auto* level = dynamic_cast<GridScene*>(mCurrentScene);
-        if (mPauseAllowed && !mPaused && level && level->isHintMenuVisible())
-            level->toggleHintMenu();
+        if (!mPauseAllowed)
+            return;
+        if (mPaused) {
+            if (mPauseScene)
+                mPauseScene->back();
+            if (mScrollCloseSound)
+                mScrollCloseSound->play(0.0f, false);
+            return;
+        }
+        // Only a scene that can be paused pauses, and only with a pause scene to resume from.
+        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() || !mPauseScene)
+            return;
+        mPaused = true;
+        Event pause(EventPause);
+        pause.pause.paused = 1;
+        announce(pause);
+        if (mScrollOpenSound)
+            mScrollOpenSound->play(0.0f, false);
         return;
     }
     if (code == vk::F1) {

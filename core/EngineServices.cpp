@@ -15,6 +15,15 @@ void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
+void Engine::endPauseForLevelLoad() {
+    if (!mPaused)
+        return;
+    mPaused = false;
+    Event event(EventPause);
+    event.pause.paused = 0;
+    announce(event);
+}
+
 void Engine::recordLevelReached(const std::string& name) {
     // A name without a level file (a jump key to a level not made yet) used to be recorded, so
     // the map's "Resume From Last Level" named a level that cannot be played.
@@ -23,6 +32,7 @@ void Engine::recordLevelReached(const std::string& name) {
 }
 
 void Engine::loadLevel(const std::string& name) {
+    endPauseForLevelLoad();
     recordLevelReached(name);
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.

@@ -397,6 +397,17 @@ void GridScene::toggleHintMenu() {
     mHud.toggleHintMenu();
 }
 
+bool GridScene::closeHintWindow() {
+    if (!isHintMenuVisible())
+        return false;
+    toggleHintMenu();
+    return true;
+}
+
+bool GridScene::allowsEscapePause() const {
+    return !mLevelComplete.isShown() && mHudEnabled;
+}
+
 void GridScene::showLevelComplete(const std::string& nextLevel) {
     mNextLevel = nextLevel;
     mLevelComplete.show(nextLevel);

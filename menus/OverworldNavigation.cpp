@@ -13,6 +13,7 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Sprite.h"
+#include "menus/MainMenu.h"
 #include "platform/Keys.h"
 #include "platform/audio/Fmod.h"
 
@@ -50,8 +51,10 @@ std::int8_t Overworld::tabAt(float x) const {
 }
 
 std::shared_ptr<Sound> Overworld::menuMusic() const {
-    // The main menu's music: the code cache holds one sound per file, so this is the sound the
-    // main menu plays.
+    if (auto* menu = gEngine ? dynamic_cast<MainMenu*>(gEngine->mMainMenu) : nullptr)
+        return menu->getMusic();
+    // No main menu (a map on its own): the code cache holds one sound per file, the same sound
+    // the main menu would play.
     return getSound(getGlobal("SplashScreen_Music", "0"), true);
 }
 
