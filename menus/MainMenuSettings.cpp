@@ -7,6 +7,7 @@
 #include "data/GlobalData.h"
 #include "menus/CachedSounds.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
 #include "platform/audio/Fmod.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-float global(const char* key) {
-    return getGlobalFloat(key, 0.0f);
-}
-
-float characters(const char* text) {
-    return static_cast<float>(std::char_traits<char>::length(text));
-}
+using menulayout::characters;
+using menulayout::global;
 
 const char* onOff(bool on) {
     return on ? " On" : " Off";
