@@ -414,8 +414,17 @@ void MainMenu::selectPrevious() {
 }
 
 void MainMenu::goBack() {
-    if (mCurrentWindow == &mMainWindow)
-        return;
+    if (mCurrentWindow != &mMainWindow)
+        backToMainPage();
+}
+
+void MainMenu::openPage(MainMenuPage page) {
+    windowOf(page)->isVisible = true;
+    mPage = page;
+    mRebindPending = true;
+}
+
+void MainMenu::backToMainPage() {
     for (GameUIWindow* window :
          {&mQuitWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mResetWindow, &mRestartNoticeWindow})
         window->isVisible = false;
@@ -444,38 +453,28 @@ void MainMenu::goToLevelSelect() {
 }
 
 void MainMenu::onHowToPlayPressed(Event event) {
-    if (event.gameUIButton.id != 5)
-        return;
-    mHowToPlayWindow.isVisible = true;
-    mPage = PageHowToPlay;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 5)
+        openPage(PageHowToPlay);
 }
 
 void MainMenu::onSettingsPressed(Event event) {
     if (event.gameUIButton.id != 10)
         return;
-    mSettingsWindow.isVisible = true;
     mResetWindow.isVisible = false;
     mRestartNoticeWindow.isVisible = false;
-    mPage = PageSettings;
-    mRebindPending = true;
+    openPage(PageSettings);
 }
 
 void MainMenu::onCreditsPressed(Event event) {
-    if (event.gameUIButton.id != 11)
-        return;
-    mCreditsWindow.isVisible = true;
-    mPage = PageCredits;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 11)
+        openPage(PageCredits);
 }
 
 void MainMenu::onQuitPressed(Event event) {
     if (event.gameUIButton.id != 2)
         return;
-    mQuitWindow.isVisible = true;
     mPageSelections[selectionSlot(PageQuit)] = 0;  // "No"
-    mPage = PageQuit;
-    mRebindPending = true;
+    openPage(PageQuit);
 }
 
 void MainMenu::onQuitConfirmed(Event event) {
@@ -484,11 +483,6 @@ void MainMenu::onQuitConfirmed(Event event) {
 }
 
 void MainMenu::onBackPressed(Event event) {
-    if (event.gameUIButton.id != 0)
-        return;
-    for (GameUIWindow* window :
-         {&mQuitWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mResetWindow, &mRestartNoticeWindow})
-        window->isVisible = false;
-    mPage = PageMain;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 0)
+        backToMainPage();
 }

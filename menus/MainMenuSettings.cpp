@@ -165,9 +165,7 @@ void MainMenu::onPostProcessingToggled(Event event) {
     button->setLabel(onOff(mPostProcessingSetting));
     Engine::setConfigValue("postprocessing", trueFalse(mPostProcessingSetting));
     mActionTaken = true;
-    mRebindPending = true;
-    mRestartNoticeWindow.isVisible = true;
-    mPage = PageRestartNotice;
+    openPage(PageRestartNotice);
 }
 
 void MainMenu::onVsyncToggled(Event event) {
@@ -181,9 +179,7 @@ void MainMenu::onVsyncToggled(Event event) {
     if (gEngine)
         gEngine->mVsync = mVsyncSetting;  // the swap interval has changed already
     mActionTaken = true;
-    mRebindPending = true;
-    mRestartNoticeWindow.isVisible = true;
-    mPage = PageRestartNotice;
+    openPage(PageRestartNotice);
 }
 
 void MainMenu::onResetPressed(Event event) {
@@ -191,9 +187,7 @@ void MainMenu::onResetPressed(Event event) {
         return;
     if (mResetText)
         mResetText->setText(kResetQuestion);
-    mResetWindow.isVisible = true;
-    mPage = PageReset;
-    mRebindPending = true;
+    openPage(PageReset);
 }
 
 void MainMenu::onResetConfirmed(Event event) {
@@ -210,10 +204,8 @@ void MainMenu::onResetConfirmed(Event event) {
             mResetText->setText("Could not delete!");
         return;
     }
-    mSettingsWindow.isVisible = true;
     mResetWindow.isVisible = false;
-    mPage = PageSettings;
-    mRebindPending = true;
+    openPage(PageSettings);
 }
 
 void MainMenu::onTouchCalibrationPressed(Event event) {
