@@ -1,12 +1,15 @@
-// Frame cost of each shipped level in the real window (run it under Xvfb), against a bare
-// program's frame in the same process: raw GL drawing the same number of textured quads into a
-// framebuffer, one full-screen pass to the window and the swap. "Time" is the wall time of a
-// frame, "CPU" the main thread's; BM_Bare/N is the reference for a level drawing N sprites.
-//     bench_level_frames [--shots=DIR] [benchmark flags]
+// Each shipped level in the real window (run it under Xvfb), with sound on SDL's dummy driver:
+// BM_LevelLoad builds the level scene as the loading screen does (read, create, load) and deletes
+// it; "first_ms" is the first build in the process, which decodes the level's sounds.
+// BM_LevelFrame is the cost of a frame, against BM_Bare, a bare program's frame in the same
+// process: raw GL drawing N textured quads into a framebuffer, one full-screen pass to the window
+// and the swap. "Time" is wall time, "CPU" the main thread's.
+//     SDL_AUDIODRIVER=dummy bench_level_scenes [--shots=DIR] [benchmark flags]
 // --shots writes each level's 240th frame as DIR/LEVEL.png, to compare pictures before and after a
 // change to the drawing.
 #include "core/Engine.h"
 #include "core/Window.h"
+#include "audio/AudioSystem.h"
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
@@ -24,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,8 +83,30 @@ bool saveShownFrame(const std::string& path) {
     return saved;
 }
 
+std::map<std::string, double> gFirstLoad;  // milliseconds, by level
+
+double buildAndDelete(const std::string& name) {
+    const auto start = std::chrono::steady_clock::now();
+    Scene* scene = buildLevel(name);
+    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    delete scene;
+    return scene ? milliseconds : -1.0;
+}
+
+void BM_LevelLoad(benchmark::State& state, const std::string& name) {
+    if (gFirstLoad.find(name) == gFirstLoad.end())
+        gFirstLoad[name] = buildAndDelete(name);
+    if (gFirstLoad[name] < 0) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state)
+        buildAndDelete(name);
+    state.counters["first_ms"] = gFirstLoad[name];
+}
+
 // One shipped level, entered and settled; then frames as the engine's loop runs them.
-void BM_Level(benchmark::State& state, const std::string& name) {
+void BM_LevelFrame(benchmark::State& state, const std::string& name) {
     Scene* scene = buildLevel(name);
     if (!scene) {
         state.SkipWithError("the level did not load");
@@ -252,6 +279,7 @@ int main(int argc, char** argv) {
     window.setViewport(1280, 720);
     platform::setSwapInterval(0);
     loadDefaultResources();
+    createAudioSystem();
     loadGlobalData("assets/data/GlobalData.arc");
     engine.mPostProcessing = std::getenv("FERNWICK_POST_OFF") == nullptr;
     engine.initPostProcessing();
@@ -274,7 +302,9 @@ int main(int argc, char** argv) {
         }
     }
     for (const std::string& name : levels)
-        benchmark::RegisterBenchmark(("BM_Level/" + name).c_str(), BM_Level, name)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("BM_LevelLoad/" + name).c_str(), BM_LevelLoad, name)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const std::string& name : levels)
+        benchmark::RegisterBenchmark(("BM_LevelFrame/" + name).c_str(), BM_LevelFrame, name)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("BM_Bare", BM_Bare)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     benchmark::RunSpecifiedBenchmarks();
@@ -285,6 +315,7 @@ int main(int argc, char** argv) {
     clearDataResourceCaches();
     clearResourceCaches();
     releaseDefaultResources();
+    closeAudioSystem();
     window.release();
     gEngine = nullptr;
     return 0;
