@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 void addEntry(DataElement& root, const std::string& name, const char* value) {
@@ -202,6 +204,20 @@ TEST_F(UserDataTest, AFirstElementWithoutCurrentLevelIsNoProgress) {
     data.recordLevel("003");
     // Stored saves have it so: the level goes into the first element, a new "Data:" follows.
     EXPECT_EQ(savedShape(), "()[Other(003=Y,currentLevel=003,)[]Data:()[]]");
+}
+
+// The test main gives every test its own data home: no test reaches the player's save.
+TEST(UserDataPathTest, EveryTestSavesUnderItsOwnTemporaryHome) {
+    const std::string home = platform::environmentVariable("HOME");
+    const std::string temp = std::filesystem::temp_directory_path().string();
+    ASSERT_EQ(home.rfind(temp + "/fernwick-test-", 0), 0u) << home;
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.resolvePath();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.getSavePath().rfind(home + "/", 0), 0u) << data.getSavePath();
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        EXPECT_EQ(platform::environmentVariable(name).rfind(home + "/", 0), 0u) << name;
 }
 
 TEST(UserDataPathTest, WithoutAnyDataFolderNothingIsWritten) {
