@@ -143,6 +143,10 @@ public:
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
+    // "assets/data/levels/" + name + ".arc"
+    static std::string levelPath(const std::string& name);
+    // The empty scene that stands in while no front-end scene exists; null when none was made.
+    Scene* fallbackScene() const { return mFallbackScene; }
 
 private:
     std::int64_t frameTicks() const;
@@ -151,8 +155,6 @@ private:
     // GlobalData, read right after the settings.
     void loadTunables();
     void createFrontEndScenes();
-    // "assets/data/levels/" + name + ".arc"
-    static std::string levelPath(const std::string& name);
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
