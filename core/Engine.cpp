@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
 #include "menus/PreLoader.h"
 #include "platform/Clock.h"
@@ -101,8 +102,7 @@ Scene* Engine::pauseScene() const {
 }
 
 Scene* Engine::editorScene() const {
-    // The editor comes with the developer tools; until then no scene is the editor.
-    return nullptr;
+    return mEditor;
 }
 
 std::int64_t Engine::frameTicks() const {
@@ -190,6 +190,11 @@ void Engine::shutdown() {
         mCurrentScene = nullptr;
     delete mFallbackScene;
     mFallbackScene = nullptr;
+    // The editor holds sprites and textures of its own: it goes before the caches.
+    if (mCurrentScene == mEditor)
+        mCurrentScene = nullptr;
+    delete mEditor;
+    mEditor = nullptr;
     // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
     PreLoader::releaseAll();
     delete mPreLoader;

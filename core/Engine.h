@@ -42,6 +42,9 @@ public:
     void loadConfig();
     static void setConfigValue(const std::string& key, const std::string& value);
     void onInput(Event event);
+    // F11: remembers the current scene and requests the editor (made on first use); with
+    // `importScene` the editor takes over the scene's entities and settings.
+    void openEditor(bool importScene);
 
     // Post-processing pass.
     void initPostProcessing();
