@@ -6,7 +6,10 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "audio/Sound.h"
+#include "editor/Editor.h"
+#include "menus/MainMenu.h"
 #include "menus/PauseScene.h"
+#include "platform/audio/Fmod.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -127,6 +130,18 @@ void Engine::setConfigValue(const std::string& key, const std::string& value) {
     replaceFile(kConfigFile, config::withValue(text, key, value), true);
 }
 
+void Engine::openEditor(bool importScene) {
+    mSceneBeforeEditor = mCurrentScene;
+    if (!mEditor)
+        mEditor = new Editor();
+    if (auto* menu = dynamic_cast<MainMenu*>(mMainMenu))
+        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
+            music->mChannel->stop();
+    mNextScene = mEditor;
+    if (importScene)
+        mEditor->openScene(mSceneBeforeEditor);
+}
+
 void Engine::onInput(Event event) {
     if (event.kind != EventKey || event.key.status != KeyReleased)
         return;
@@ -164,7 +179,7 @@ void Engine::onInput(Event event) {
     }
     if (code == vk::F1 + 10) {  // F11
         if (mEditorAllowed && mCurrentScene != editorScene())
-            std::printf("Editor: not in this build\n");
+            openEditor(gInput.isHeld(vk::Control));
         else if (mSceneBeforeEditor)
             mNextScene = mSceneBeforeEditor;
         return;

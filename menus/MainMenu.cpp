@@ -3,6 +3,7 @@
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Input.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
@@ -447,7 +448,7 @@ void MainMenu::goToLevelSelect() {
     }
     // Until the level-select map stands: the level the player reached last, else the first.
     std::string level = gEngine->mUserData.getCurrentLevel();
-    if (level.empty() || !platform::pathExists(gEngine->getGameDir() + "assets/data/levels/" + level + ".arc"))
+    if (level.empty() || !fileExists(Engine::levelPath(level)))
         level = "001";
     gEngine->loadLevel(level);
 }
