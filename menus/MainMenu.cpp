@@ -446,11 +446,14 @@ void MainMenu::goToLevelSelect() {
         gEngine->mNextScene = gEngine->mOverworld;
         return;
     }
-    // Until the level-select map stands: the level the player reached last, else the first.
+    // Until the level-select map stands: the level the player reached last, else the first,
+    // started as the map starts one (the menu music stops).
     std::string level = gEngine->mUserData.getCurrentLevel();
     if (level.empty() || !fileExists(Engine::levelPath(level)))
         level = "001";
     gEngine->loadLevel(level);
+    if (mMusic && mMusic->mChannel)
+        mMusic->mChannel->stop();
 }
 
 void MainMenu::onHowToPlayPressed(Event event) {
