@@ -36,7 +36,7 @@ float moveToward(float value, float target, float step) {
     return target;
 }
 
-Engine::Engine() : mReadCounter(platform::performanceCounter), mSleep(platform::sleepNanoseconds) {}
+Engine::Engine() : mReadCounter(platform::performanceCounter), mSleepUntil(platform::sleepUntil) {}
 
 Engine::~Engine() = default;
 
@@ -78,6 +78,10 @@ bool Engine::initialise(Window& window, const std::string& title) {
     gShaderTime = 0.0f;
     gPostTime = 0.0f;
     return true;
+}
+
+std::string Engine::levelPath(const std::string& name) {
+    return "assets/data/levels/" + name + ".arc";
 }
 
 void Engine::createFrontEndScenes() {
@@ -125,16 +129,6 @@ std::int64_t Engine::frameTicks() const {
     return fps > 0 ? mCounterFrequency / fps : 0;
 }
 
-std::int64_t Engine::sleepBudgetNanoseconds() const {
-    // Wake a little early and spin the rest, so frames start on time as before.
-    constexpr std::int64_t kWakeEarly = 2000000;  // 2 ms
-    if (mCounterFrequency <= 0)
-        return 0;
-    std::int64_t remainingTicks = frameTicks() - mCounterDelta;
-    std::int64_t remaining = remainingTicks * 1000000000LL / mCounterFrequency;
-    return remaining > kWakeEarly ? remaining - kWakeEarly : 0;
-}
-
 void Engine::update() {
     mCounter = mReadCounter();
     mCounterDelta = mCounter - mLastCounter;
@@ -147,8 +141,8 @@ void Engine::update() {
         runFrame();
         mLastCounter = mCounter;
     } else {
-        // Sleeping here instead of spinning spares a whole core between frames.
-        mSleep(sleepBudgetNanoseconds());
+        // Asleep until the frame is due: waking early to spin in the message pump cost a core.
+        mSleepUntil(nextFrameDue());
     }
     if (mQuit && mWindow) {
         mWindow->destroy();
@@ -218,10 +212,10 @@ void Engine::shutdown() {
         mCurrentScene->exit();
     mCurrentScene = nullptr;
     mNextScene = nullptr;
-    deleteFrontEndScenes();
     // The editor holds sprites and textures of its own: it goes before the caches.
     delete mEditor;
     mEditor = nullptr;
+    deleteFrontEndScenes();
     // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
     PreLoader::releaseAll();
     delete mPreLoader;

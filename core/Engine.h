@@ -52,8 +52,6 @@ public:
 
     // Services.
     void loadLevel(const std::string& name);
-    // Notes a level as reached in the save data, unless it is "end" or has no level file.
-    void recordLevelReached(const std::string& name);
     void requestPause();
     void startLevelEffects();
     void stopLevelMusic();
@@ -67,8 +65,8 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
-    // Nanoseconds the loop may sleep before the next frame is due (0: run or spin now).
-    std::int64_t sleepBudgetNanoseconds() const;
+    // The counter reading at which the next frame is due.
+    std::int64_t nextFrameDue() const { return mLastCounter + frameTicks(); }
 
     std::uint32_t mPostFramebuffer = 0;
     std::uint32_t mPostTexture = 0;
@@ -141,12 +139,14 @@ public:
     std::array<std::shared_ptr<Sound>, 5> mLevelMusic;
     bool mNewLevel = false;               // the next SoundEmitter starts its music afresh
 
-    // The performance counter and the sleep between frames (tests give fake ones).
+    // The performance counter and the sleep until a counter reading (tests give fake ones).
     std::int64_t (*mReadCounter)() = nullptr;
-    void (*mSleep)(std::int64_t nanoseconds) = nullptr;
+    void (*mSleepUntil)(std::int64_t counter) = nullptr;
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
+    // "assets/data/levels/" + name + ".arc"
+    static std::string levelPath(const std::string& name);
 
     // The start-up's pause scene, splash screen, main menu, level-select map and calibration
     // scene, in that order; the splash screen is requested first. Deleted at shutdown.

@@ -7,7 +7,9 @@
 #include "core/Window.h"
 #include "audio/Sound.h"
 #include "editor/Editor.h"
+#include "menus/MainMenu.h"
 #include "menus/PauseScene.h"
+#include "platform/audio/Fmod.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -132,6 +134,9 @@ void Engine::openEditor(bool importScene) {
     mSceneBeforeEditor = mCurrentScene;
     if (!mEditor)
         mEditor = new Editor();
+    if (auto* menu = dynamic_cast<MainMenu*>(mMainMenu))
+        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
+            music->mChannel->stop();
     mNextScene = mEditor;
     if (importScene)
         mEditor->openScene(mSceneBeforeEditor);

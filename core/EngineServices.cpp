@@ -24,16 +24,9 @@ void Engine::endPauseForLevelLoad() {
     announce(event);
 }
 
-void Engine::recordLevelReached(const std::string& name) {
-    // A name without a level file (a jump key to a level not made yet) used to be recorded, so
-    // the map's "Resume From Last Level" named a level that cannot be played.
-    if (name != "end" && fileExists("assets/data/levels/" + name + ".arc"))
-        mUserData.recordLevel(name);
-}
-
 void Engine::loadLevel(const std::string& name) {
     endPauseForLevelLoad();
-    recordLevelReached(name);
+    // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.
     PreLoader::retire(mPreLoader);

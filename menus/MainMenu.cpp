@@ -11,6 +11,8 @@
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
 #include "menus/CachedSounds.h"
+#include "menus/MenuLayout.h"
+#include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/audio/Fmod.h"
 #include "scene/GameUIButton.h"
@@ -22,19 +24,8 @@
 
 namespace {
 
-float global(const char* key) {
-    return getGlobalFloat(key, 0.0f);
-}
-
-float characters(const char* text) {
-    return static_cast<float>(std::char_traits<char>::length(text));
-}
-
-GameUIWindow makeWindow(const char* prefix, std::uint32_t kind) {
-    const std::string p = prefix;
-    return GameUIWindow(global((p + "_Width").c_str()), global((p + "_Height").c_str()), global((p + "_X").c_str()),
-                        global((p + "_Y").c_str()), kind, true);
-}
+using menulayout::characters;
+using menulayout::global;
 
 void stopChannel(SoundBase& sound) {
     if (sound.mChannel)
@@ -44,10 +35,10 @@ void stopChannel(SoundBase& sound) {
 } // namespace
 
 MainMenu::MainMenu()
-    : mMainWindow(makeWindow("MainMenu_BG", 6)), mHowToPlayWindow(makeWindow("MainMenu_OTHER", 3)),
-      mSettingsWindow(makeWindow("MainMenu_OTHER", 5)), mCreditsWindow(makeWindow("MainMenu_OTHER", 4)),
-      mQuitWindow(makeWindow("PauseMenu_QuitMenu", 1)), mResetWindow(makeWindow("PauseMenu_QuitMenu", 1)),
-      mRestartNoticeWindow(makeWindow("PauseMenu_QuitMenu", 1)) {
+    : mMainWindow(menulayout::window("MainMenu_BG", 6, true)), mHowToPlayWindow(menulayout::window("MainMenu_OTHER", 3, true)),
+      mSettingsWindow(menulayout::window("MainMenu_OTHER", 5, true)), mCreditsWindow(menulayout::window("MainMenu_OTHER", 4, true)),
+      mQuitWindow(menulayout::window("PauseMenu_QuitMenu", 1, true)), mResetWindow(menulayout::window("PauseMenu_QuitMenu", 1, true)),
+      mRestartNoticeWindow(menulayout::window("PauseMenu_QuitMenu", 1, true)) {
     mButtonScale = global("MainMenu_btnScale");
     if (gEngine) {
         mPostProcessingSetting = gEngine->mPostProcessing;
@@ -263,22 +254,8 @@ void MainMenu::update() {
         mHowToPlayWindow.updateHowToPlayImage();
     }
 
-    std::uint32_t& index = *mCurrentSelection;
-    const std::vector<GameUIObject*>& widgets = mCurrentWindow->mObjects;
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        if (widgets[i]->isMouseOver()) {
-            widgets[i]->select();
-            if (index != i) {
-                index = static_cast<std::uint32_t>(i);
-                playSelectSound();
-            }
-            mPointerOverButton = true;
-        } else if (i != index) {
-            widgets[i]->deselect();
-        }
-    }
-    if (!mPointerOverButton && index < widgets.size())
-        widgets[index]->highlight();
+    if (mCurrentWindow->followPointer(*mCurrentSelection, mPointerOverButton))
+        playSelectSound();
     mCurrentWindow->update();
     mPointerOverButton = false;
 }
@@ -427,23 +404,27 @@ void MainMenu::onInput(Event event) {
 }
 
 void MainMenu::selectNext() {
-    if (!mCurrentWindow || !mCurrentSelection || mCurrentWindow->mObjects.empty())
-        return;
-    const std::uint32_t count = static_cast<std::uint32_t>(mCurrentWindow->mObjects.size());
-    *mCurrentSelection = *mCurrentSelection + 1 <= count - 1 ? *mCurrentSelection + 1 : 0;
+    if (mCurrentWindow && mCurrentSelection)
+        mCurrentWindow->moveSelection(*mCurrentSelection, 1);
 }
 
 void MainMenu::selectPrevious() {
-    // A page without widgets has no index to wrap to (count - 1 would be the largest number).
-    if (!mCurrentWindow || !mCurrentSelection || mCurrentWindow->mObjects.empty())
-        return;
-    const std::uint32_t count = static_cast<std::uint32_t>(mCurrentWindow->mObjects.size());
-    *mCurrentSelection = *mCurrentSelection >= 1 ? *mCurrentSelection - 1 : count - 1;
+    if (mCurrentWindow && mCurrentSelection)
+        mCurrentWindow->moveSelection(*mCurrentSelection, -1);
 }
 
 void MainMenu::goBack() {
-    if (mCurrentWindow == &mMainWindow)
-        return;
+    if (mCurrentWindow != &mMainWindow)
+        backToMainPage();
+}
+
+void MainMenu::openPage(MainMenuPage page) {
+    windowOf(page)->isVisible = true;
+    mPage = page;
+    mRebindPending = true;
+}
+
+void MainMenu::backToMainPage() {
     for (GameUIWindow* window :
          {&mQuitWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mResetWindow, &mRestartNoticeWindow})
         window->isVisible = false;
@@ -465,38 +446,28 @@ void MainMenu::goToLevelSelect() {
 }
 
 void MainMenu::onHowToPlayPressed(Event event) {
-    if (event.gameUIButton.id != 5)
-        return;
-    mHowToPlayWindow.isVisible = true;
-    mPage = PageHowToPlay;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 5)
+        openPage(PageHowToPlay);
 }
 
 void MainMenu::onSettingsPressed(Event event) {
     if (event.gameUIButton.id != 10)
         return;
-    mSettingsWindow.isVisible = true;
     mResetWindow.isVisible = false;
     mRestartNoticeWindow.isVisible = false;
-    mPage = PageSettings;
-    mRebindPending = true;
+    openPage(PageSettings);
 }
 
 void MainMenu::onCreditsPressed(Event event) {
-    if (event.gameUIButton.id != 11)
-        return;
-    mCreditsWindow.isVisible = true;
-    mPage = PageCredits;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 11)
+        openPage(PageCredits);
 }
 
 void MainMenu::onQuitPressed(Event event) {
     if (event.gameUIButton.id != 2)
         return;
-    mQuitWindow.isVisible = true;
     mPageSelections[selectionSlot(PageQuit)] = 0;  // "No"
-    mPage = PageQuit;
-    mRebindPending = true;
+    openPage(PageQuit);
 }
 
 void MainMenu::onQuitConfirmed(Event event) {
@@ -505,11 +476,6 @@ void MainMenu::onQuitConfirmed(Event event) {
 }
 
 void MainMenu::onBackPressed(Event event) {
-    if (event.gameUIButton.id != 0)
-        return;
-    for (GameUIWindow* window :
-         {&mQuitWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mResetWindow, &mRestartNoticeWindow})
-        window->isVisible = false;
-    mPage = PageMain;
-    mRebindPending = true;
+    if (event.gameUIButton.id == 0)
+        backToMainPage();
 }

@@ -79,6 +79,10 @@ public:
     void onResetConfirmed(Event event);
     void onTouchCalibrationPressed(Event event);
 
+    // Shows the page's window and binds the page at the next update.
+    void openPage(MainMenuPage page);
+    // Every page but the main one hidden; the main page bound at the next update.
+    void backToMainPage();
     // "Play Game": the level-select map.
     void goToLevelSelect();
 

@@ -7,6 +7,7 @@
 #include "data/GlobalData.h"
 #include "menus/CachedSounds.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
 #include "platform/audio/Fmod.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-float global(const char* key) {
-    return getGlobalFloat(key, 0.0f);
-}
-
-float characters(const char* text) {
-    return static_cast<float>(std::char_traits<char>::length(text));
-}
+using menulayout::characters;
+using menulayout::global;
 
 const char* onOff(bool on) {
     return on ? " On" : " Off";
@@ -169,9 +165,7 @@ void MainMenu::onPostProcessingToggled(Event event) {
     button->setLabel(onOff(mPostProcessingSetting));
     Engine::setConfigValue("postprocessing", trueFalse(mPostProcessingSetting));
     mActionTaken = true;
-    mRebindPending = true;
-    mRestartNoticeWindow.isVisible = true;
-    mPage = PageRestartNotice;
+    openPage(PageRestartNotice);
 }
 
 void MainMenu::onVsyncToggled(Event event) {
@@ -185,9 +179,7 @@ void MainMenu::onVsyncToggled(Event event) {
     if (gEngine)
         gEngine->mVsync = mVsyncSetting;  // the swap interval has changed already
     mActionTaken = true;
-    mRebindPending = true;
-    mRestartNoticeWindow.isVisible = true;
-    mPage = PageRestartNotice;
+    openPage(PageRestartNotice);
 }
 
 void MainMenu::onResetPressed(Event event) {
@@ -195,9 +187,7 @@ void MainMenu::onResetPressed(Event event) {
         return;
     if (mResetText)
         mResetText->setText(kResetQuestion);
-    mResetWindow.isVisible = true;
-    mPage = PageReset;
-    mRebindPending = true;
+    openPage(PageReset);
 }
 
 void MainMenu::onResetConfirmed(Event event) {
@@ -214,10 +204,8 @@ void MainMenu::onResetConfirmed(Event event) {
             mResetText->setText("Could not delete!");
         return;
     }
-    mSettingsWindow.isVisible = true;
     mResetWindow.isVisible = false;
-    mPage = PageSettings;
-    mRebindPending = true;
+    openPage(PageSettings);
 }
 
 void MainMenu::onTouchCalibrationPressed(Event event) {

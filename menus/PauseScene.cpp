@@ -11,6 +11,7 @@
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "menus/MenuLayout.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
 #include "scene/GameUIButton.h"
@@ -21,19 +22,8 @@
 
 namespace {
 
-float global(const char* key) {
-    return getGlobalFloat(key, 0.0f);
-}
-
-float characters(const char* text) {
-    return static_cast<float>(std::char_traits<char>::length(text));
-}
-
-GameUIWindow makeWindow(const char* prefix, std::uint32_t kind, bool open) {
-    const std::string p = prefix;
-    return GameUIWindow(global((p + "_Width").c_str()), global((p + "_Height").c_str()), global((p + "_X").c_str()),
-                        global((p + "_Y").c_str()), kind, open);
-}
+using menulayout::characters;
+using menulayout::global;
 
 void setAlpha(GameUIWindow& window, float alpha) {
     if (window.graphic)
@@ -48,10 +38,10 @@ void cursorAlpha(bool shown) {
 } // namespace
 
 PauseScene::PauseScene()
-    : mMenuWindow(makeWindow("PauseMenu_Menu", 0, false)),
-      mQuitConfirmWindow(makeWindow("PauseMenu_QuitMenu", 1, true)),
-      mReturnConfirmWindow(makeWindow("PauseMenu_QuitMenu", 1, true)),
-      mHowToPlayWindow(makeWindow("PauseMenu_HowToPlayMenu", 2, true)) {
+    : mMenuWindow(menulayout::window("PauseMenu_Menu", 0, false)),
+      mQuitConfirmWindow(menulayout::window("PauseMenu_QuitMenu", 1, true)),
+      mReturnConfirmWindow(menulayout::window("PauseMenu_QuitMenu", 1, true)),
+      mHowToPlayWindow(menulayout::window("PauseMenu_HowToPlayMenu", 2, true)) {
     mCurrentSelection = &mWindowSelections[0];
     mButtonScale = global("PauseMenu_btnScale");
 
@@ -235,22 +225,8 @@ void PauseScene::update() {
         rebuildMenuState();
     if (!mCurrentWindow)
         return;
-    std::uint32_t& index = *mCurrentSelection;
-    const std::vector<GameUIObject*>& buttons = mCurrentWindow->mObjects;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->isMouseOver()) {
-            buttons[i]->select();
-            if (index != i) {
-                index = static_cast<std::uint32_t>(i);
-                playSelectSound();
-            }
-            mPointerOverButton = true;
-        } else if (i != index) {
-            buttons[i]->deselect();
-        }
-    }
-    if (!mPointerOverButton && index < buttons.size())
-        buttons[index]->highlight();
+    if (mCurrentWindow->followPointer(*mCurrentSelection, mPointerOverButton))
+        playSelectSound();
     mCurrentWindow->update();
     mPointerOverButton = false;
 }
@@ -352,18 +328,13 @@ void PauseScene::onInput(Event event) {
 }
 
 void PauseScene::selectNext() {
-    if (!mCurrentWindow || !mCurrentSelection || mCurrentWindow->mObjects.empty())
-        return;
-    const auto count = static_cast<std::uint32_t>(mCurrentWindow->mObjects.size());
-    *mCurrentSelection = *mCurrentSelection < count - 1 ? *mCurrentSelection + 1 : 0;
+    if (mCurrentWindow && mCurrentSelection)
+        mCurrentWindow->moveSelection(*mCurrentSelection, 1);
 }
 
 void PauseScene::selectPrevious() {
-    // Without buttons there is no index to wrap to.
-    if (!mCurrentWindow || !mCurrentSelection || mCurrentWindow->mObjects.empty())
-        return;
-    const auto count = static_cast<std::uint32_t>(mCurrentWindow->mObjects.size());
-    *mCurrentSelection = *mCurrentSelection >= 1 ? *mCurrentSelection - 1 : count - 1;
+    if (mCurrentWindow && mCurrentSelection)
+        mCurrentWindow->moveSelection(*mCurrentSelection, -1);
 }
 
 void PauseScene::onResumePressed(Event event) {

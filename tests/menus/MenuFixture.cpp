@@ -15,7 +15,6 @@ namespace menutest {
 
 void MenuFixture::SetUp() {
     LevelFixture::SetUp();
-    dataHome = std::make_unique<testkit::ScopedEnv>("APPDATA", folder.file("appdata"));
     std::filesystem::create_directory_symlink(std::string(FERNWICK_GAME_DIR) + "/assets", folder.file("assets"));
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
@@ -44,7 +43,6 @@ void MenuFixture::TearDown() {
         window.release();
     }
     std::filesystem::current_path(previousDirectory);
-    dataHome.reset();
 }
 
 void MenuFixture::makeFrontEnd() {

@@ -1,7 +1,7 @@
 // The front end under test: the game's built assets and tunables through a link in a folder of
-// the test's own (which is the game folder, so "config.cfg" is written there), the save file in
-// the test's own data home, the engine's keys subscribed, and the front-end scenes made as the
-// start-up makes them. Everything is deleted again when the test ends.
+// the test's own (the game folder, so "config.cfg" is written there; the save file goes to the
+// data home the kit gives every test), the engine's keys subscribed, and the front-end scenes
+// made as the start-up makes them. Everything is deleted again when the test ends.
 #pragma once
 #include "core/Window.h"
 #include "kit/LevelKit.h"
@@ -41,7 +41,6 @@ protected:
     TouchCalibrationScene& calibration() const;
 
     testkit::TempDir folder;
-    std::unique_ptr<testkit::ScopedEnv> dataHome;
     std::filesystem::path previousDirectory;
     Window window;
     bool windowOpen = false;

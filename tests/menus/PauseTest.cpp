@@ -132,6 +132,16 @@ TEST_F(Pause, ALevelHotKeyWhilePausedLoadsTheLevelUnpaused) {
     EXPECT_EQ(engine.mCurrentScene->mName, "001");
 }
 
+TEST_F(Pause, EscapeOnTheEndTitleGoesToTheMainMenu) {
+    engine.loadLevel("end");
+    for (int i = 0; i < 125; ++i)
+        frame();
+    tap(vk::Escape);
+    EXPECT_FALSE(engine.mPaused) << "only a level pauses";
+    frame();
+    EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
+}
+
 // With the pictures: the scroll rolls open and shut, and the pause lasts until it has.
 class PauseWithArt : public Pause {
 protected:
