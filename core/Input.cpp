@@ -265,6 +265,25 @@ Vector2 Input::getMouseWorldPosition() const {
     return Vector2(px * 1280.0f - 640.0f, 360.0f - py * 720.0f);
 }
 
+void Input::setMouseWorldPosition(Vector2 screen) {
+    float w = 1280.0f, h = 720.0f, vw = 1280.0f, vh = 720.0f;
+    if (gEngine && gEngine->mWindow) {
+        const Window& window = *gEngine->mWindow;
+        w = static_cast<float>(window.mClientWidth);
+        h = static_cast<float>(window.mClientHeight);
+        vw = static_cast<float>(window.mViewportWidth);
+        vh = static_cast<float>(window.mViewportHeight);
+    }
+    if (w <= 0.0f || h <= 0.0f || vw <= 0.0f || vh <= 0.0f)
+        return;
+    const float px = (screen.x + 640.0f) / 1280.0f;
+    const float py = (360.0f - screen.y) / 720.0f;
+    if (w / h > vw / vh)
+        mPointer = Vector2(px * vw + (w - vw) * 0.5f, py * h);
+    else
+        mPointer = Vector2(px * w, py * vh + (h - vh) * 0.5f);
+}
+
 void Input::releaseAllKeysSilently() {
     for (std::uint8_t& state : mKeyStates)
         state = (state == KeyPressed || state == KeyHeld) ? KeyReleased : KeyUp;

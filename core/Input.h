@@ -27,6 +27,8 @@ public:
     void injectEvent(Event event);
     // The pointer in the 1280 x 720 virtual screen, y up, letterbox removed, no camera.
     Vector2 getMouseWorldPosition() const;
+    // The reverse: puts the pointer on a point of the virtual screen (the recorder's playback).
+    void setMouseWorldPosition(Vector2 screen);
     // Focus change: pressed and held keys become released, the rest up; no events.
     void releaseAllKeysSilently();
 
