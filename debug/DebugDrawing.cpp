@@ -43,11 +43,6 @@ void drawBackground(Sprite* background) {
         background->draw();
 }
 
-void drawText(Text& text) {
-    if (FontTexture* font = text.getFontTexture().get(); font && font->renderText())
-        text.draw();
-}
-
 void drawTextFrom(Text& text, Vector2 topLeft) {
     FontTexture* font = text.getFontTexture().get();
     if (!font || !font->renderText() || !text.getSprite())

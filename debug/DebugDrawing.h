@@ -19,9 +19,8 @@ Text* makeText(int fontSize);
 bool canDraw();
 // Draws the background when its texture loaded (a missing picture leaves it undrawn).
 void drawBackground(Sprite* background);
-// Renders the text's texture when its text changed and draws it where its sprite stands.
-void drawText(Text& text);
-// The same with the text's top-left corner on `topLeft`.
+// Renders the text's texture when its text changed and draws it with its top-left corner on
+// `topLeft`.
 void drawTextFrom(Text& text, Vector2 topLeft);
 // Fixed notation with two decimals.
 std::string fixed2(double value);

@@ -11,7 +11,13 @@
 #include "platform/Keys.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <iostream>
+
+namespace {
+const Vector2 kBackgroundPosition(-567.0f, 292.0f);
+const Vector2 kBackgroundHalfSize(70.0f, 60.0f);
+} // namespace
 
 DebugFPS::~DebugFPS() {
     gInput.unsubscribe(EventKey, this);
@@ -22,8 +28,8 @@ DebugFPS::~DebugFPS() {
 bool DebugFPS::initialize() {
     if (mInitialised)
         return true;
-    mBackground = debugdraw::makeBackground(Vector2(70.0f, 60.0f));
-    mBackground->position = Vector2(-567.0f, 292.0f);
+    mBackground = debugdraw::makeBackground(kBackgroundHalfSize);
+    mBackground->position = kBackgroundPosition;
     mText = debugdraw::makeText(12);
     mTextPosition = Vector2(-540.0f, 285.0f);
     mText->getSprite()->position = mTextPosition;
@@ -69,6 +75,21 @@ std::string DebugFPS::buildText() {
     return out;
 }
 
+void DebugFPS::drawOverlay(int textWidth, int textHeight) {
+    // The text reads from the background's top-left corner, and the background grows to hold
+    // it: centred on its spot, the text ran past the background and the screen's left edge.
+    constexpr float kMargin = 6.0f;
+    const Vector2 corner(kBackgroundPosition.x - kBackgroundHalfSize.x, kBackgroundPosition.y + kBackgroundHalfSize.y);
+    const Vector2 half(std::max(kBackgroundHalfSize.x, static_cast<float>(textWidth) / 2.0f + kMargin),
+                       std::max(kBackgroundHalfSize.y, static_cast<float>(textHeight) / 2.0f + kMargin));
+    if (mBackground) {
+        mBackground->scale = half;
+        mBackground->position = Vector2(corner.x + half.x, corner.y - half.y);
+        debugdraw::drawBackground(mBackground);
+    }
+    debugdraw::drawTextFrom(*mText, Vector2(corner.x + kMargin, corner.y - kMargin));
+}
+
 void DebugFPS::draw() {
     if (!mVisible)
         return;
@@ -86,10 +107,8 @@ void DebugFPS::draw() {
         }
         font.wrapLength = lineWidth / static_cast<int>(mTimings.size() + 1) + 10;
         font.setText(buildText());
-        if (debugdraw::canDraw()) {
-            debugdraw::drawBackground(mBackground);
-            debugdraw::drawText(*mText);
-        }
+        if (debugdraw::canDraw() && font.renderText())
+            drawOverlay(font.width, font.height);
     }
     mFrameRate = 0.0;
     mFrameTime = 0.0;

@@ -49,5 +49,6 @@ public:
 
 private:
     std::string buildText();
+    void drawOverlay(int textWidth, int textHeight);
     bool mMeasureFailed = false;              // the measuring error was printed already
 };

@@ -201,12 +201,17 @@ bool InputRecorder::isRepeatOfHeldKey(const RecordedEvent& recorded) const {
 }
 
 void InputRecorder::onTick(Event event) {
+    // An event is due once the timer as it stood before this frame's time reached its time.
+    // Events come from the window before the frame's tick and were stamped with the timer of
+    // the frame before; compared after the tick they played a frame early, so a key tapped
+    // during the recording was let go a frame sooner in the play.
+    const float before = mTimer;
     mTimer += event.frame.frameTime;
     if (mState != RecorderPlaying)
         return;
     // Injecting a recorded held event of a key that is down doubled it: Input announces held
     // keys itself every frame. Such events only move the pointer (a drag) and take no frame.
-    while (mCursor < mEvents.size() && mTimer >= mEvents[mCursor].time && isRepeatOfHeldKey(mEvents[mCursor])) {
+    while (mCursor < mEvents.size() && before >= mEvents[mCursor].time && isRepeatOfHeldKey(mEvents[mCursor])) {
         if (mEvents[mCursor].hasPointer)
             gInput.setMouseWorldPosition(mEvents[mCursor].pointer);
         ++mCursor;
@@ -216,7 +221,7 @@ void InputRecorder::onTick(Event event) {
         return;
     }
     const RecordedEvent& next = mEvents[mCursor];
-    if (mTimer < next.time)
+    if (before < next.time)
         return;
     if (debugOn())
         printEvent("Input Event Dispatched: ", next.event);

@@ -44,7 +44,7 @@ public:
 
     void onInputEvent(Event event);
     // EventFrame: the timer runs on the scaled frame time; during playback the next event due
-    // is injected.
+    // (its time reached by the timer before this frame's time is added) is injected.
     void onTick(Event event);
 
     // Empties the element, names it "InputRecording" and adds one child per event.
