@@ -1,26 +1,6 @@
 #include "DebugKit.h"
 
-#include "data/ArcText.h"
-#include "data/DataElement.h"
-#include "data/GlobalData.h"
-
 namespace debugtest {
-
-void loadDebugGlobals(const std::map<std::string, std::string>& overrides) {
-    DataElement root;
-    std::string error;
-    ASSERT_TRUE(textToArc(testkit::readTextFile(std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/debug.txt"),
-                          root, error))
-        << error;
-    for (const auto& [name, value] : overrides) {
-        DataElement* element = root.createChild();
-        element->name = name;
-        element->setParam("value", value);
-    }
-    testkit::TempDir dir;
-    ASSERT_TRUE(root.saveFile(dir.file("Debug.arc"), false));
-    ASSERT_TRUE(loadGlobalData(dir.file("Debug.arc")));
-}
 
 TeeBuffer::int_type TeeBuffer::overflow(int_type character) {
     if (traits_type::eq_int_type(character, traits_type::eof()))
@@ -40,7 +20,7 @@ std::streamsize TeeBuffer::xsputn(const char* data, std::streamsize size) {
 
 DebugTools::DebugTools(Engine& owner, const std::map<std::string, std::string>& overrides)
     : engine(owner), mTee(std::cout.rdbuf()), mSavedCout(std::cout.rdbuf()) {
-    loadDebugGlobals(overrides);  // before the game folder moves: its path is absolute
+    testkit::loadShippedGlobals("debug.txt", overrides);  // before the game folder moves: its path is absolute
     engine.mDebug = true;
     engine.mGameDir = gameDir.path() + "/";
     std::cout.rdbuf(&mTee);

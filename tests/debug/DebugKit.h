@@ -15,9 +15,6 @@
 
 namespace debugtest {
 
-// assets/data/globals/debug.txt with the overrides, as GlobalData.
-void loadDebugGlobals(const std::map<std::string, std::string>& overrides = {});
-
 // Keeps every byte written to it and passes it on to another buffer.
 class TeeBuffer : public std::streambuf {
 public:
