@@ -20,7 +20,7 @@ std::streamsize TeeBuffer::xsputn(const char* data, std::streamsize size) {
 
 DebugTools::DebugTools(Engine& owner, const std::map<std::string, std::string>& overrides)
     : engine(owner), mTee(std::cout.rdbuf()), mSavedCout(std::cout.rdbuf()) {
-    testkit::loadShippedGlobals("debug.txt", overrides);  // before the game folder moves: its path is absolute
+    testkit::loadShippedGlobals("debug.txt", overrides);
     engine.mDebug = true;
     engine.mGameDir = gameDir.path() + "/";
     std::cout.rdbuf(&mTee);

@@ -178,7 +178,14 @@ void loadShippedGlobals(const std::string& fileName, const std::map<std::string,
     }
     TempDir dir;
     ASSERT_TRUE(root.saveFile(dir.file(fileName + ".arc"), false));
-    ASSERT_TRUE(loadGlobalData(dir.file(fileName + ".arc")));
+    // The packed file's path is absolute: no game folder goes in front of it.
+    const std::string gameDir = gEngine ? gEngine->mGameDir : std::string();
+    if (gEngine)
+        gEngine->mGameDir.clear();
+    const bool loaded = loadGlobalData(dir.file(fileName + ".arc"));
+    if (gEngine)
+        gEngine->mGameDir = gameDir;
+    ASSERT_TRUE(loaded);
 }
 
 void LevelFixture::TearDown() {
