@@ -9,24 +9,14 @@ set(_map_outputs ${FERNWICK_GAME_ASSETS}/sprites/overworld_tavrin.png)
 foreach(_name ${_map_textures})
     list(APPEND _map_outputs ${FERNWICK_GAME_ASSETS}/textures/${_name}.png)
 endforeach()
+file(GLOB _mapart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mapart/*.cpp
+    ${CMAKE_SOURCE_DIR}/tools/drawkit/*.cpp ${CMAKE_SOURCE_DIR}/tools/drawkit/*.h)
 add_custom_command(OUTPUT ${_map_outputs}
     COMMAND $<TARGET_FILE:fernwick-mapart> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-mapart
+    DEPENDS fernwick-mapart ${_mapart_sources}
     COMMENT "Drawing the level-select map"
     VERBATIM)
 list(APPEND FERNWICK_ASSET_OUTPUTS ${_map_outputs})
 
-file(GLOB_RECURSE _map_texts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/overworld/*.arc.txt)
-foreach(_text ${_map_texts})
-    file(RELATIVE_PATH _relative ${CMAKE_CURRENT_SOURCE_DIR}/art/overworld ${_text})
-    string(REGEX REPLACE "\\.txt$" "" _relative ${_relative})
-    set(_output ${FERNWICK_GAME_ASSETS}/${_relative})
-    get_filename_component(_output_dir ${_output} DIRECTORY)
-    add_custom_command(OUTPUT ${_output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${_output_dir}
-        COMMAND $<TARGET_FILE:fernwick-arc> pack ${_text} ${_output}
-        DEPENDS ${_text} fernwick-arc
-        COMMENT "Packing map sheet metadata ${_relative}"
-        VERBATIM)
-    list(APPEND FERNWICK_ASSET_OUTPUTS ${_output})
-endforeach()
+fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/overworld/textures ${FERNWICK_GAME_ASSETS}/textures FALSE)
+fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/overworld/sprites ${FERNWICK_GAME_ASSETS}/sprites FALSE)
