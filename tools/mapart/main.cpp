@@ -40,52 +40,20 @@ const Theme kThemes[3] = {
     {rgb(0x3D4F7A), rgb(0x232B4A), rgb(0x6D7FAF), rgb(0x8D99AE), rgb(0xEDF2F4), rgb(0xB8C4D6), rgb(0x5F6B80), rgb(0x5F6B80)},
 };
 
-// Vertical bands from `top` to `bottom`: a gradient the flat kit can draw.
-void gradient(Frame& f, Colour top, Colour bottom, int bands = 48) {
-    const float h = f.height() / static_cast<float>(bands);
-    for (int i = 0; i < bands; ++i)
-        f.rect(-2.0f, static_cast<float>(i) * h - 1.0f, f.width() + 4.0f, h + 2.0f, 0.0f,
-               mix(top, bottom, static_cast<float>(i) / static_cast<float>(bands - 1)));
+// Top to bottom over the whole frame.
+void gradient(Frame& f, Colour top, Colour bottom) {
+    f.rect(-2.0f, -2.0f, f.width() + 4.0f, f.height() + 4.0f, 0.0f,
+           linearGradient(0.0f, 0.0f, top, 0.0f, f.height(), bottom));
 }
 
-// ---- stroke digits for the spot numbers ----
-
-// Seven segments a..g: top, top right, bottom right, bottom, bottom left, top left, middle.
-const char* const kSegments[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "gfabcd"};
-
-void digit(Frame& f, char c, float x, float y, float w, float h, float thickness, Colour colour) {
-    if (c < '0' || c > '9')
-        return;
-    if (c == '1') {  // a single stroke in the middle reads better than the right-hand segments
-        f.line(x + w * 0.6f, y, x + w * 0.6f, y + h, thickness, colour);
-        f.line(x + w * 0.6f, y, x + w * 0.2f, y + h * 0.2f, thickness, colour);
-        return;
+// A spot's number, centred on (x, y), in ink on a cream halo so it reads over trees and paths.
+void number(Frame& f, const std::string& text, float x, float y, float height, Colour ink, Colour halo) {
+    const float r = height * 0.12f;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * kPi / 4.0f;
+        f.text(x + r * std::cos(a), y + r * std::sin(a), text, height, halo, Align::Centre, true);
     }
-    const float l = x, r = x + w, t = y, m = y + h / 2, b = y + h;
-    for (const char* s = kSegments[c - '0']; *s; ++s) {
-        switch (*s) {
-        case 'a': f.line(l, t, r, t, thickness, colour); break;
-        case 'b': f.line(r, t, r, m, thickness, colour); break;
-        case 'c': f.line(r, m, r, b, thickness, colour); break;
-        case 'd': f.line(l, b, r, b, thickness, colour); break;
-        case 'e': f.line(l, m, l, b, thickness, colour); break;
-        case 'f': f.line(l, t, l, m, thickness, colour); break;
-        case 'g': f.line(l, m, r, m, thickness, colour); break;
-        default: break;
-        }
-    }
-}
-
-// A number with its digits `h` high, starting at (x, y) (top left), with a halo behind it.
-void number(Frame& f, const std::string& text, float x, float y, float h, Colour ink, Colour halo) {
-    const float w = h * 0.5f, gap = h * 0.3f, thickness = h * 0.16f;
-    for (int pass = 0; pass < 2; ++pass) {
-        float at = x;
-        for (char c : text) {
-            digit(f, c, at, y, w, h, pass == 0 ? thickness * 2.0f : thickness, pass == 0 ? halo : ink);
-            at += w + gap;
-        }
-    }
+    f.text(x, y, text, height, ink, Align::Centre, true);
 }
 
 // ---- emblems of the three pages ----
@@ -146,11 +114,8 @@ void rolledScroll(Frame& f, float cx, float cy, float w, float h, int page) {
     f.circle(cx, cy - h * 0.27f, w * 0.32f, kCream);
     f.ring(cx, cy - h * 0.27f, w * 0.32f, w * 0.32f - 5.0f, kSandLine);
     emblem(f, page, cx, cy - h * 0.27f, w * 0.2f);
-    // The page number as strokes, under the ribbon.
-    for (int i = 0; i <= page; ++i) {
-        const float lx = cx + (static_cast<float>(i) - static_cast<float>(page) / 2.0f) * 18.0f;
-        f.line(lx, cy + h * 0.16f, lx, cy + h * 0.3f, 8.0f, kInk);
-    }
+    // The page number under the ribbon.
+    f.text(cx, cy + h * 0.24f, std::to_string(page + 1), w * 0.32f, kInk, Align::Centre, true);
 }
 
 // The open parchment behind a page, with its two wooden rollers; (x0, y0)-(x1, y1) in pixels.
@@ -273,8 +238,9 @@ std::vector<std::pair<float, float>> route(int page) {
     return points;
 }
 
-// Three digits of 40: the label's width; it stands right of its spot, or left near the right edge.
-constexpr float kLabelWidth = 3.0f * 20.0f + 2.0f * 12.0f;
+// About the width of a bold three-digit number 34 pixels high; it stands right of its spot, or
+// left of it near the right edge.
+constexpr float kLabelWidth = 90.0f;
 float labelX(const Spot& spot) {
     return spot.x + (spot.x > kPageWidth - 200.0f ? -1.0f : 1.0f) * (46.0f + kLabelWidth / 2.0f);
 }
@@ -341,7 +307,7 @@ bool mapPage(const std::string& dir, int page) {
         f.circle(spot.x, spot.y, 38.0f, kInk);
         f.circle(spot.x, spot.y, 31.0f, kCream);
         f.circle(spot.x, spot.y, 19.0f, kRed);
-        number(f, spot.name, labelX(spot) - kLabelWidth / 2.0f, spot.y + 4.0f, 40.0f, kInk, alpha(kCream, 0.9f));
+        number(f, spot.name, labelX(spot), spot.y + 24.0f, 34.0f, kInk, alpha(kCream, 0.9f));
     }
     return picture.savePng(dir + "Overworld_Map_" + std::to_string(page + 1) + ".png");
 }
