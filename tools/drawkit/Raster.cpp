@@ -265,9 +265,22 @@ std::string& fontFolder() {
     return folder;
 }
 
+// Every font opened, closed with the font library when the tool ends.
+struct OpenFonts {
+    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    ~OpenFonts() {
+        for (auto& [key, font] : fonts)
+            if (font)
+                TTF_CloseFont(font);
+        if (TTF_WasInit())
+            TTF_Quit();
+    }
+};
+
 // Opened once per face and point size, for the life of the tool.
 TTF_Font* openFont(bool bold, int points) {
-    static std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    static OpenFonts open;
+    std::map<std::pair<bool, int>, TTF_Font*>& fonts = open.fonts;
     const auto key = std::make_pair(bold, points);
     if (auto found = fonts.find(key); found != fonts.end())
         return found->second;
