@@ -32,6 +32,9 @@ void MenuFixture::TearDown() {
     gInput.unsubscribe(EventKey, &engine);
     LevelFixture::TearDown();
     PreLoader::releaseAll();
+    // The engine's latest loading scene is not among the retired ones.
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
     resetRenderState();
     clearDataResourceCaches();
     clearResourceCaches();
