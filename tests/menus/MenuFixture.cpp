@@ -31,7 +31,10 @@ void MenuFixture::TearDown() {
     engine.deleteFrontEndScenes();
     gInput.unsubscribe(EventKey, &engine);
     LevelFixture::TearDown();
+    // The engine's latest loading scene, as its shutdown deletes it.
     PreLoader::releaseAll();
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
     resetRenderState();
     clearDataResourceCaches();
     clearResourceCaches();
