@@ -31,8 +31,8 @@ void MenuFixture::TearDown() {
     engine.deleteFrontEndScenes();
     gInput.unsubscribe(EventKey, &engine);
     LevelFixture::TearDown();
+    // The engine's latest loading scene, as its shutdown deletes it.
     PreLoader::releaseAll();
-    // The engine's latest loading scene is not among the retired ones.
     delete engine.mPreLoader;
     engine.mPreLoader = nullptr;
     resetRenderState();
