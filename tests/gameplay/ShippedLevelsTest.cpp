@@ -4,11 +4,13 @@
 // again leaves nothing of the former entities behind.
 #include "audio/AudioSystem.h"
 #include "audio/SoundBase.h"
+#include "gameplay/Box.h"
 #include "gameplay/Goal.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
 #include "gameplay/PressurePlate.h"
 #include "graphics/ResourceCache.h"
+#include "graphics/Sprite.h"
 #include "kit/LevelKit.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -89,6 +91,25 @@ protected:
                 tick();
         }
     }
+    void expectSpritesAtRest(const std::string& when) {
+        if (auto* picture = dynamic_cast<Sprite*>(player().graphic)) {
+            EXPECT_EQ(picture->scale, player().mBaseScale) << when;
+            EXPECT_EQ(picture->angle, player().mBaseAngle) << when;
+        }
+        for (Box* box : all<Box>()) {
+            if (auto* picture = dynamic_cast<Sprite*>(box->graphic)) {
+                EXPECT_EQ(picture->scale, box->mBaseScale) << when;
+                EXPECT_EQ(picture->angle, box->mBaseAngle) << when;
+            }
+        }
+    }
+    // Every box has come to rest on its cell.
+    void expectBoxesOnTheirCells() {
+        for (Box* box : all<Box>())
+            EXPECT_EQ(box->position, level->grid.cellToWorld(static_cast<std::uint32_t>(box->gridPos.x),
+                                                            static_cast<std::uint32_t>(box->gridPos.y)))
+                << "a box short of its cell " << box->gridPos.x << "," << box->gridPos.y;
+    }
     void expectCompletedOnTheGoal(const std::string& name, std::size_t moves) {
         std::vector<Goal*> goals = all<Goal>();
         ASSERT_EQ(goals.size(), 1u);
@@ -124,14 +145,18 @@ TEST_P(ShippedLevel, StoredSolutionReachesTheGoalAtAnyFrameRate) {
                     !player().mPortalSpin)
             << name << ": move " << i << " never arrived";
         EXPECT_LT(took, 1.0) << name << ": move " << i << " took " << took << " s to arrive";
+        // A portal passage ends with every sprite's own width and angle.
+        expectSpritesAtRest(name + ": after move " + std::to_string(i));
     }
     expectCompletedOnTheGoal(name, solution.size());
+    frames(static_cast<int>(1.0 / frameTime));
+    expectBoxesOnTheirCells();
 }
 
 std::vector<Pace> everyLevelAtEveryRate() {
     std::vector<Pace> cases;
     for (const char* level : kShipped)
-        for (int fps : {60})
+        for (int fps : {10, 20, 30, 60})
             cases.push_back(Pace{level, fps});
     return cases;
 }
