@@ -227,6 +227,10 @@ void GridScene::update() {
     mFrameEntities.assign(mTimedEntities.begin(), mTimedEntities.end());
     mLeavingFrameCopy.clear();
     mClaimedCells.clear();
+    // A press kept during the move delay is tried where held keys try theirs: after the update,
+    // so its claim and step belong to the next frame like any move's.
+    if (mPlayer && mPlayer->scene == this)
+        mPlayer->takeKeptPress();
     mHud.update(mHudEnabled && !mLevelComplete.isShown());
 }
 

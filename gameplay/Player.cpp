@@ -182,9 +182,17 @@ void Player::onKey(Event event) {
     if ((gEngine && gEngine->mPaused) || !mInputEnabled)
         return;
     const int code = event.key.code;
+    Vector2 direction;
+    if (event.key.status == KeyPressed) {
+        // A press the held repeat of this frame cannot take (the move delay runs, or presses
+        // made before it still wait) is kept: it used to be lost when the key was let go before
+        // the delay ended, so brisk typing dropped moves.
+        if (directionForKey(code, direction) && (!mKeptPresses.empty() || !mayAttemptMove()))
+            keepPress(code);
+        return;
+    }
     if (event.key.status == KeyHeld) {
-        Vector2 direction;
-        if (directionForKey(code, direction) && mReady && mMoveTimer >= mMoveDelay)
+        if (directionForKey(code, direction) && mKeptPresses.empty() && mayAttemptMove())
             tryMove(direction);
         return;
     }
@@ -193,12 +201,51 @@ void Player::onKey(Event event) {
     if (code == 'C') {
         if (gInput.isHeld('N') && gEngine && gEngine->mCheats)
             mNoClip = !mNoClip;
-    } else if (code == 'Z' && mReady) {
-        announce(Event(EventUndo));
-        announce(Event(EventTurnEnded));
-        if (GridScene* levelScene = level())
-            levelScene->resetDeadlockDetectors();
+    } else if (code == 'Z') {
+        // An undo typed after moves that still wait comes after them; one released in the frame
+        // of a move attempt (not ready) waits a frame instead of being dropped.
+        if (!mKeptPresses.empty() || !mReady)
+            keepPress(code);
+        else
+            undoLastMove();
     }
+}
+
+bool Player::mayAttemptMove() const {
+    return mReady && mMoveTimer >= mMoveDelay;
+}
+
+void Player::keepPress(int code) {
+    if (mKeptPresses.size() < kMaxKeptPresses)
+        mKeptPresses.push_back(code);
+}
+
+void Player::takeKeptPress() {
+    if (mKeptPresses.empty())
+        return;
+    // Keys are not taken while paused, without input or once the level is won.
+    if ((gEngine && gEngine->mPaused) || !mInputEnabled || mLevelEnding || mReachedGoal) {
+        mKeptPresses.clear();
+        return;
+    }
+    const int code = mKeptPresses.front();
+    Vector2 direction;
+    if (directionForKey(code, direction)) {
+        if (!mayAttemptMove())
+            return;
+        mKeptPresses.erase(mKeptPresses.begin());
+        tryMove(direction);
+    } else if (mReady) {
+        mKeptPresses.erase(mKeptPresses.begin());
+        undoLastMove();
+    }
+}
+
+void Player::undoLastMove() {
+    announce(Event(EventUndo));
+    announce(Event(EventTurnEnded));
+    if (GridScene* levelScene = level())
+        levelScene->resetDeadlockDetectors();
 }
 
 // ---- the move rule ----
