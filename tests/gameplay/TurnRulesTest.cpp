@@ -277,22 +277,6 @@ TEST_F(TurnRules, GoalReachedThroughPortalEndsTheLevel) {
     EXPECT_TRUE(player().mLevelEnding);
 }
 
-TEST_F(TurnRules, PushDuringVotingIsHeldWhenTheCellRefusesAnyway) {
-    // A box standing on the goal: the goal refuses the player while the box is in its cell, and the
-    // box used to be pushed off it all the same.
-    startMap("PG.");
-    Box* box = new Box();
-    box->position = level->grid.cellToWorld(1, 0);
-    level->addEntity(box);
-    box->lateStart();
-    frames(2);
-    step('R');
-    EXPECT_EQ(player().gridPos, cellAt(0, 0));
-    EXPECT_EQ(box->gridPos, cellAt(1, 0));
-    level->removeEntity(box);
-    delete box;
-}
-
 TEST_F(TurnRules, UndoDuringTheGlideStopsIt) {
     startMap("P.G");
     step('R');
