@@ -181,12 +181,7 @@ TEST_P(TypedSolution, EveryKeyOfABriskTypingIsTaken) {
     for (const Typing typing : {Typing{60, 0.1}, Typing{60, 0.0}, Typing{20, 0.1}, Typing{20, 0.0}}) {
         SCOPED_TRACE(std::to_string(typing.fps) + " fps, keys held " + std::to_string(typing.held) + " s");
         frameTime = 1.0 / typing.fps;
-        if (level) {
-            engine.mCurrentScene->exit();
-            engine.mCurrentScene = engine.mNextScene = nullptr;
-            delete level;
-            level = nullptr;
-        }
+        closeLevel();
         ASSERT_NO_FATAL_FAILURE(startShipped(name));
         type(solution, 0.2, typing.held);
         expectCompletedOnTheGoal(name, solution.size());

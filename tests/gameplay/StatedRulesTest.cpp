@@ -78,33 +78,36 @@ INSTANTIATE_TEST_SUITE_P(Cells, GoalSharingItsCell,
                          ::testing::Values(SharedGoalCase{"closed door", true}, SharedGoalCase{"open hole", false}),
                          [](const auto& test) { return std::string(test.param.door ? "ClosedDoor" : "OpenHole"); });
 
+struct BoxOnGoalCase {
+    const char* name;
+    const char* map;  // the first push puts the box on the goal, the second pushes at it
+    int boxColumn, playerColumn;
+    bool levelEnds;
+};
+
+class BoxOnTheGoal : public StatedRules, public ::testing::WithParamInterface<BoxOnGoalCase> {};
+
 // A box pushed onto the goal is pushed off it by the next push, and the player steps onto the goal
 // (the push used to be held because the goal refused while the box stood there). With a wall
 // behind, neither moves.
-TEST_F(StatedRules, ABoxOnTheGoalIsPushedOffAndThePlayerReachesTheGoal) {
-    startMap("PBG..");
+TEST_P(BoxOnTheGoal, TheNextPushMovesItOffAndThePlayerOn) {
+    const BoxOnGoalCase& c = GetParam();
+    startMap(c.map);
     step('R');
     Box* box = at<Box>(2, 0);
-    ASSERT_NE(box, nullptr) << "the box stands on the goal";
+    ASSERT_NE(box, nullptr) << c.name << ": the box stands on the goal";
     EXPECT_FALSE(player().mLevelEnding);
     step('R');
-    EXPECT_EQ(box->gridPos, cellAt(3, 0));
-    EXPECT_EQ(player().gridPos, cellAt(2, 0));
+    EXPECT_EQ(box->gridPos, cellAt(c.boxColumn, 0)) << c.name;
+    EXPECT_EQ(player().gridPos, cellAt(c.playerColumn, 0)) << c.name;
     frames(60);
-    EXPECT_TRUE(player().mLevelEnding);
+    EXPECT_EQ(player().mLevelEnding, c.levelEnds) << c.name;
 }
 
-TEST_F(StatedRules, ABoxOnTheGoalAgainstAWallStaysAndSoDoesThePlayer) {
-    startMap("PBG#");
-    step('R');
-    Box* box = at<Box>(2, 0);
-    ASSERT_NE(box, nullptr);
-    step('R');
-    EXPECT_EQ(box->gridPos, cellAt(2, 0));
-    EXPECT_EQ(player().gridPos, cellAt(1, 0));
-    frames(60);
-    EXPECT_FALSE(player().mLevelEnding);
-}
+INSTANTIATE_TEST_SUITE_P(Pushes, BoxOnTheGoal,
+                         ::testing::Values(BoxOnGoalCase{"Room", "PBG..", 3, 2, true},
+                                           BoxOnGoalCase{"WallBehind", "PBG#", 2, 1, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A box pushed into a portal whose far side is a closed door's cell stays where it is, and so does
 // the player (the box used to come out into the door's cell).
@@ -112,7 +115,7 @@ TEST_F(StatedRules, AClosedDoorStopsABoxComingOutOfAPortal) {
     startMap("PB1.1D.");
     step('R');
     Box* box = at<Box>(1, 0);
-    ASSERT_NE(box, nullptr) << "the box went through";
+    ASSERT_NE(box, nullptr) << "the box left its cell";
     EXPECT_EQ(player().gridPos, cellAt(0, 0));
     EXPECT_EQ(player().mMoveCount, 0);
     EXPECT_EQ(at<Box>(5, 0), nullptr);

@@ -374,12 +374,7 @@ TEST_F(TurnRules, PressesDuringTheMoveDelayAreKeptAndTakenInTurn) {
 TEST_F(TurnRules, GlideToATargetOnAnAxisOfTheWorldArrivesAtLowFrameRates) {
     for (double fps : {20.0, 10.0}) {
         frameTime = 1.0 / fps;
-        if (level) {
-            engine.mCurrentScene->exit();
-            engine.mCurrentScene = engine.mNextScene = nullptr;
-            delete level;
-            level = nullptr;
-        }
+        closeLevel();
         startMap(".G.\n.P.\n...");
         ASSERT_EQ(player().position.x, 0.0f);
         step('U');

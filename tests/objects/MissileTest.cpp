@@ -32,6 +32,13 @@ protected:
         level->mTimeDirection = forward ? 0 : 1;
         frames(2);
     }
+    // The map with a spawner on (1, 1) firing right once, in the first forward turn.
+    Missile& fireOnce(const char* map) {
+        startWithSpawner(map, 1, 1, 1);
+        turn(true);
+        spawner->stepsInterval = 100;
+        return missile(0);
+    }
     Missile& missile(std::size_t index) {
         EXPECT_GT(spawner->mMissiles.size(), index);
         return *spawner->mMissiles.at(index);
@@ -103,13 +110,9 @@ TEST_F(MissileLevel, IntervalZeroFiresEveryTurn) {
 }
 
 TEST_F(MissileLevel, WallStopsAndHidesTheMissileUntilTimeRunsBack) {
-    startWithSpawner("#P##\n"
-                     "#S.#\n"
-                     "####\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P##\n"
+                             "#S.#\n"
+                             "####\n");
     ASSERT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
     turn(true);
     EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
@@ -145,13 +148,9 @@ TEST_F(MissileLevel, ACellThePlayerClaimedStopsTheMissile) {
 }
 
 TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
-    startWithSpawner("#P#####\n"
-                     "#S.B.##\n"
-                     "#######\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S.B.##\n"
+                             "#######\n");
     turn(true);
     Box* box = at<Box>(4, 1);
     ASSERT_NE(box, nullptr) << "pushed one cell on";
@@ -167,13 +166,9 @@ TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
 // it pushes on their cells: the glide of ten times the frame time of the rest used to carry both
 // two and a half times the way, past the cells and back and forth.
 TEST_F(MissileLevel, ALongFrameLandsTheMissileAndTheBoxOnTheirCells) {
-    startWithSpawner("#P#####\n"
-                     "#S.B..#\n"
-                     "#######\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S.B..#\n"
+                             "#######\n");
     Box* box = at<Box>(3, 1);
     ASSERT_NE(box, nullptr);
     level->mTimeDirection = 0;
@@ -187,12 +182,9 @@ TEST_F(MissileLevel, ALongFrameLandsTheMissileAndTheBoxOnTheirCells) {
 // A box a missile pushes takes one history record per forward turn, as every box does (the
 // still record of its own step used to stay under the push), so running time back brings it home.
 TEST_F(MissileLevel, ABoxPushedByAMissileKeepsOneRecordPerTurnAndComesHome) {
-    startWithSpawner("#P#######\n"
-                     "#S.B....#\n"
-                     "#########\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
+    fireOnce("#P#######\n"
+             "#S.B....#\n"
+             "#########\n");
     Box* box = at<Box>(3, 1);
     ASSERT_NE(box, nullptr);
     for (int i = 0; i < 3; ++i)
@@ -209,13 +201,9 @@ TEST_F(MissileLevel, ABoxPushedByAMissileKeepsOneRecordPerTurnAndComesHome) {
 // missile waiting in the spawner, still fired, and the next forward turns bring it out again (it
 // used to be un-fired, and since its firing turn had passed, it stayed inside for good).
 TEST_F(MissileLevel, UndoWhileTheMissileWaitsInItsSpawnerKeepsItFired) {
-    startWithSpawner("#P#####\n"
-                     "#S....#\n"
-                     "#######\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S....#\n"
+                             "#######\n");
     EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
     turn(false);
     turn(false);
@@ -266,12 +254,7 @@ TEST_F(MissileLevel, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
         return seen;
     };
     const auto restartWith = [&](const std::string& turns) {
-        if (level) {
-            engine.mCurrentScene->exit();
-            engine.mCurrentScene = engine.mNextScene = nullptr;
-            delete level;
-            level = nullptr;
-        }
+        closeLevel();
         startWithSpawner(map, 1, 1, 3);
         for (char t : turns)
             turn(t == 'F');

@@ -116,10 +116,7 @@ TEST_F(Sky, EveryStepTurnsTheSameAtAnyFrameRate) {
         level->removeEntity(sky);
         delete sky;
         sky = nullptr;
-        engine.mCurrentScene->exit();
-        engine.mCurrentScene = engine.mNextScene = nullptr;
-        delete level;
-        level = nullptr;
+        closeLevel();
     }
 }
 
