@@ -365,14 +365,14 @@ bool icons(const std::string& dir) {
     {
         Frame f(select);
         f.ring(64, 64, 50, 42, kInk);
-        f.ring(64, 64, 47, 45, kYellow);
+        f.ring(64, 64, 47, 45, kCream);
         for (int i = 0; i < 4; ++i) {
             const float a = static_cast<float>(i) * kPi / 2.0f + kPi / 4.0f;
             const float x = 64.0f + std::cos(a) * 52.0f, y = 64.0f + std::sin(a) * 52.0f;
             f.polygon({{x + std::cos(a) * 10.0f, y + std::sin(a) * 10.0f},
                        {x + std::cos(a + 2.3f) * 9.0f, y + std::sin(a + 2.3f) * 9.0f},
                        {x + std::cos(a - 2.3f) * 9.0f, y + std::sin(a - 2.3f) * 9.0f}},
-                      kYellow);
+                      kCream);
         }
     }
     Raster lock(kCell, kCell);
@@ -392,8 +392,9 @@ bool icons(const std::string& dir) {
         for (int i = 0; i < 10; ++i) {
             const float a = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
             const float r = i % 2 == 0 ? 20.0f : 8.5f;
-            outer.emplace_back(36.0f + std::cos(a) * (r + 4.0f), 36.0f + std::sin(a) * (r + 4.0f));
-            inner.emplace_back(36.0f + std::cos(a) * r, 36.0f + std::sin(a) * r);
+            // In the top left corner: the walker standing on the spot would cover it nearer in.
+            outer.emplace_back(25.0f + std::cos(a) * (r + 4.0f), 25.0f + std::sin(a) * (r + 4.0f));
+            inner.emplace_back(25.0f + std::cos(a) * r, 25.0f + std::sin(a) * r);
         }
         f.polygon(outer, kInk);
         f.polygon(inner, kYellow);
