@@ -242,10 +242,13 @@ void GridScene::render() {
         grid.draw();
     // The menu is laid out on the virtual screen, whatever the level's camera does.
     const float zoom = cameraZoom;
+    const Vector2 at = cameraPos;
     cameraZoom = 1.0f;
+    cameraPos = Vector2();
     mHud.render(mHudEnabled && !mLevelComplete.isShown());
     mLevelComplete.render();
     cameraZoom = zoom;
+    cameraPos = at;
 }
 
 Entity* GridScene::getEntityUnderMouse() {
@@ -390,7 +393,7 @@ void GridScene::fitCameraToBoard() {
     // At zoom z the board may also rise on the screen (the camera goes down), as far as its
     // top row stays inside: the room above a board is often what clears the icons.
     const auto rise = [&](float z) {
-        const float needed = hud.w - bottom * z;
+        const float needed = hud.w + 0.5f - bottom * z;  // half a unit clear of rounding
         const float room = 360.0f - kMargin - top * z;
         const bool besideHud = left * z >= hud.z || right * z <= hud.x;
         return besideHud || needed <= 0.0f ? 0.0f : std::min(needed, std::max(room, 0.0f));

@@ -316,7 +316,7 @@ void LevelHud::render(bool iconsShown) {
         if (mUndoBacking) {
             mUndoBacking->position = mUndoText->position;
             mUndoBacking->scale = mUndoText->scale + Vector2(24.0f, 10.0f);
-            mUndoBacking->color.w = 0.6f * mUndoText->color.w;
+            mUndoBacking->color.w = mUndoText->color.w;
             mUndoBacking->draw();
         }
         mUndoText->draw();
