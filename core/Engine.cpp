@@ -46,7 +46,9 @@ bool Engine::initialise(Window& window, const std::string& title) {
         return false;
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
-    writeFile("log.txt", "", WriteOverwrite, true);
+    // The log belongs to the debug tools: without them no empty log.txt is left behind.
+    if (mDebug)
+        writeFile("log.txt", "", WriteOverwrite, true);
     if (mDebug)
         std::printf("Debug console and frame-time overlay: not in this build\n");
     platform::setWindowIconFromResource(105);
