@@ -5,6 +5,8 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "debug/InputRecorder.h"
+#include "editor/Editor.h"
 #include "gameplay/GridScene.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
@@ -109,8 +111,8 @@ void Engine::loadConfig() {
         mPostProcessing = true;
     else if (config::contains(text, "postprocessing=false"))
         mPostProcessing = false;
-    if (config::contains(text, "inputrecording=true"))
-        std::printf("Input recording: not in this build\n");
+    if (config::contains(text, "inputrecording=true") && !mInputRecorder)
+        mInputRecorder = new InputRecorder();
     if (config::contains(text, "presentationmode=true"))
         mPresentationMode = true;
     // Only a real carriage return before the line feed is dropped; with plain line feeds the
@@ -129,6 +131,15 @@ void Engine::setConfigValue(const std::string& key, const std::string& value) {
         return;
     }
     replaceFile(kConfigFile, config::withValue(text, key, value), true);
+}
+
+void Engine::openEditor(bool importScene) {
+    mSceneBeforeEditor = mCurrentScene;
+    if (!mEditor)
+        mEditor = new Editor();
+    mNextScene = mEditor;
+    if (importScene)
+        mEditor->openScene(mSceneBeforeEditor);
 }
 
 void Engine::onInput(Event event) {
@@ -153,9 +164,11 @@ void Engine::onInput(Event event) {
             toggleFullscreen();
         return;
     }
+    if (onRecorderKey(code))
+        return;
     if (code == vk::F1 + 10) {  // F11
         if (mEditorAllowed && mCurrentScene != editorScene())
-            std::printf("Editor: not in this build\n");
+            openEditor(gInput.isHeld(vk::Control));
         else if (mSceneBeforeEditor)
             mNextScene = mSceneBeforeEditor;
         return;
