@@ -48,10 +48,10 @@ bool Engine::initialise(Window& window, const std::string& title) {
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
     // The log belongs to the debug tools: without them no empty log.txt is left behind.
-    if (mDebug)
+    if (mDebug) {
         writeFile("log.txt", "", WriteOverwrite, true);
-    if (mDebug)
         createDebugConsole();
+    }
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
