@@ -8,6 +8,7 @@
 #include "gameplay/GridScene.h"
 #include "gameplay/LevelHud.h"
 #include "gameplay/SunMoon.h"
+#include "graphics/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,18 @@ void expectClearOfTheHud(const GridScene& level, const std::string& what) {
                            << board.top << " zoom " << level.cameraZoom;
 }
 
-class BoardView : public scenerytest::SceneryLevel {};
+class BoardView : public scenerytest::SceneryLevel {
+protected:
+    // Ends the level being played, so that the next one starts in the same engine.
+    void leaveLevel() {
+        if (engine.mCurrentScene)
+            engine.mCurrentScene->exit();
+        engine.mCurrentScene = nullptr;
+        engine.mNextScene = nullptr;
+        delete level;
+        level = nullptr;
+    }
+};
 
 TEST_F(BoardView, EveryLevelShowsItsWholeBoardBesideTheHud) {
     int levels = 0;
@@ -61,8 +73,16 @@ TEST_F(BoardView, EveryLevelShowsItsWholeBoardBesideTheHud) {
         level->restartLevel();
         frames(2);
         expectClearOfTheHud(*level, name + " after a restart");
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        // The undo prompt finds room above or below the board: it covers none of it.
+        level->mDeadlocked = true;
+        frames(1);
+        const Sprite& prompt = *level->mHud.mUndoText;
+        const Vector4 board = level->boardOnScreen();
+        const float half = prompt.scale.y + 10.0f;
+        EXPECT_TRUE(prompt.position.y - half >= board.w || prompt.position.y + half <= board.y)
+            << name << ": prompt at " << prompt.position.y << ", board " << board.y << ".." << board.w;
+        level->mDeadlocked = false;
+        leaveLevel();
     }
     EXPECT_GT(levels, 0);
 }
@@ -90,8 +110,7 @@ TEST_F(BoardView, TallWideAndSmallBoardsAllFit) {
         if (std::string(c.what) == "a small board keeps its zoom") {
             EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f);
         }
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        leaveLevel();
     }
 }
 
@@ -110,8 +129,7 @@ TEST_F(BoardView, ZoomZeroFromTheDataIsRefusedAndPickingStaysFinite) {
         level->restartLevel();
         testing::internal::GetCapturedStdout();
         EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f) << zoom;
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        leaveLevel();
     }
 }
 
