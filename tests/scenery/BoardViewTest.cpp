@@ -46,18 +46,7 @@ void expectClearOfTheHud(const GridScene& level, const std::string& what) {
                            << board.top << " zoom " << level.cameraZoom;
 }
 
-class BoardView : public scenerytest::SceneryLevel {
-protected:
-    // Ends the level being played, so that the next one starts in the same engine.
-    void leaveLevel() {
-        if (engine.mCurrentScene)
-            engine.mCurrentScene->exit();
-        engine.mCurrentScene = nullptr;
-        engine.mNextScene = nullptr;
-        delete level;
-        level = nullptr;
-    }
-};
+class BoardView : public scenerytest::SceneryLevel {};
 
 TEST_F(BoardView, EveryLevelShowsItsWholeBoardBesideTheHud) {
     int levels = 0;
@@ -82,7 +71,7 @@ TEST_F(BoardView, EveryLevelShowsItsWholeBoardBesideTheHud) {
         EXPECT_TRUE(prompt.position.y - half >= board.w || prompt.position.y + half <= board.y)
             << name << ": prompt at " << prompt.position.y << ", board " << board.y << ".." << board.w;
         level->mDeadlocked = false;
-        leaveLevel();
+        closeLevel();
     }
     EXPECT_GT(levels, 0);
 }
@@ -110,7 +99,7 @@ TEST_F(BoardView, TallWideAndSmallBoardsAllFit) {
         if (std::string(c.what) == "a small board keeps its zoom") {
             EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f);
         }
-        leaveLevel();
+        closeLevel();
     }
 }
 
@@ -129,7 +118,7 @@ TEST_F(BoardView, ZoomZeroFromTheDataIsRefusedAndPickingStaysFinite) {
         level->restartLevel();
         testing::internal::GetCapturedStdout();
         EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f) << zoom;
-        leaveLevel();
+        closeLevel();
     }
 }
 
