@@ -689,37 +689,40 @@ void Box::update() {
         mTargetPosition = mPortalEntryPosition;
         mTeleportStart = false;
     }
-    if (!Vector2::isEqual(position, mTargetPosition)) {
-        if (mTeleportSpin) {
-            if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-                const float sign = mTeleporting ? -1.0f : 1.0f;
-                picture->angle += sign * kSpinStep;
-                picture->scale.x += sign * 10.0f;
-                picture->refreshRotation();
-            }
+    // The jump and the restore run whether or not the glide has arrived: a long frame lands the
+    // glide on the entry portal at once, and the passage then never went on to the exit.
+    const bool gliding = !Vector2::isEqual(position, mTargetPosition);
+    if (gliding && mTeleportSpin) {
+        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+            const float sign = mTeleporting ? -1.0f : 1.0f;
+            picture->angle += sign * kSpinStep;
+            picture->scale.x += sign * 10.0f;
+            picture->refreshRotation();
         }
-        if (mTeleporting && mMoveTimer > mTeleportDelay) {
-            playPortalSound();
-            position = mPortalExitPosition;
-            if (const Grid* grid = scene ? scene->getGrid() : nullptr)
-                mTargetPosition = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.x)),
-                                                    static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.y)));
-            mMoveTimer = 0.0f;
-            setBaseLayer(mBaseLayer);
-            mTeleporting = false;
-        } else if (mTeleportSpin && !mTeleporting && mMoveTimer > mTeleportDelay) {
-            if (graphic)
-                graphic->scale = mBaseScale;
-            if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-                picture->angle = mBaseAngle;
-                picture->refreshRotation();
-            }
-            mTeleportSpin = false;
+    }
+    if (mTeleporting && mMoveTimer > mTeleportDelay) {
+        playPortalSound();
+        position = mPortalExitPosition;
+        if (const Grid* grid = scene ? scene->getGrid() : nullptr)
+            mTargetPosition = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.x)),
+                                                static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.y)));
+        mMoveTimer = 0.0f;
+        setBaseLayer(mBaseLayer);
+        mTeleporting = false;
+    } else if (mTeleportSpin && !mTeleporting && mMoveTimer > mTeleportDelay) {
+        if (graphic)
+            graphic->scale = mBaseScale;
+        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+            picture->angle = mBaseAngle;
+            picture->refreshRotation();
         }
+        mTeleportSpin = false;
+    }
+    if (gliding) {
+        // A tenth of a second or more of frame time used to carry the box past its target.
         const float scale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
         const float rawFrame = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
-        const float k = scale * (rawFrame * scale) * 10.0f;
-        position = position + (mTargetPosition - position) * k;
+        position = glideToward(position, mTargetPosition, scale * (rawFrame * scale) * 10.0f);
     }
     mLastMoveResult = false;
     mLoggedThisTurn = false;

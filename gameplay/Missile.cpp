@@ -326,33 +326,34 @@ void Missile::update() {
         mTargetPosition = mPortalEntryPosition;
         mTeleportStart = false;
     }
-    if (!(position == mTargetPosition)) {
-        auto* picture = dynamic_cast<Sprite*>(graphic);
-        if (picture && mTeleporting) {
-            picture->angle -= kSpinStep;
-            picture->scale.x = std::max(0.0f, picture->scale.x - 10.0f);
-            picture->refreshRotation();
-        } else if (picture && mPortalSpin) {
-            picture->angle += kSpinStep;
-            picture->scale.x = std::min(mBaseScale.x, picture->scale.x + 10.0f);
-            picture->refreshRotation();
-        }
-        if (mTeleporting && mMoveTimer > 0.0f) {
-            position = mPortalExitPosition;
-            mTargetPosition = cellWorld(mPortalExitCell);
-            mMoveTimer = 0.0f;
-            mTeleporting = false;
-        } else if (mPortalSpin && !mTeleporting && mMoveTimer > 0.0f) {
-            if (picture) {
-                picture->scale = mBaseScale;
-                picture->angle = 0.0f;
-                picture->refreshRotation();
-            }
-            mPortalSpin = false;
-        }
-        position.x += (mTargetPosition.x - position.x) * 10.0f * step;
-        position.y += (mTargetPosition.y - position.y) * 10.0f * step;
+    // The jump and the restore run whether or not the glide has arrived (a long frame lands it on
+    // the entry portal at once); the glide takes at most the whole way (it used to overshoot).
+    const bool gliding = !Vector2::isEqual(position, mTargetPosition);
+    auto* picture = dynamic_cast<Sprite*>(graphic);
+    if (gliding && picture && mTeleporting) {
+        picture->angle -= kSpinStep;
+        picture->scale.x = std::max(0.0f, picture->scale.x - 10.0f);
+        picture->refreshRotation();
+    } else if (gliding && picture && mPortalSpin) {
+        picture->angle += kSpinStep;
+        picture->scale.x = std::min(mBaseScale.x, picture->scale.x + 10.0f);
+        picture->refreshRotation();
     }
+    if (mTeleporting && mMoveTimer > 0.0f) {
+        position = mPortalExitPosition;
+        mTargetPosition = cellWorld(mPortalExitCell);
+        mMoveTimer = 0.0f;
+        mTeleporting = false;
+    } else if (mPortalSpin && !mTeleporting && mMoveTimer > 0.0f) {
+        if (picture) {
+            picture->scale = mBaseScale;
+            picture->angle = 0.0f;
+            picture->refreshRotation();
+        }
+        mPortalSpin = false;
+    }
+    if (!Vector2::isEqual(position, mTargetPosition))
+        position = glideToward(position, mTargetPosition, 10.0f * step);
     mLastMoveResult = false;
 }
 

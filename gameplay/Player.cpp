@@ -22,7 +22,9 @@ namespace {
 
 const TypeRegistration<Player> gPlayerType(TypeFamily::Entity);
 
-constexpr float kGlideStep = 10.0f;                // world units per axis per frame
+constexpr float kGlideStep = 10.0f;                // world units per axis per frame at 60 fps
+constexpr float kEaseStep = 0.1f;                  // of the remaining way per frame at 60 fps
+constexpr float kFramesPerSecond = 60.0f;          // the rate the glide's steps are given for
 constexpr float kSpinStep = 3.14159265f / 18.0f;   // 10 degrees per frame through a portal
 constexpr float kIdleDelay = 12.0f;
 constexpr float kIdlePlayingDelay = 1000.0f;
@@ -38,11 +40,12 @@ float scaledFrameTime() {
     return gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
 }
 
-float approach(float value, float target) {
-    if (target - kGlideStep > value)
-        return value + kGlideStep;
-    if (value > target + kGlideStep)
-        return value - kGlideStep;
+// A step of `length` toward the target, landing on it when the rest is no longer than that.
+float approach(float value, float target, float length) {
+    if (target - length - kArrivalDistance > value)
+        return value + length;
+    if (value > target + length + kArrivalDistance)
+        return value - length;
     return target;
 }
 
@@ -461,11 +464,15 @@ void Player::update() {
                 picture->refreshRotation();
             }
         }
+        // The steps are those of a frame at 60 fps, scaled by the frame's time: taken per frame, a
+        // slow frame rate left the player far behind its cell, and its last eased steps stopped
+        // a few float steps short of the target, so a goal never ended the level.
+        const float frames = frame * kFramesPerSecond;
         if (mMoveTimer <= mMoveDelay) {
-            position.x = approach(position.x, mTargetPosition.x);
-            position.y = approach(position.y, mTargetPosition.y);
+            position.x = approach(position.x, mTargetPosition.x, kGlideStep * frames);
+            position.y = approach(position.y, mTargetPosition.y, kGlideStep * frames);
         } else {
-            position = position + (mTargetPosition - position) * 0.1f;
+            position = glideToward(position, mTargetPosition, kEaseStep * frames);
         }
     } else if (mTeleporting) {
         position = mTeleportPosition;
@@ -474,7 +481,9 @@ void Player::update() {
         mTeleporting = false;
         mRelayerPending = true;
     } else if (mPortalSpin && mMoveTimer > mMoveDelay) {
-        mPortalSpin = false;
+        // The frames spent spinning in and out differ with the frame rate: the sprite's own
+        // angle and width come back exactly instead of keeping the difference.
+        endPortalSpin();
     } else if (mGlideToCell) {
         if (mRelayerPending) {
             setBaseLayer(mBaseLayer);
@@ -521,14 +530,17 @@ void Player::stopGliding() {
     mTeleporting = false;
     mRelayerPending = false;
     mReachedGoal = nullptr;
-    if (mPortalSpin) {
-        mPortalSpin = false;
-        if (graphic)
-            graphic->scale = mBaseScale;
-        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-            picture->angle = mBaseAngle;
-            picture->refreshRotation();
-        }
+    if (mPortalSpin)
+        endPortalSpin();
+}
+
+void Player::endPortalSpin() {
+    mPortalSpin = false;
+    if (graphic)
+        graphic->scale = mBaseScale;
+    if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+        picture->angle = mBaseAngle;
+        picture->refreshRotation();
     }
 }
 

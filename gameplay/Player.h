@@ -94,6 +94,8 @@ private:
     bool portalExit(Vector2 exitPortalCell, Vector2 direction, std::vector<const Entity*>& portalsMet);
     // Ends a glide or portal passage at once (an undo jumped the player back).
     void stopGliding();
+    // The portal spin ends with the sprite's own angle and width.
+    void endPortalSpin();
     void announceCue(std::int32_t cue);
     void playNamed(const std::string& name);
 };

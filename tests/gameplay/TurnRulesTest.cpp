@@ -335,6 +335,27 @@ TEST_F(TurnRules, GoalCanEnterAndSpinFollowTime) {
     EXPECT_EQ(goal->mSpinSpeed, -1.0f);
 }
 
+// At 20 frames a second a move up the middle column (world x 0) glides on to the goal and ends
+// the level: the eased last stage used to stop a few float steps short, and the comparison of
+// an x of 0 with 0 never came true.
+TEST_F(TurnRules, GlideToATargetOnAnAxisOfTheWorldArrivesAtLowFrameRates) {
+    for (double fps : {20.0, 10.0}) {
+        frameTime = 1.0 / fps;
+        if (level) {
+            engine.mCurrentScene->exit();
+            engine.mCurrentScene = engine.mNextScene = nullptr;
+            delete level;
+            level = nullptr;
+        }
+        startMap(".G.\n.P.\n...");
+        ASSERT_EQ(player().position.x, 0.0f);
+        step('U');
+        frames(static_cast<int>(fps));
+        EXPECT_EQ(player().position, level->grid.cellToWorld(1, 2)) << fps << " fps";
+        EXPECT_TRUE(player().mLevelEnding) << fps << " fps: the player stands on the goal for ever";
+    }
+}
+
 TEST_F(TurnRules, RestartRebuildsTheLevelInPlace) {
     startMap("PB..");
     step('R');

@@ -163,6 +163,27 @@ TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
     EXPECT_FALSE(shot.isVisible);
 }
 
+// A frame of a quarter of a second (a stall, or a slow machine) lands the missile and the box
+// it pushes on their cells: the glide of ten times the frame time of the rest used to carry both
+// two and a half times the way, past the cells and back and forth.
+TEST_F(MissileLevel, ALongFrameLandsTheMissileAndTheBoxOnTheirCells) {
+    startWithSpawner("#P#####\n"
+                     "#S.B..#\n"
+                     "#######\n",
+                     1, 1, 1);
+    turn(true);
+    spawner->stepsInterval = 100;
+    Missile& shot = missile(0);
+    Box* box = at<Box>(3, 1);
+    ASSERT_NE(box, nullptr);
+    level->mTimeDirection = 0;
+    for (double seconds : {0.25, 0.25, 0.5}) {
+        frames(1, seconds);
+        EXPECT_EQ(shot.position, level->grid.cellToWorld(3, 1)) << seconds << " s";
+        EXPECT_EQ(box->position, level->grid.cellToWorld(4, 1)) << seconds << " s";
+    }
+}
+
 struct DoorCase {
     const char* map;
     Vector2 expected;
