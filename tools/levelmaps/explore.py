@@ -84,19 +84,33 @@ def make_rows(rng, width, height, pieces, wall_rate):
     return [border] + ['#' + ''.join(r) + '#' for r in grid] + [border]
 
 
-def without(rows, cell):
+def without(rows, cell, keep_door=False):
+    """The map with the piece on `cell` taken away; a plate takes its door along unless
+    `keep_door` (then the door stays shut for good)."""
     x, y = cell
     rows = list(rows)
     line = list(rows[y])
     ch = line[x]
     line[x] = '.'
     rows[y] = ''.join(line)
-    if ch in 'dD':
-        other = 'D' if ch == 'd' else 'd'
-        rows = [r.replace(other, '.') for r in rows]
+    if ch == 'd' and not keep_door:
+        rows = [r.replace('D', '.') for r in rows]
     if ch == '1':
         rows = [r.replace('1', '.') for r in rows]
     return rows
+
+
+def variants_of(rows):
+    """Every map with one piece taken away: (taken, map)."""
+    found = []
+    for y, r in enumerate(rows):
+        for x, ch in enumerate(r):
+            if ch in 'BO1><^v':
+                found.append(((x, y), without(rows, (x, y))))
+            elif ch == 'd':
+                found.append(((x, y), without(rows, (x, y))))
+                found.append(((x, y, 'door stays'), without(rows, (x, y), keep_door=True)))
+    return found
 
 
 def main():
@@ -150,30 +164,38 @@ def main():
         return back >= args.back
 
     kept = [n for n, r in results.items() if fits(r)]
-    # Noise: every piece taken away must change the level.
+    # Noise: every piece taken away must change the level. A piece that changes nothing is
+    # taken away and the smaller board checked again.
     for name in kept:
         rows = candidates[name]
-        cells = [(x, y) for y, r in enumerate(rows) for x, ch in enumerate(r) if ch in 'BOd1><^v']
-        variants = {}
-        for i, cell in enumerate(cells):
-            variant = name + '_w%d' % i
-            write_map(os.path.join(work, variant + '.txt'), without(rows, cell), args.interval)
-            variants[variant] = cell
-        subprocess.run([sys.executable, os.path.join(HERE, 'make_level.py'), '--out', work] +
-                       [os.path.join(work, v + '.txt') for v in variants], check=True)
-        checked = search(work, list(variants), args.seconds, args.states)
-        noise = [variants[v] for v, r in checked.items()
-                 if r.get('shortest', -1) == results[name]['shortest'] and r.get('shortest', -1) >= 0]
         result = results[name]
-        result['noise'] = noise
-        status = 'NOISE %s' % noise if noise else 'ok'
-        print('%s shortest %d states %s solutions %.0f back %s dead %s %s %s' % (
+        for _ in range(6):
+            variants = {}
+            for i, (cell, smaller) in enumerate(variants_of(rows)):
+                variant = name + '_w%d' % i
+                write_map(os.path.join(work, variant + '.txt'), smaller, args.interval)
+                variants[variant] = smaller
+            if not variants:
+                noise = []
+                break
+            subprocess.run([sys.executable, os.path.join(HERE, 'make_level.py'), '--out', work] +
+                           [os.path.join(work, v + '.txt') for v in variants], check=True)
+            checked = search(work, list(variants), args.seconds, args.states)
+            noise = [v for v, r in checked.items()
+                     if r.get('shortest', -1) == result['shortest'] and r.get('shortest', -1) >= 0]
+            if not noise:
+                break
+            rows = variants[noise[0]]
+            result = checked[noise[0]]
+        else:
+            continue
+        if noise or not fits(result):
+            continue
+        print('%s shortest %d states %s solutions %.0f back %s dead %s %s' % (
             name, result['shortest'], result.get('states'), result['solutions'], result['back'], result['dead'],
-            result.get('solution'), status))
-        print('\n'.join('    ' + r for r in rows))
-        if not noise:
-            write_map(os.path.join(args.out, name + '.txt'), rows, args.interval)
-
+            result.get('solution')))
+        print('\n'.join('    ' + r for r in rows), flush=True)
+        write_map(os.path.join(args.out, name + '.txt'), rows, args.interval)
 
 if __name__ == '__main__':
     main()

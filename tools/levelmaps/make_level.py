@@ -125,6 +125,7 @@ def make(path, out_dir):
             doors = door_ids.get(ch.upper(), [])
             if not doors:
                 raise SystemExit('%s: plate %s opens no door' % (path, ch))
+            # One plate per door letter; a door without a plate stays shut.
             entities.append(block('PressurePlate', take(), x, y, entToInteractID=doors[0][1]))
         elif ch.isdigit():
             pair = portal_ids[ch]

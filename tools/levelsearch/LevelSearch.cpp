@@ -16,6 +16,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/Portal.h"
 #include "gameplay/PressurePlate.h"
+#include "gameplay/Wall.h"
 #include "platform/Keys.h"
 #include "scene/BufferList.h"
 
@@ -595,6 +596,71 @@ int playSolution(const std::string& levelText, const std::string& moves, const O
     }
     error = "the moves end off the goal";
     return -1;
+}
+
+} // namespace levelsearch
+
+namespace levelsearch {
+
+namespace {
+
+std::string picture(const GridScene& level) {
+    const int columns = static_cast<int>(level.grid.column), rows = static_cast<int>(level.grid.row);
+    std::vector<std::string> lines(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '.'));
+    auto put = [&](Vector2 cell, char mark) {
+        const int c = static_cast<int>(std::lround(cell.x)), r = static_cast<int>(std::lround(cell.y));
+        if (c >= 0 && r >= 0 && c < columns && r < rows)
+            lines[static_cast<std::size_t>(rows - 1 - r)][static_cast<std::size_t>(c)] = mark;
+    };
+    // Floor objects first, what stands on them after.
+    for (const Entity* entity : level.mEntities) {
+        if (dynamic_cast<const Wall*>(entity))
+            put(entity->gridPos, '#');
+        else if (const auto* hole = dynamic_cast<const Hole*>(entity))
+            put(hole->gridPos, hole->isCollidable ? 'O' : '.');
+        else if (const auto* plate = dynamic_cast<const PressurePlate*>(entity))
+            put(plate->gridPos, plate->mLastPressed ? '=' : '_');
+        else if (const auto* door = dynamic_cast<const Door*>(entity))
+            put(door->gridPos, door->mOpen ? 'd' : 'D');
+        else if (dynamic_cast<const Goal*>(entity))
+            put(entity->gridPos, 'G');
+        else if (dynamic_cast<const Portal*>(entity))
+            put(entity->gridPos, '@');
+        else if (dynamic_cast<const MissileSpawner*>(entity))
+            put(entity->gridPos, 'S');
+    }
+    for (const Entity* entity : level.mEntities) {
+        if (const auto* box = dynamic_cast<const Box*>(entity))
+            put(box->gridPos, hasTag("BoxInHole", box->tags) ? 'b' : 'B');
+        else if (const auto* missile = dynamic_cast<const Missile*>(entity); missile && missile->isVisible)
+            put(missile->gridPos, '*');
+    }
+    if (level.mPlayer)
+        put(level.mPlayer->gridPos, 'P');
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options) {
+    std::vector<std::string> pictures;
+    DataElement root;
+    std::string error;
+    if (!readScene(levelText, root, error))
+        return pictures;
+    Runner run(*root.children.front(), options);
+    if (!run.ready())
+        return pictures;
+    pictures.push_back(picture(run.level()));
+    for (char letter : moves) {
+        bool goal = false;
+        run.move(letter, goal);
+        pictures.push_back(picture(run.level()));
+    }
+    return pictures;
 }
 
 } // namespace levelsearch

@@ -3,7 +3,8 @@
 // dead states, the number of shortest solutions and the backward moves in them that change the
 // board, as a Markdown table (the README's).
 //   fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] [--max-seconds S]
-//                        [--solutions] [--real-frames] [NAME ...]
+//                        [--solutions] [--real-frames] [--trace MOVES] [NAME ...]
+// With --trace the board is printed after each of the moves (of the first level named).
 // Run from the source folder, the defaults are assets/data/levels and
 // assets/data/globals/objects.txt; without names every level file in the folder is searched.
 // With --game (the built game folder, e.g. build/game) the levels play with their files and
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     options.maxStates = 100000;
     options.maxSeconds = 20;
     bool showSolutions = false;
+    std::string traceMoves;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
             options.maxSeconds = std::strtod(value().c_str(), nullptr);
         else if (argument == "--real-frames")
             options.realFrames = true;
+        else if (argument == "--trace")
+            traceMoves = value();
         else if (argument == "--solutions")
             showSolutions = true;
         else if (!argument.empty() && argument[0] == '-')
@@ -143,6 +147,18 @@ int main(int argc, char** argv) {
         }
         options.gameDir = std::filesystem::current_path().string();
         loadGlobalData("assets/data/GlobalData.arc");
+    }
+    if (!traceMoves.empty()) {
+        // The board after each move of the first level named.
+        const std::string text = readFile(levels + "/" + names.front() + ".arc.txt");
+        std::vector<std::string> pictures;
+        {
+            QuietStdout quiet;
+            pictures = levelsearch::traceMoves(text, traceMoves, options);
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            std::cout << (i == 0 ? std::string("start") : std::string(1, traceMoves[i - 1])) << "\n" << pictures[i];
+        return pictures.empty() ? 1 : 0;
     }
     DataElement pars;
     std::string parsError;
