@@ -164,7 +164,7 @@ TEST_F(LevelHotKeys, EachKeyReachesTheLevelItNames) {
         PreLoader* loader = engine.mPreLoader;
         for (int i = 0; i < 100 && !loader->mLevelScene; ++i)
             frame();
-        ASSERT_NE(loader->mLevelScene, nullptr) << named;
+        ASSERT_NE(loader->mLevelScene, nullptr) << named << (loader->mFailed ? ": the level did not build" : ": not loaded yet") << " frames " << loader->mFrameCount;
         EXPECT_EQ(loader->mLevelScene->mName, named);
         auto* built = dynamic_cast<GridScene*>(loader->mLevelScene);
         ASSERT_NE(built, nullptr) << named;
