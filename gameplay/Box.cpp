@@ -271,8 +271,9 @@ bool Box::portalExit(Vector2 partnerCell, Vector2 direction, Rule rule, std::vec
         const std::vector<std::string>& entityTags = entity->tags;
         if (standingVerdict(*entity, exitCell, direction, allTrue)) {
             anyVerdict = true;
-        } else if (rule == Rule::Rewind && hasTag("Door", entityTags)) {
-            // Coming out forward a closed door does not stop the box; rewinding it does.
+        } else if (hasTag("Door", entityTags)) {
+            // A closed door stops a box coming out of a portal either way; going forward it used
+            // to let the box into the door's cell (the missile was mended the same way).
             anyVerdict = true;
             allTrue = false;
         } else if (hasTag("Portal", entityTags)) {
@@ -382,8 +383,14 @@ bool Box::commitMove(Vector2 cell, bool ok, Vector2 direction) {
         if (isLeftOrDown(direction)) {
             dropNewestRecord();
         } else {
+            // Pushed after its own still step of this turn (a missile's push comes later in the
+            // turn): the push takes the still record's place. It used to add a second record, so
+            // going back the box lagged a turn and never came home.
+            if (mStillRecordThisTurn)
+                dropNewestRecord();
             pushState(Vector2(-direction.x, -direction.y));
         }
+        mStillRecordThisTurn = false;
     }
     if (auto* level = dynamic_cast<GridScene*>(scene)) {
         level->mClaimedCells.push_back(cell);
@@ -413,6 +420,7 @@ Entity* Box::getBoxAt(Vector2 cell) const {
 
 void Box::stepForward() {
     pushStateNoDirection();
+    mStillRecordThisTurn = true;
     logTurn(gridPos, Vector2());
 }
 
@@ -726,6 +734,7 @@ void Box::update() {
     }
     mLastMoveResult = false;
     mLoggedThisTurn = false;
+    mStillRecordThisTurn = false;
     if (mDropPending) {
         mDropTimer += gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
         if (box_dropSnd_delay <= mDropTimer) {

@@ -288,6 +288,10 @@ void PressurePlate::onUndo(Event) {
     }
     rebuildHistory(flags);
     playStateAnimation(state);
+    // The undone turn's press is forgotten too (silently): it used to count on with nobody on
+    // the plate, so the next press played no stepped sound.
+    if (door())
+        mLastPressed = state;
     // The door waits for the player's EventTurnEnded: undo handlers run in the order of the
     // subscribers' addresses, so whether a box or the player had already left the doorway
     // when the plate closed its door depended on where they were allocated.

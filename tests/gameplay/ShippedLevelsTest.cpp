@@ -167,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(everyLevelAtE
                                     "fps";
                          });
 
+class TypedSolution : public ShippedLevelFixture, public ::testing::WithParamInterface<const char*> {};
+
+// A player who types the solution at 0.2 s a key (faster than the move delay) gets every move,
+// held for a tenth of a second or tapped between two frames, at 60 and at 20 frames a second.
+TEST_P(TypedSolution, EveryKeyOfABriskTypingIsTaken) {
+    const std::string name = GetParam();
+    const std::string solution = solutionOf(name);
+    struct Typing {
+        int fps;
+        double held;
+    };
+    for (const Typing typing : {Typing{60, 0.1}, Typing{60, 0.0}, Typing{20, 0.1}, Typing{20, 0.0}}) {
+        SCOPED_TRACE(std::to_string(typing.fps) + " fps, keys held " + std::to_string(typing.held) + " s");
+        frameTime = 1.0 / typing.fps;
+        closeLevel();
+        ASSERT_NO_FATAL_FAILURE(startShipped(name));
+        type(solution, 0.2, typing.held);
+        expectCompletedOnTheGoal(name, solution.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TypedSolution, ::testing::ValuesIn(kShipped));
+
 class RestartedLevel : public ShippedLevelFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     // Every entity the scene draws is one of its entities, listed once, in its own layer's bucket

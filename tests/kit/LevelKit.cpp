@@ -165,14 +165,18 @@ std::string readTextFile(const std::string& path) {
 }
 
 void LevelFixture::TearDown() {
+    closeLevel();
+    PreLoader::releaseAll();
+    SceneFixture::TearDown();
+}
+
+void LevelFixture::closeLevel() {
     if (engine.mCurrentScene)
         engine.mCurrentScene->exit();
     engine.mCurrentScene = nullptr;
     engine.mNextScene = nullptr;
     delete level;
     level = nullptr;
-    PreLoader::releaseAll();
-    SceneFixture::TearDown();
 }
 
 GridScene& LevelFixture::start(GridScene* scene) {

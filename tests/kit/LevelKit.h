@@ -35,6 +35,8 @@ protected:
     // Takes the scene, loads it and makes it current (its first update runs).
     GridScene& start(GridScene* scene);
     GridScene& startMap(std::string_view map);
+    // Leaves and deletes the level, so that a test can start another.
+    void closeLevel();
     // One move or undo through the keys, then the frames until the next move may come.
     void step(char letter);
     void play(std::string_view letters);

@@ -1,9 +1,10 @@
-// The game's flat palette for the pictures drawn with Raster (level and object art).
+// The game's flat palette, shared by every art generator.
 #pragma once
 #include "Raster.h"
 
 inline const Colour kInk = rgb(0x2B2D42);
 inline const Colour kCream = rgb(0xEDF2F4);
+inline const Colour kWhite = rgb(0xFFFFFF);
 inline const Colour kOrange = rgb(0xF4A259);
 inline const Colour kDeepOrange = rgb(0xD9843F);
 inline const Colour kTeal = rgb(0x5B8E7D);

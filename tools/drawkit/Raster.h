@@ -1,5 +1,5 @@
-// The gameplay art's drawing surface: flat anti-aliased shapes (coverage sampled 4 x 4 per
-// pixel) blended into an RGBA image, each shape visiting only the pixels of its own bounds, so
+// The drawing kit every art generator shares: flat anti-aliased shapes (coverage sampled 4 x 4
+// per pixel) blended into an RGBA image, each shape visiting only the pixels of its own bounds, so
 // large sprite sheets of many frames draw quickly. Frames draw in their own cell's coordinates.
 #pragma once
 #include <cstdint>
@@ -36,6 +36,8 @@ private:
 class Frame {
 public:
     Frame(Raster& raster, int column, int row, int cellWidth, int cellHeight);
+    // The whole picture as one frame.
+    explicit Frame(Raster& raster);
 
     void circle(float cx, float cy, float radius, Colour colour);
     void ellipse(float cx, float cy, float rx, float ry, Colour colour);
@@ -46,11 +48,15 @@ public:
     // A ring sector from angle a0 to a1 (radians, counter-clockwise from +x, y down on screen).
     void arc(float cx, float cy, float outer, float inner, float a0, float a1, Colour colour);
 
+    // Blends `colour` where `inside` holds within the box [x0, x1) x [y0, y1) of the frame.
+    void fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Colour colour);
+    // The same over the whole frame.
+    void fill(const std::function<bool(float, float)>& inside, Colour colour);
+
     float width() const { return static_cast<float>(mWidth); }
     float height() const { return static_cast<float>(mHeight); }
 
 private:
-    void fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Colour colour);
 
     Raster& mRaster;
     float mX, mY;

@@ -69,6 +69,8 @@ Frame::Frame(Raster& raster, int column, int row, int cellWidth, int cellHeight)
     : mRaster(raster), mX(static_cast<float>(column * cellWidth)), mY(static_cast<float>(row * cellHeight)),
       mWidth(cellWidth), mHeight(cellHeight) {}
 
+Frame::Frame(Raster& raster) : Frame(raster, 0, 0, raster.width(), raster.height()) {}
+
 void Frame::fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside, Colour colour) {
     // Clipped to the cell, so no shape bleeds into a neighbouring frame.
     const float cx0 = std::max(x0, 0.0f), cy0 = std::max(y0, 0.0f);
@@ -78,6 +80,10 @@ void Frame::fill(float x0, float y0, float x1, float y1, const std::function<boo
     const float ox = mX, oy = mY;
     mRaster.shape(ox + cx0, oy + cy0, ox + cx1, oy + cy1,
                   [&](float x, float y) { return inside(x - ox, y - oy); }, colour);
+}
+
+void Frame::fill(const std::function<bool(float, float)>& inside, Colour colour) {
+    fill(0.0f, 0.0f, width(), height(), inside, colour);
 }
 
 void Frame::circle(float cx, float cy, float radius, Colour colour) {
