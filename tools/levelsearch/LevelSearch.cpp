@@ -69,7 +69,7 @@ public:
         mPreviousEngine = gEngine;
         gEngine = &mEngine;
         mEngine.mReadCounter = &readClock;
-        mEngine.mSleep = &noSleep;
+        mEngine.mSleepUntil = &noSleep;
         mEngine.mCounterFrequency = 1000000000LL;
         // The quick play: frames of a tenth of a second pass the move delay in four frames and
         // let a box glide arrive in one; only the player's glide goes by distance per frame, so
