@@ -14,6 +14,7 @@ void page(Frame& f) {
 }
 
 // The left edge of column `c` of a row of `count` tiles centred on the page; y the row's centre.
+// Rows keep to five tiles, clear of the hint window's page arrows at the sides.
 float column(const Frame& f, int c, int count) {
     return f.width() * 0.5f + (static_cast<float>(c) - static_cast<float>(count) * 0.5f) * kTile;
 }
@@ -100,16 +101,16 @@ void hintHole(Frame& f) {
 void hintPortal(Frame& f) {
     page(f);
     const float y = f.height() * 0.5f;
-    for (int c = 0; c < 7; ++c)
-        if (c != 3)
-            floorTile(f, column(f, c, 7), y);
-    f.rect(column(f, 3, 7) + 10.0f, y - 60.0f, kTile - 20.0f, 120.0f, 10.0f, kDarkSlate);
-    box(f, column(f, 1, 7), y);
-    portal(f, column(f, 2, 7), y);
-    portal(f, column(f, 4, 7), y);
-    box(f, column(f, 5, 7), y, 0.5f);
-    arrow(f, column(f, 1, 7) + 60.0f, column(f, 2, 7) + 60.0f, y - 110.0f, kTeal);
-    arrow(f, column(f, 4, 7) + 60.0f, column(f, 5, 7) + 60.0f, y - 110.0f, kTeal);
+    for (int c = 0; c < 5; ++c)
+        if (c != 2)
+            floorTile(f, column(f, c, 5), y);
+    f.rect(column(f, 2, 5) + 10.0f, y - 60.0f, kTile - 20.0f, 120.0f, 10.0f, kDarkSlate);
+    box(f, column(f, 0, 5), y);
+    portal(f, column(f, 1, 5), y);
+    portal(f, column(f, 3, 5), y);
+    box(f, column(f, 4, 5), y, 0.5f);
+    arrow(f, column(f, 0, 5) + 60.0f, column(f, 1, 5) + 60.0f, y - 110.0f, kTeal);
+    arrow(f, column(f, 3, 5) + 60.0f, column(f, 4, 5) + 60.0f, y - 110.0f, kTeal);
 }
 
 // Page 5: a plate holds its door open while something stands on it.
@@ -144,17 +145,17 @@ void hintMemory(Frame& f) {
 void hintMissile(Frame& f) {
     page(f);
     const float y = f.height() * 0.5f;
-    for (int c = 0; c < 6; ++c)
-        floorTile(f, column(f, c, 6), y);
-    const float sx = column(f, 0, 6);
+    for (int c = 0; c < 5; ++c)
+        floorTile(f, column(f, c, 5), y);
+    const float sx = column(f, 0, 5);
     f.rect(sx + 14.0f, y - 40.0f, 70.0f, 80.0f, 14.0f, kDarkSlate);
     f.rect(sx + 70.0f, y - 16.0f, 40.0f, 32.0f, 8.0f, kInk);
-    const float mx = column(f, 2, 6);
+    const float mx = column(f, 1, 5);
     f.rect(mx + 20.0f, y - 14.0f, 60.0f, 28.0f, 10.0f, kRed);
     f.polygon({{mx + 80.0f, y - 14.0f}, {mx + 104.0f, y}, {mx + 80.0f, y + 14.0f}}, kInk);
-    box(f, column(f, 3, 6), y);
-    arrow(f, column(f, 2, 6), column(f, 5, 6) + 60.0f, y - 110.0f, kTeal);
-    arrow(f, column(f, 5, 6) + 60.0f, column(f, 2, 6), y + 110.0f, kRed);
+    box(f, column(f, 2, 5), y);
+    arrow(f, column(f, 1, 5), column(f, 4, 5) + 60.0f, y - 110.0f, kTeal);
+    arrow(f, column(f, 4, 5) + 60.0f, column(f, 1, 5), y + 110.0f, kRed);
 }
 
 // Page 9: a step left or down runs time back, and a pushed box goes back with it.
