@@ -657,7 +657,10 @@ std::vector<std::string> traceMoves(const std::string& levelText, const std::str
     pictures.push_back(picture(run.level()));
     for (char letter : moves) {
         bool goal = false;
-        run.move(letter, goal);
+        if (letter == 'Z')
+            run.undo();
+        else
+            run.move(letter, goal);
         pictures.push_back(picture(run.level()));
     }
     return pictures;

@@ -59,7 +59,8 @@ Report searchLevelText(const std::string& text, int par, const Options& options)
 // last one reaches the goal and none before it does, otherwise -1 (with the reason in `error`).
 int playSolution(const std::string& levelText, const std::string& moves, const Options& options, std::string& error);
 
-// The board after each of the moves as text, one picture per move (for reading a solution):
+// The board after each of the moves ('Z' an undo) as text, one picture per move (for reading a
+// solution):
 // '#' wall, 'P' player, 'B' box, 'b' box in a hole, 'O' hole, 'D'/'d' door shut/open, '_'/'=' plate
 // up/down, 'G' goal, 'S' spawner, '*' missile, digits portals.
 std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options);

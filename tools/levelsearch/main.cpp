@@ -4,7 +4,7 @@
 // board, as a Markdown table (the README's).
 //   fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] [--max-seconds S]
 //                        [--solutions] [--real-frames] [--trace MOVES] [NAME ...]
-// With --trace the board is printed after each of the moves (of the first level named).
+// With --trace the board is printed after each of the moves (of the first level named; Z undoes).
 // Run from the source folder, the defaults are assets/data/levels and
 // assets/data/globals/objects.txt; without names every level file in the folder is searched.
 // With --game (the built game folder, e.g. build/game) the levels play with their files and
