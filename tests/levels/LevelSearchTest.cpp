@@ -27,7 +27,8 @@ const Known kKnown[] = {
     // Pushed twice, the box stands before the goal; a step down under the passage runs time
     // back and the box with it, under the passage, where it is pushed up out of the way.
     {"a backward step that rewinds the box", "######\n###.##\n#PB..G\n###.##\n######", 6, "RRDURR", 1},
-    // Pushed once too far the box blocks the goal for good; walking back rewinds it.
+    // In a corridor the box always stands between the player and the goal: pushed up to the
+    // goal it bars it, and walking back only rewinds it towards the start. No solution.
     {"a box against the goal", "#######\n#P.B.G#\n#######", -1, "", 0},
 };
 
