@@ -8,9 +8,9 @@
 // Run from the source folder, the defaults are assets/data/levels and
 // assets/data/globals/objects.txt; without names every level file in the folder is searched.
 // With --game (the built game folder, e.g. build/game) the levels play with their files and
-// tunables (an opening cutscene, GlobalData) as in the game; sounds stay silent. A level whose whole space is larger than --max-states
-// (where time can be run back without end, as with a spawner) is searched to its par only;
-// its dead states are then shown as "?".
+// tunables (an opening cutscene, GlobalData) as in the game; sounds stay silent. A level whose
+// whole space does not fit --max-states (100,000) or --max-seconds (20) is searched again to its
+// par only; its dead states are then shown as "?".
 #include "LevelSearch.h"
 
 #include "data/ArcText.h"
