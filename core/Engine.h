@@ -158,8 +158,6 @@ public:
     // The windowed place: (256, 256), moved up and left as far as the window needs to lie
     // wholly on a screen of that size (an 800 x 600 window opened partly off a 720-pixel one).
     static void windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y);
-    // The empty scene that stands in while no front-end scene exists; null when none was made.
-    Scene* fallbackScene() const { return mFallbackScene; }
 
 private:
     std::int64_t frameTicks() const;
