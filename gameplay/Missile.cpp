@@ -16,6 +16,7 @@
 namespace {
 
 const Vector2 kPopMarker(1.0f, 1.0f);
+const Vector2 kKeptMarker(2.0f, 2.0f);
 constexpr float kSpinStep = 3.14159265f / 18.0f;  // 10 degrees a frame through a portal
 constexpr int kPortalDepth = 8;                    // portals leading into portals, at most
 
@@ -96,6 +97,7 @@ void Missile::logTurn(Vector2 cell, Vector2 direction, bool visible) {
     mCellLog.push_back(cell);
     mDirectionLog.push_back(direction);
     mVisibleLog.push_back(visible);
+    mShownLog.push_back(isVisible);
     mLeftSpawnerLog.push_back(mLeavingSpawner);
     mLeavingSpawner = false;
 }
@@ -131,9 +133,9 @@ void Missile::stepBackward() {
     if (!mActive)
         return;
     if (Vector2::isEqual(gridPos, mSpawnCell)) {
+        logTurn(gridPos, Vector2(), false);  // before the record hides it: the log keeps what it showed
         pushHistoryRecord(Vector2(), false);
         mTargetCell = gridPos;
-        logTurn(gridPos, Vector2(), false);
         mHandledThisTurn = true;
         return;
     }
@@ -251,6 +253,10 @@ bool Missile::stepBack(Vector2 recorded) {
     } else {
         logTurn(gridPos, kPopMarker, false);
     }
+    // Blocked, the missile keeps its record (it tries again next backward turn): the log must
+    // not say a record went, or the undo's replay drops one the play kept.
+    if (!accepted)
+        mDirectionLog.back() = kKeptMarker;
     return arriveAt(accepted ? target : gridPos, accepted, recorded, false);
 }
 
@@ -364,9 +370,12 @@ void Missile::onUndo(Event) {
     if (mCellLog.empty())
         return;
     const Vector2 cell = mCellLog.back();
+    const bool shown = mShownLog.empty() || mShownLog.back();
     mCellLog.pop_back();
     mDirectionLog.pop_back();
     mVisibleLog.pop_back();
+    if (!mShownLog.empty())
+        mShownLog.pop_back();
     if (!mLeftSpawnerLog.empty())
         mLeftSpawnerLog.pop_back();
     if (Grid* levelGrid = scene ? scene->getGrid() : nullptr)
@@ -386,6 +395,8 @@ void Missile::onUndo(Event) {
     for (std::size_t i = 0; i < mCellLog.size(); ++i) {
         if (i < mLeftSpawnerLog.size() && mLeftSpawnerLog[i] && !replay.empty())
             replay.pop_back();
+        if (Vector2::isEqual(mDirectionLog[i], kKeptMarker))
+            continue;
         if (Vector2::isEqual(mDirectionLog[i], kPopMarker)) {
             if (!replay.empty())
                 replay.pop_back();
@@ -412,7 +423,9 @@ void Missile::onUndo(Event) {
         // Un-fired, it waits unseen inside the spawner instead of standing on top of it.
         isVisible = false;
     } else {
-        isVisible = rebuilt->backAs<MoveVisibleRecord>()->visible;
+        // What it showed when the undone turn began: after a backward move that is not the newest
+        // record's flag (one back from a cell it had vanished in, it is still seen).
+        isVisible = shown;
     }
     setBaseLayer(mBaseLayer);
 }

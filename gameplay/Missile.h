@@ -44,8 +44,13 @@ public:
     void onUndo(Event event);
 
     std::vector<Vector2> mCellLog;       // the cell at each logged turn
-    std::vector<Vector2> mDirectionLog;  // the record added, or (1, 1) for a record removed
+    // The record added, (1, 1) for a record removed, or (2, 2) for a turn that kept the history
+    // as it was (a backward move that was blocked).
+    std::vector<Vector2> mDirectionLog;
     std::vector<bool> mVisibleLog;
+    // Per logged turn: whether the missile was seen when the turn began, which its undo gives
+    // back (a backward move keeps what it showed, so the newest record's flag can differ).
+    std::vector<bool> mShownLog;
     // Per logged turn: it began by dropping the record the missile waited on in its spawner.
     std::vector<bool> mLeftSpawnerLog;
     MissileSpawner* mSpawner = nullptr;

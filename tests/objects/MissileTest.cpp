@@ -219,15 +219,26 @@ TEST_F(MissileLevel, UndoWhileTheMissileWaitsInItsSpawnerKeepsItFired) {
     EXPECT_EQ(spawner->mMissiles.size(), 1u);
 }
 
-// Undo after any mix of forward and backward turns leaves missiles and the box they push where
-// playing only the turns that remain leaves them: each undo takes back exactly one turn.
-TEST_F(MissileLevel, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
-    const char* map = "#P#########\n"
-                      "#S..B...#.#\n"
-                      "###########\n";
+// Undo after any mix of turns leaves missiles, the box they push and the player where playing
+// only the turns that remain leaves them: each undo takes back exactly one turn. The second
+// level is played with the player's own moves, which claim cells on the lane: a missile that
+// vanished against the player flies on when the player steps away, and a backward turn then
+// brings it back still seen (its undo used to hide it again, and one blocked going back lost a
+// record it had kept).
+struct UndoCase {
+    const char* map;
+    int column, row, interval;
+    const char* letters;  // 'F' and 'B' turns without a move, or the player's moves
+};
+
+class MissileUndo : public MissileLevel, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(MissileUndo, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
+    const UndoCase& c = GetParam();
     struct Seen {
         std::vector<std::vector<int>> missiles;  // active: column, row, visible, history directions
         std::vector<int> box;
+        Vector2 player;
         bool operator==(const Seen&) const = default;
     };
     const auto look = [this] {
@@ -251,14 +262,26 @@ TEST_F(MissileLevel, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
                 seen.box.push_back(static_cast<int>(move->direction.x) * 3 + static_cast<int>(move->direction.y));
             }
         }
+        seen.player = player().gridPos;
         return seen;
+    };
+    // A turn without a move, or the player's move; answers whether a turn was played.
+    const auto play = [this](char letter) {
+        if (letter == 'F' || letter == 'B') {
+            turn(letter == 'F');
+            return true;
+        }
+        const std::int32_t before = player().mMoveCount;
+        step(letter);
+        return player().mMoveCount != before;
     };
     const auto restartWith = [&](const std::string& turns) {
         closeLevel();
-        startWithSpawner(map, 1, 1, 3);
+        startWithSpawner(c.map, c.column, c.row, c.interval);
         for (char t : turns)
-            turn(t == 'F');
+            play(t);
     };
+    const std::string letters = c.letters;
     std::uint32_t seed = 12345;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -277,13 +300,28 @@ TEST_F(MissileLevel, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
                 restartWith(turns);
                 ASSERT_EQ(undone, look()) << "run " << run << ", turns " << turns;
             } else {
-                const bool forward = roll < 7;
-                turn(forward);
-                kept.push_back(forward ? 'F' : 'B');
+                // Forward turns (and moves) twice as often as backward ones, so missiles fly far.
+                const char letter = letters.size() == 2 ? (roll < 7 ? 'F' : 'B') : letters[next() % letters.size()];
+                if (play(letter))
+                    kept.push_back(letter);
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, MissileUndo,
+                         ::testing::Values(
+                             UndoCase{"#P#########\n"
+                                      "#S..B...#.#\n"
+                                      "###########\n",
+                                      1, 1, 3, "FB"},
+                             UndoCase{"##########\n"
+                                      "#...#....#\n"
+                                      "#S.B..O..#\n"
+                                      "#P.......#\n"
+                                      "##########\n",
+                                      1, 2, 2, "RURULD"}),
+                         [](const auto& test) { return std::string(test.param.letters) == "FB" ? "Turns" : "PlayerMoves"; });
 
 struct DoorCase {
     const char* map;

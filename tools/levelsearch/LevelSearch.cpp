@@ -280,8 +280,11 @@ public:
                 putInt(deep, spawner->mTurn);
                 putInt(deep, spawner->mHighestTurn);
                 cells(spawner->mStepLog);
-                putInt(deep, static_cast<std::int32_t>(spawner->mMissiles.size()));
                 for (const Missile* missile : spawner->mMissiles) {
+                    // Un-fired by an undo, a missile is kept for its firing turn to re-use: it
+                    // stands for no missile at all, as in the key.
+                    if (!missile->mActive && missile->mCellLog.empty())
+                        continue;
                     putFlag(deep, missile->mActive);
                     putFlag(deep, missile->isVisible);
                     putCell(deep, missile->gridPos);
@@ -289,6 +292,8 @@ public:
                     cells(missile->mCellLog);
                     cells(missile->mDirectionLog);
                     flags(missile->mVisibleLog);
+                    flags(missile->mShownLog);
+                    flags(missile->mLeftSpawnerLog);
                 }
             }
         }
