@@ -148,6 +148,13 @@ Editor::~Editor() {
         mEditedScene->Scene::clear();
         delete mEditedScene;
     }
+    if (mPlayScene && gEngine) {
+        if (gEngine->mCurrentScene == mPlayScene)
+            gEngine->mCurrentScene = nullptr;
+        if (gEngine->mSceneBeforeEditor == mPlayScene)
+            gEngine->mSceneBeforeEditor = nullptr;
+    }
+    delete mPlayScene;
     delete mClipboard;
     delete mGridOverlay;
     delete mBoxSprite;
@@ -205,14 +212,10 @@ void Editor::enter() {
     mSelection.clear();
     mSceneSettingsWindow.isVisible = false;
     mAnimEditorWindow.isVisible = false;
-    if (mEditedScene) {
-        mEditedScene->flushPendingRemoves();
-        mEditedScene->flushPendingAdds();
-        // What a play-test left in it.
-        for (Entity* entity : mEditedScene->mEntities)
-            delete entity;
+    // The play-test runs in a scene of its own (deleted at the next Play or with the editor):
+    // the edited scene never holds played entities.
+    if (mEditedScene)
         mEditedScene->Scene::clear();
-    }
     mGridOverlay->load();
     mBoxSprite->load();
     showMessage("Editor Launched");
@@ -247,18 +250,6 @@ void Editor::showMessage(const std::string& text) {
         return;
     mStatusText->setText(text);
     mStatusText->setAlpha(1.0f);
-}
-
-void Editor::onTextFocus(Event event) {
-    UITextBox* sender = event.uiTextBox.sender;
-    if (event.uiTextBox.focused) {
-        mTextBoxFocused = true;
-        mFocusedTextBox = sender;
-    } else if (sender == mFocusedTextBox) {
-        // Only the box that holds the focus gives it up; another box's loss changes nothing.
-        mTextBoxFocused = false;
-        mFocusedTextBox = nullptr;
-    }
 }
 
 void Editor::onKeyEvent(Event event) {
@@ -341,8 +332,7 @@ void Editor::onKeyEvent(Event event) {
     } else if (code == 'X' && !typing) {
         refreshObjectProperties();
     } else if (code == 'S' && ctrl) {
-        // Saving comes with the level files; the box's name is kept until then.
-        showMessage("Saving levels is not in this build");
+        saveLevel(mSaveNameBox ? mSaveNameBox->getText() : std::string());
     } else if (code == kKeyF12 && shift && mSnapping) {
         for (Entity* entity : mEntities)
             entity->position = snapToGrid(entity->position.x, entity->position.y);
@@ -430,9 +420,14 @@ void Editor::update() {
         buildEntityMenu();
         mPaletteRebuildRequested = false;
     }
-    // The archetype requests come with the archetype library; nothing asks for them yet.
-    mDeleteArchetypeRequested = false;
-    mRevertRequested = false;
+    if (mDeleteArchetypeRequested) {
+        mDeleteArchetypeRequested = false;
+        deleteNamedArchetype();
+    }
+    if (mRevertRequested) {
+        mRevertRequested = false;
+        revertSelectionToArchetype();
+    }
     if (mEntityListRefreshRequested) {
         mEntityListRefreshRequested = false;
         if (mEntityListWindow.isVisible)
@@ -442,8 +437,13 @@ void Editor::update() {
     const float timeScale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
     mClock += t;
     mAutosaveTimer += t;
-    if (mAutosaveTimer >= 120.0f)
-        mAutosaveTimer = 0.0f;  // the autosave writes levels, which come with the level files
+    if (mAutosaveTimer >= 120.0f) {
+        mAutosaveTimer = 0.0f;
+        // An empty level (after Play or New) is not written: it went over the last autosave
+        // that held anything.
+        if (!mEntities.empty() || !mEntitiesToAdd.empty())
+            saveLevel("autosave");
+    }
     if (gInput.isHeld(vk::Shift) && gInput.isHeld('C') && !mTextBoxFocused && mEditedScene) {
         cameraPos = mEditedScene->cameraPos;
         cameraZoom = mEditedScene->cameraZoom;
