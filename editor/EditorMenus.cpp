@@ -55,10 +55,13 @@ bool pointerOver(const UIWindow& window) {
 void Editor::buildMenuBar() {
     UIWindow& window = mMenuBarWindow;
     const float w = window.mSize.x, h = window.mSize.y;
-    captioned(window, "Scene Data", -0.8f * w, 5.0f, 0.15f * w, h)->subscribe(EventUIButton, this, &Editor::onSceneDataClicked);
-    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 5.0f, 0.15f * w, h)
+    // The captions grow with the buttons' width; at full size they ran into each other.
+    const Vector2 caption(0.7f, 0.7f);
+    captioned(window, "Scene Data", -0.8f * w, 5.0f, 0.15f * w, h, caption)
+        ->subscribe(EventUIButton, this, &Editor::onSceneDataClicked);
+    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 5.0f, 0.15f * w, h, caption)
         ->subscribe(EventUIButton, this, &Editor::onAnimEditorClicked);
-    captioned(window, "Entity List", 10.0f - 0.2f * w, 5.0f, 0.15f * w, h)
+    captioned(window, "Entity List", 10.0f - 0.2f * w, 5.0f, 0.15f * w, h, caption)
         ->subscribe(EventUIButton, this, &Editor::onEntityListClicked);
 }
 
