@@ -7,6 +7,7 @@
 #include "audio/StreamingSound.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
+#include "graphics/FontTexture.h"
 #include "graphics/Graphic.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Sprite.h"
@@ -240,11 +241,23 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
     const float w = window.mSize.x, h = window.mSize.y;
     const float x0 = -0.75f * w;
     std::int32_t built = 0;
-    const auto label = [&](const std::string& text, float x, float y) {
+    // A row's name ends just before its first widget (centred on the row's label place it ran
+    // over the widget or past the window's edge), smaller when it would not fit.
+    const auto label = [&](const std::string& text, float x, float y, float rightEdge) {
         UIText* made = window.addText();
         made->mSize = Vector2(0.25f, 0.25f);
         made->mPosition = Vector2(x, y);
         made->setText(text);
+        const float width = static_cast<float>(made->mFontTexture->width);
+        if (width <= 0.0f)
+            return;
+        const float room = rightEdge - 6.0f - (4.0f - w);
+        float half = width * 0.25f;
+        if (2.0f * half > room) {
+            made->mSize = Vector2(0.25f, 0.25f) * (room / (2.0f * half));
+            half = room * 0.5f;
+        }
+        made->mPosition.x = rightEdge - 6.0f - half;
     };
     const auto box = [&](const std::string& name, float x, float y, float halfWidth,
                          void (Editor::*handler)(Event)) {
@@ -288,23 +301,23 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
         ++built;
         void* at = entry.member->address(object);
         if (entry.kind == PropertyKindBool) {
-            label(key, x0 + 16.0f, y);
+            label(key, x0 + 16.0f, y, 0.375f * w - 30.0f);
             UIRadioButton* yes = window.addRadioButton("1", key);
             yes->mPosition = Vector2(0.375f * w, y);
             UIRadioButton* no = window.addRadioButton("0", key);
             no->mPosition = Vector2(0.75f * w, y);
-            label("T", 0.375f * w - 20.0f, y);
-            label("F", 0.75f * w - 20.0f, y);
+            label("T", 0.375f * w - 20.0f, y, 0.375f * w - 6.0f);
+            label("F", 0.75f * w - 20.0f, y, 0.75f * w - 6.0f);
             yes->subscribe(EventUIRadioButton, this, &Editor::onBoolPropertyRadio);
             no->subscribe(EventUIRadioButton, this, &Editor::onBoolPropertyRadio);
             (*static_cast<bool*>(at) ? yes : no)->select();
         } else if (entry.kind == PropertyKindVector2) {
-            label(key, x0, y);
+            label(key, x0, y, 0.0625f * w - w / 3.0f);
             const auto* value = static_cast<const float*>(at);
             box(key + ".x", 0.0625f * w, y, w / 3.0f, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[0], 2));
             box(name + ".y", 0.75f * w, y, w / 3.0f, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[1], 2));
         } else if (entry.kind == PropertyKindVector4) {
-            label(key, x0, y);
+            label(key, x0, y, -0.25f * w - w / 6.0f);
             const auto* value = static_cast<const float*>(at);
             const char* suffixes[] = {".r", ".g", ".b", ".a"};
             for (int i = 0; i < 4; ++i)
@@ -312,7 +325,7 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
                     &Editor::onColorComponentEdited)
                     ->setText(cutDecimals(value[i], 1));
         } else {
-            label(key, x0, y);
+            label(key, x0, y, 0.375f * w - 0.5f * w);
             showPropertyInTextBox(entry, object, *box(key, 0.375f * w, y, 0.5f * w, &Editor::onPropertyEdited));
         }
     }
