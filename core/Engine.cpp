@@ -31,7 +31,7 @@ float moveToward(float value, float target, float step) {
     return target;
 }
 
-Engine::Engine() : mReadCounter(platform::performanceCounter), mSleep(platform::sleepNanoseconds) {}
+Engine::Engine() : mReadCounter(platform::performanceCounter), mSleepUntil(platform::sleepUntil) {}
 
 Engine::~Engine() = default;
 
@@ -49,12 +49,14 @@ bool Engine::initialise(Window& window, const std::string& title) {
     loadConfig();
     writeFile("log.txt", "", WriteOverwrite, true);
     if (mDebug)
-        std::printf("Debug console and frame-time overlay: not in this build\n");
+        createDebugConsole();
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
     mUserData.load();
+    if (mDebug)
+        createFrameTimeOverlay();
     loadInterfaceSounds();
     createBrushSprite();
     createFrontEndScenes();
@@ -110,16 +112,6 @@ std::int64_t Engine::frameTicks() const {
     return fps > 0 ? mCounterFrequency / fps : 0;
 }
 
-std::int64_t Engine::sleepBudgetNanoseconds() const {
-    // Wake a little early and spin the rest, so frames start on time as before.
-    constexpr std::int64_t kWakeEarly = 2000000;  // 2 ms
-    if (mCounterFrequency <= 0)
-        return 0;
-    std::int64_t remainingTicks = frameTicks() - mCounterDelta;
-    std::int64_t remaining = remainingTicks * 1000000000LL / mCounterFrequency;
-    return remaining > kWakeEarly ? remaining - kWakeEarly : 0;
-}
-
 void Engine::update() {
     mCounter = mReadCounter();
     mCounterDelta = mCounter - mLastCounter;
@@ -129,11 +121,12 @@ void Engine::update() {
                      : 0.0;
     mFps = mDeltaTime > 0.0 ? 1.0 / mDeltaTime : 0.0;
     if (mCounterDelta >= frameTicks()) {
+        handFrameTimeToOverlay();
         runFrame();
         mLastCounter = mCounter;
     } else {
-        // Sleeping here instead of spinning spares a whole core between frames.
-        mSleep(sleepBudgetNanoseconds());
+        // Asleep until the frame is due: waking early to spin in the message pump cost a core.
+        mSleepUntil(nextFrameDue());
     }
     if (mQuit && mWindow) {
         mWindow->destroy();
@@ -142,6 +135,7 @@ void Engine::update() {
 }
 
 void Engine::runFrame() {
+    startTimedSection();
     gInput.pollGamepadAndSwipe();
     updateAudioSystem();
     const double scaledFrameTime = mDeltaTime * mTimeScale;
@@ -154,9 +148,11 @@ void Engine::runFrame() {
             mNextScene->enter();
         mCurrentScene = mNextScene;
     }
+    endTimedSection("Switch Scene  ");
 
     if (mCurrentScene) {
         resetRenderStateCache();
+        startTimedSection();
         Event frame(EventFrame);
         frame.frame.frameTime = static_cast<float>(scaledFrameTime);
         announce(frame);
@@ -164,7 +160,9 @@ void Engine::runFrame() {
         Scene* updated = mPaused ? pauseScene() : mCurrentScene;
         if (updated)
             updated->update();
+        endTimedSection("Scene Update ");
         gInput.updateKeyStates();
+        endTimedSection("Input Update    ");
 
         if (mTimeState == 1)
             mTimeSign = -1.0f;
@@ -174,7 +172,8 @@ void Engine::runFrame() {
         gPostTime += static_cast<float>(scaledFrameTime) * gPostTimeFactor * mTimeSign;
 
         // The scene may have switched or quit during its update; draw what is current.
-        if (mCurrentScene && platform::isGLContextCurrent()) {
+        const bool drawing = mCurrentScene && platform::isGLContextCurrent();
+        if (drawing) {
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
@@ -185,6 +184,11 @@ void Engine::runFrame() {
                 pauseScene()->render();
                 mCurrentScene->cameraZoom = zoom;
             }
+        }
+        endTimedSection("Scene Render ");
+        // The console captures and logs the output also in frames that draw nothing.
+        updateDebugTools();
+        if (drawing) {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
@@ -196,6 +200,7 @@ void Engine::runFrame() {
 void Engine::shutdown() {
     if (mCurrentScene)
         mCurrentScene->exit();
+    deleteDebugTools();
     if (mCurrentScene == mFallbackScene)
         mCurrentScene = nullptr;
     delete mFallbackScene;

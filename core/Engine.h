@@ -65,8 +65,8 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
-    // Nanoseconds the loop may sleep before the next frame is due (0: run or spin now).
-    std::int64_t sleepBudgetNanoseconds() const;
+    // The counter reading at which the next frame is due.
+    std::int64_t nextFrameDue() const { return mLastCounter + frameTicks(); }
 
     std::uint32_t mPostFramebuffer = 0;
     std::uint32_t mPostTexture = 0;
@@ -140,12 +140,19 @@ public:
     std::array<std::shared_ptr<Sound>, 5> mLevelMusic;
     bool mNewLevel = false;               // the next SoundEmitter starts its music afresh
 
-    // The performance counter and the sleep between frames (tests give fake ones).
+    // The performance counter and the sleep until a counter reading (tests give fake ones).
     std::int64_t (*mReadCounter)() = nullptr;
-    void (*mSleep)(std::int64_t nanoseconds) = nullptr;
+    void (*mSleepUntil)(std::int64_t counter) = nullptr;
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
+    // True when the open debug console takes this key (Ctrl with one of its keys): the level's
+    // undo and the editor's clipboard keys then leave it alone.
+    bool debugConsoleClaimsKey(int code) const;
+    // "assets/data/levels/" + name + ".arc"
+    static std::string levelPath(const std::string& name);
+    // The empty scene that stands in while no front-end scene exists; null when none was made.
+    Scene* fallbackScene() const { return mFallbackScene; }
 
 private:
     std::int64_t frameTicks() const;
@@ -154,8 +161,6 @@ private:
     // GlobalData, read right after the settings.
     void loadTunables();
     void createFrontEndScenes();
-    // "assets/data/levels/" + name + ".arc"
-    static std::string levelPath(const std::string& name);
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
@@ -166,6 +171,16 @@ private:
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();
     void releaseGraphics();
+    // The debug tools' side of start-up, the frame and shutdown.
+    void createDebugConsole();
+    void createFrameTimeOverlay();
+    void handFrameTimeToOverlay();
+    void startTimedSection();
+    void endTimedSection(const char* name);
+    void updateDebugTools();
+    // F7 to F10 with a recorder; false for other keys.
+    bool onRecorderKey(int code);
+    void deleteDebugTools();
 
     bool mSoundSystemCreated = false;
     // The empty scene that stands in while no front-end scene exists.

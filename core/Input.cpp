@@ -243,26 +243,43 @@ void Input::injectEvent(Event event) {
     announce(event);
 }
 
-Vector2 Input::getMouseWorldPosition() const {
-    float w = 1280.0f, h = 720.0f, vw = 1280.0f, vh = 720.0f;
+Input::ScreenGeometry Input::screenGeometry() const {
+    ScreenGeometry geometry;
     if (gEngine && gEngine->mWindow) {
         const Window& window = *gEngine->mWindow;
-        w = static_cast<float>(window.mClientWidth);
-        h = static_cast<float>(window.mClientHeight);
-        vw = static_cast<float>(window.mViewportWidth);
-        vh = static_cast<float>(window.mViewportHeight);
+        geometry.width = static_cast<float>(window.mClientWidth);
+        geometry.height = static_cast<float>(window.mClientHeight);
+        geometry.viewportWidth = static_cast<float>(window.mViewportWidth);
+        geometry.viewportHeight = static_cast<float>(window.mViewportHeight);
     }
-    if (w <= 0.0f || h <= 0.0f || vw <= 0.0f || vh <= 0.0f)
+    return geometry;
+}
+
+Vector2 Input::getMouseWorldPosition() const {
+    const ScreenGeometry g = screenGeometry();
+    if (!g.usable())
         return Vector2(-640.0f, 360.0f);
     float px = 0.0f, py = 0.0f;
-    if (w / h > vw / vh) {
-        px = (mPointer.x - (w - vw) * 0.5f) / vw;
-        py = mPointer.y / h;
+    if (g.width / g.height > g.viewportWidth / g.viewportHeight) {
+        px = (mPointer.x - (g.width - g.viewportWidth) * 0.5f) / g.viewportWidth;
+        py = mPointer.y / g.height;
     } else {
-        px = mPointer.x / w;
-        py = (mPointer.y - (h - vh) * 0.5f) / vh;
+        px = mPointer.x / g.width;
+        py = (mPointer.y - (g.height - g.viewportHeight) * 0.5f) / g.viewportHeight;
     }
     return Vector2(px * 1280.0f - 640.0f, 360.0f - py * 720.0f);
+}
+
+void Input::setMouseWorldPosition(Vector2 screen) {
+    const ScreenGeometry g = screenGeometry();
+    if (!g.usable())
+        return;
+    const float px = (screen.x + 640.0f) / 1280.0f;
+    const float py = (360.0f - screen.y) / 720.0f;
+    if (g.width / g.height > g.viewportWidth / g.viewportHeight)
+        mPointer = Vector2(px * g.viewportWidth + (g.width - g.viewportWidth) * 0.5f, py * g.height);
+    else
+        mPointer = Vector2(px * g.width, py * g.viewportHeight + (g.height - g.viewportHeight) * 0.5f);
 }
 
 void Input::releaseAllKeysSilently() {

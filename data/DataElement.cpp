@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -25,6 +26,26 @@ constexpr std::array<bool, 256> kIsDelimiter = makeDelimiterTable();
 
 inline bool delimiterAt(std::string_view text, std::size_t i) {
     return kIsDelimiter[static_cast<unsigned char>(text[i])];
+}
+
+// The end of the run of non-delimiter bytes that starts at `i`. Every delimiter lies in
+// 0x7D-0xF0, so a word in which adding 3 to each byte sets no top bit holds none: names, keys
+// and values are skipped eight bytes at a time, and only words with a candidate are looked at
+// byte by byte. (A carry out of a byte of 0xFD or more adds 1 to the next, which keeps a
+// delimiter's top bit.)
+std::size_t runEnd(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kThrees = 0x0303030303030303ULL;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    while (i + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof(word));
+        if (((word + kThrees) & kTopBits) != 0)
+            break;
+        i += 8;
+    }
+    while (i < text.size() && !delimiterAt(text, i))
+        ++i;
+    return i;
 }
 
 // The five bytes of each marker: an element marker is 7D 89 x 89 7D, a parameter marker
@@ -185,15 +206,36 @@ void DataElement::copyChildrenFrom(const DataElement& other) {
     }
 }
 
+std::string dataProblemReason(std::string problem) {
+    constexpr std::string_view prefix = "Corrupt Data! ";
+    if (problem.starts_with(prefix))
+        problem.erase(0, prefix.size());
+    while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
+        problem.pop_back();
+    return problem;
+}
+
 bool DataElement::loadFile(const std::string& path, bool relativeToGame) {
-    std::string bytes = readFile(path, relativeToGame);
-    if (bytes.empty())
-        return false;
-    scrambleInPlace(bytes);
-    if (!parse(bytes)) {
+    std::string problem;
+    if (loadFile(path, relativeToGame, problem))
+        return true;
+    // A missing or empty file is no error of the data and says nothing.
+    if (problem.starts_with("Corrupt Data!")) {
+        std::cout << problem;
         std::cout << "Error parsing file: " << path << "\n";
+    }
+    return false;
+}
+
+bool DataElement::loadFile(const std::string& path, bool relativeToGame, std::string& problem) {
+    std::string bytes = readFile(path, relativeToGame);
+    if (bytes.empty()) {
+        problem = "missing or empty";
         return false;
     }
+    scrambleInPlace(bytes);
+    if (!parse(bytes, problem))
+        return false;
     sourcePath = path;
     return true;
 }
@@ -216,6 +258,14 @@ bool DataElement::saveFile(const std::string& path, bool /*unused*/, bool relati
 }
 
 bool DataElement::parse(std::string_view text) {
+    std::string problem;
+    if (parse(text, problem))
+        return true;
+    std::cout << problem;
+    return false;
+}
+
+bool DataElement::parse(std::string_view text, std::string& problem) {
     enum class Mode { Marker, Name, Key, Value };
     Mode mode = Mode::Marker;
     bool inHeader = false;
@@ -224,28 +274,31 @@ bool DataElement::parse(std::string_view text) {
     std::size_t markerSize = 0;
     std::string nameText, key, value;
 
-    const auto fail = [](const char* message) {
-        std::cout << message;
+    const auto fail = [&problem](const char* message) {
+        problem = message;
         return false;
-    };
-    // The end of the run of non-delimiter bytes that starts at `i`.
-    const auto runEnd = [&text](std::size_t i) {
-        while (i < text.size() && !delimiterAt(text, i))
-            ++i;
-        return i;
     };
 
     std::size_t i = 0;
     while (i < text.size()) {
         switch (mode) {
         case Mode::Marker: {
-            if (delimiterAt(text, i) && markerSize < kMarkerSize) {
-                marker[markerSize++] = text[i++];
-                break;
+            DataKeyword keyword = DataKeywordUnknown;
+            if (markerSize == 0 && i + kMarkerSize < text.size())
+                keyword = classifyDataKeyword(text.data() + i, kMarkerSize);
+            if (keyword != DataKeywordUnknown) {
+                // A whole marker with data after it, taken in one step: the same as collecting
+                // its five bytes and acting on them at the next byte.
+                i += kMarkerSize;
+            } else {
+                if (delimiterAt(text, i) && markerSize < kMarkerSize) {
+                    marker[markerSize++] = text[i++];
+                    break;
+                }
+                // The byte at i is looked at again once the collected marker is acted upon.
+                keyword = classifyDataKeyword(marker, markerSize);
+                markerSize = 0;
             }
-            // The byte at i is looked at again once the collected marker is acted upon.
-            const DataKeyword keyword = classifyDataKeyword(marker, markerSize);
-            markerSize = 0;
             switch (keyword) {
             case DataKeywordOpen:
                 if (inHeader)
@@ -289,7 +342,7 @@ bool DataElement::parse(std::string_view text) {
             break;
         }
         case Mode::Name: {
-            const std::size_t end = runEnd(i);
+            const std::size_t end = runEnd(text, i);
             nameText.append(text, i, end - i);
             i = end;
             if (i < text.size()) {
@@ -307,7 +360,7 @@ bool DataElement::parse(std::string_view text) {
         case Mode::Key:
         case Mode::Value: {
             std::string& buffer = mode == Mode::Key ? key : value;
-            const std::size_t end = runEnd(i);
+            const std::size_t end = runEnd(text, i);
             buffer.append(text, i, end - i);
             i = end;
             if (i < text.size())
@@ -316,8 +369,14 @@ bool DataElement::parse(std::string_view text) {
         }
         }
     }
-    // A marker still collected at the end (the last End of a good file) is not acted upon,
-    // and a name still being read is dropped.
+    // A good file ends on the End of its last top-level element, still collected here. Data
+    // that stops anywhere else was cut short: its open elements would read as whole ones (a
+    // level with one wall row, a save without its progress).
+    const bool endsOnEnd = mode == Mode::Marker && classifyDataKeyword(marker, markerSize) == DataKeywordEnd;
+    if (endsOnEnd && current != this && current->parent)
+        current = current->parent;
+    if (!endsOnEnd || current != this)
+        return fail("Corrupt Data! The data ends inside an element!\n");
     return true;
 }
 

@@ -187,6 +187,9 @@ void Player::onKey(Event event) {
     }
     if (event.key.status != KeyReleased)
         return;
+    // Ctrl+Z pages the open debug console; it used to undo a move as well.
+    if (gEngine && gEngine->debugConsoleClaimsKey(code))
+        return;
     if (code == 'C') {
         if (gInput.isHeld('N') && gEngine && gEngine->mCheats)
             mNoClip = !mNoClip;

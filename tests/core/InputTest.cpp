@@ -146,6 +146,11 @@ TEST_P(PointerToWorld, RemovesTheLetterboxAndCentresTheVirtualScreen) {
     Vector2 world = gInput.getMouseWorldPosition();
     EXPECT_NEAR(world.x, c.worldX, 1e-3);
     EXPECT_NEAR(world.y, c.worldY, 1e-3);
+    // And back: the input recorder puts a recorded click where it was made.
+    gInput.mPointer = Vector2();
+    gInput.setMouseWorldPosition(Vector2(c.worldX, c.worldY));
+    EXPECT_NEAR(gInput.mPointer.x, c.pointerX, 1e-3);
+    EXPECT_NEAR(gInput.mPointer.y, c.pointerY, 1e-3);
     engine.mWindow = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Input.h"
 #include "data/ArcText.h"
+#include "data/GlobalData.h"
 #include "data/ObjectReader.h"
 #include "gameplay/Box.h"
 #include "gameplay/Door.h"
@@ -162,6 +163,29 @@ std::string readTextFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void loadShippedGlobals(const std::string& fileName, const std::map<std::string, std::string>& overrides) {
+    DataElement root;
+    std::string error;
+    ASSERT_TRUE(textToArc(readTextFile(std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/" + fileName), root,
+                          error))
+        << error;
+    for (const auto& [name, value] : overrides) {
+        DataElement* element = root.createChild();
+        element->name = name;
+        element->setParam("value", value);
+    }
+    TempDir dir;
+    ASSERT_TRUE(root.saveFile(dir.file(fileName + ".arc"), false));
+    // The packed file's path is absolute: no game folder goes in front of it.
+    const std::string gameDir = gEngine ? gEngine->mGameDir : std::string();
+    if (gEngine)
+        gEngine->mGameDir.clear();
+    const bool loaded = loadGlobalData(dir.file(fileName + ".arc"));
+    if (gEngine)
+        gEngine->mGameDir = gameDir;
+    ASSERT_TRUE(loaded);
 }
 
 void LevelFixture::TearDown() {

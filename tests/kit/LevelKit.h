@@ -5,6 +5,7 @@
 #pragma once
 #include "kit/SceneKit.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ DataElement levelElementFromMap(std::string_view map);
 GridScene* readLevel(const DataElement& sceneElement);
 GridScene* readLevelText(std::string_view text);
 std::string readTextFile(const std::string& path);
+// A tunables text of assets/data/globals (such as "scenery.txt") and then the overrides, loaded
+// into GlobalData as the game loads its packed file.
+void loadShippedGlobals(const std::string& fileName, const std::map<std::string, std::string>& overrides = {});
 
 // Move letters: 'R', 'L', 'U', 'D'; 'Z' undoes; anything else is skipped.
 class LevelFixture : public SceneFixture {
