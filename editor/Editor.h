@@ -168,6 +168,9 @@ public:
     std::string entityListCaption(const Entity& entity) const;
 
     // Handlers of the windows' widgets.
+    // A middle click on a property box pushes the archetype's value onto its instances; false
+    // for any other event.
+    bool revertOnMiddleClick(Event event);
     void onPropertyEdited(Event event);
     void onVectorComponentEdited(Event event);
     void onColorComponentEdited(Event event);

@@ -141,17 +141,17 @@ void Editor::saveArchetype(Event event) {
         return;
     }
     DataElement* archetype = findArchetype(name);
-    if (archetype) {
+    const bool fresh = !archetype;
+    if (fresh) {
+        archetype = mArchetypeLibrary.createChild();
+        mCurrentArchetype = archetype;
+    } else {
         // Replaced whole: the selection's class too (the old class was kept before, so the
         // archetype went on placing entities of a class the designer had replaced).
         archetype->clearChildren();
         archetype->params.clear();
-        serializeObject(*archetype, mSelectedEntity->getProperties(), *mSelectedEntity, name.c_str());
-    } else {
-        archetype = mArchetypeLibrary.createChild();
-        serializeObject(*archetype, mSelectedEntity->getProperties(), *mSelectedEntity, name.c_str());
-        mCurrentArchetype = archetype;
     }
+    serializeObject(*archetype, mSelectedEntity->getProperties(), *mSelectedEntity, name.c_str());
     archetype->params.erase("index");
     saveArchetypeFile(*archetype);
     buildEntityMenu();

@@ -338,16 +338,21 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
     return built;
 }
 
+bool Editor::revertOnMiddleClick(Event event) {
+    if (event.uiTextBox.code != 4 || !event.uiTextBox.focused || !mSelectedEntity)
+        return false;
+    if (const DataElement* archetype = archetypeFor(mSelectedEntity->id))
+        revertPropertyForArchetype(*archetype, event.uiTextBox.sender->mName);
+    mTextBoxFocused = false;
+    mFocusedTextBox = nullptr;
+    return true;
+}
+
 void Editor::onPropertyEdited(Event event) {
     UITextBox* box = event.uiTextBox.sender;
     const bool focused = event.uiTextBox.focused != 0;
-    if (event.uiTextBox.code == 4 && focused && mSelectedEntity) {
-        if (const DataElement* archetype = archetypeFor(mSelectedEntity->id))
-            revertPropertyForArchetype(*archetype, box->mName);
-        mTextBoxFocused = false;
-        mFocusedTextBox = nullptr;
+    if (revertOnMiddleClick(event))
         return;
-    }
     if (focused || !mSelectedEntity)
         return;
     pushUndo({mSelectedEntity}, UndoModified);
@@ -424,13 +429,8 @@ std::size_t componentOf(const PropertyEntry& entry, char last) {
 void Editor::onVectorComponentEdited(Event event) {
     UITextBox* box = event.uiTextBox.sender;
     const bool focused = event.uiTextBox.focused != 0;
-    if (event.uiTextBox.code == 4 && focused && mSelectedEntity) {
-        if (const DataElement* archetype = archetypeFor(mSelectedEntity->id))
-            revertPropertyForArchetype(*archetype, box->mName);
-        mTextBoxFocused = false;
-        mFocusedTextBox = nullptr;
+    if (revertOnMiddleClick(event))
         return;
-    }
     Serializable* target = propertyTarget();
     const std::string key = box->mName;
     if (focused || !target || key.size() < 3)

@@ -14,18 +14,6 @@ using editortest::EditorFixture;
 
 namespace {
 
-// Places an instance of the named library archetype at a world point, as the palette does.
-Entity* placeArchetype(Editor& editor, const std::string& name, Vector2 at) {
-    DataElement* archetype = editor.findArchetype(name);
-    EXPECT_NE(archetype, nullptr) << name;
-    if (!archetype)
-        return nullptr;
-    editor.cameraPos = at;
-    Entity* made = editor.spawnFromArchetype(*archetype, false, false);
-    editor.cameraPos = Vector2();
-    return made;
-}
-
 std::set<std::int32_t> idsOf(const std::vector<Entity*>& entities) {
     std::set<std::int32_t> ids;
     for (Entity* entity : entities)
@@ -34,8 +22,8 @@ std::set<std::int32_t> idsOf(const std::vector<Entity*>& entities) {
 }
 
 TEST_F(EditorFixture, ALevelSavedAndLoadedBackWritesTheSameText) {
-    placeArchetype(*editor, "Player", Vector2(-200.0f, 0.0f));
-    placeArchetype(*editor, "Box", Vector2(-100.0f, 0.0f));
+    placeArchetype("Player", Vector2(-200.0f, 0.0f));
+    placeArchetype("Box", Vector2(-100.0f, 0.0f));
     Entity* unlinked = place(300.0f, 100.0f);
     ASSERT_TRUE(editor->saveLevel("roundtrip"));
     EXPECT_EQ(status(), "roundtrip saved.");
@@ -55,8 +43,8 @@ TEST_F(EditorFixture, ALevelSavedAndLoadedBackWritesTheSameText) {
 }
 
 TEST_F(EditorFixture, ALoadThatFailsLeavesTheLevelAndItsIdsAlone) {
-    Entity* a = placeArchetype(*editor, "Box", Vector2(0.0f, 0.0f));
-    Entity* b = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
+    Entity* a = placeArchetype("Box", Vector2(0.0f, 0.0f));
+    Entity* b = placeArchetype("Box", Vector2(100.0f, 0.0f));
     GridScene* scene = editor->mEditedScene;
     DataElement wrong;
     DataElement* box = wrong.createChild();
@@ -72,7 +60,7 @@ TEST_F(EditorFixture, ALoadThatFailsLeavesTheLevelAndItsIdsAlone) {
         EXPECT_EQ(editor->mEntities[0], a);
         EXPECT_EQ(editor->mEditedScene, scene) << "the edited scene stays (the autosave writes it)";
     }
-    Entity* c = placeArchetype(*editor, "Box", Vector2(200.0f, 0.0f));
+    Entity* c = placeArchetype("Box", Vector2(200.0f, 0.0f));
     EXPECT_EQ(idsOf(editor->mEntities).size(), 3u) << "a new id never repeats one still in the level";
     EXPECT_NE(c->id, a->id);
     EXPECT_NE(c->id, b->id);
@@ -81,7 +69,7 @@ TEST_F(EditorFixture, ALoadThatFailsLeavesTheLevelAndItsIdsAlone) {
 TEST_F(EditorFixture, LoadNewAndPlayAskFirstAndConfirmOnlyWithinFiveSeconds) {
     UIButton* newButton = child<UIButton>(editor->mGlobalMenuWindow, "NewBtn");
     ASSERT_NE(newButton, nullptr);
-    placeArchetype(*editor, "Box", Vector2());
+    placeArchetype("Box", Vector2());
     editor->mClock = 100.0f;
     editor->onNewClicked(released(newButton));
     EXPECT_EQ(status(), "Are you sure? Press New again to confirm");
@@ -114,7 +102,7 @@ TEST_F(EditorFixture, LoadNewAndPlayAskFirstAndConfirmOnlyWithinFiveSeconds) {
 }
 
 TEST_F(EditorFixture, NamesThatWouldLeaveTheirFolderAreRefusedAndNothingIsWritten) {
-    Entity* a = placeArchetype(*editor, "Box", Vector2());
+    Entity* a = placeArchetype("Box", Vector2());
     editor->selectEntity(a);
     const std::size_t library = editor->mArchetypeLibrary.children.size();
     const struct {
@@ -150,7 +138,7 @@ TEST_F(EditorFixture, SavesGoToTheGameFolderAndEachSiblingThatExistsAndFailuresA
     namespace fs = std::filesystem;
     fs::create_directories(folder.file("Release/assets/data/levels"));
     fs::create_directories(folder.file("Debug"));  // no levels folder: its write fails
-    placeArchetype(*editor, "Box", Vector2());
+    placeArchetype("Box", Vector2());
     EXPECT_FALSE(editor->saveLevel("both"));
     EXPECT_TRUE(gameFileExists("assets/data/levels/both.arc"));
     EXPECT_TRUE(fs::exists(folder.file("Release/assets/data/levels/both.arc")));
@@ -163,7 +151,7 @@ TEST_F(EditorFixture, SavesGoToTheGameFolderAndEachSiblingThatExistsAndFailuresA
 
 TEST_F(EditorFixture, AutosaveWritesTheLevelButNeverAnEmptyOneOverIt) {
     editor->mSaveNameBox->setText("");
-    placeArchetype(*editor, "Box", Vector2());
+    placeArchetype("Box", Vector2());
     editor->mAutosaveTimer = 119.99f;
     frame(0.1);
     ASSERT_TRUE(gameFileExists("assets/data/levels/autosave.arc"));
@@ -176,7 +164,7 @@ TEST_F(EditorFixture, AutosaveWritesTheLevelButNeverAnEmptyOneOverIt) {
 }
 
 TEST_F(EditorFixture, CtrlSSavesUnderTheSaveBoxNameEvenWhileTyping) {
-    placeArchetype(*editor, "Box", Vector2());
+    placeArchetype("Box", Vector2());
     editor->mSaveNameBox->setText("typed");
     editor->mTextBoxFocused = true;
     chord(vk::Control, 'S');
@@ -184,8 +172,8 @@ TEST_F(EditorFixture, CtrlSSavesUnderTheSaveBoxNameEvenWhileTyping) {
 }
 
 TEST_F(EditorFixture, ArchetypeSaveReplacesTheOldOneWholeAndDeleteDetachesIt) {
-    Entity* wall = placeArchetype(*editor, "Wall", Vector2(0.0f, 0.0f));
-    Entity* box = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
+    Entity* wall = placeArchetype("Wall", Vector2(0.0f, 0.0f));
+    Entity* box = placeArchetype("Box", Vector2(100.0f, 0.0f));
     DataElement* wallArchetype = editor->findArchetype("Wall");
     const auto position = std::find(editor->mArchetypeLibrary.children.begin(),
                                     editor->mArchetypeLibrary.children.end(), wallArchetype);
@@ -228,7 +216,7 @@ TEST_F(EditorFixture, ArchetypeSaveReplacesTheOldOneWholeAndDeleteDetachesIt) {
 }
 
 TEST_F(EditorFixture, RevertKeepsIdPositionAndLinkAndUndoesInOneStep) {
-    Entity* box = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
+    Entity* box = placeArchetype("Box", Vector2(100.0f, 0.0f));
     const std::int32_t id = box->id;
     box->position = Vector2(130.0f, 7.0f);
     box->graphic->scale = Vector2(5.0f, 5.0f);
@@ -252,9 +240,9 @@ TEST_F(EditorFixture, RevertKeepsIdPositionAndLinkAndUndoesInOneStep) {
 }
 
 TEST_F(EditorFixture, RevertAllReplacesEveryInstanceAndUndoBringsTheOriginalsBack) {
-    Entity* a = placeArchetype(*editor, "Box", Vector2(0.0f, 0.0f));
-    Entity* b = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
-    Entity* wall = placeArchetype(*editor, "Wall", Vector2(200.0f, 0.0f));
+    Entity* a = placeArchetype("Box", Vector2(0.0f, 0.0f));
+    Entity* b = placeArchetype("Box", Vector2(100.0f, 0.0f));
+    Entity* wall = placeArchetype("Wall", Vector2(200.0f, 0.0f));
     const std::int32_t idA = a->id, idB = b->id;
     a->graphic->scale = Vector2(9.0f, 9.0f);
     editor->mUndoList.clear();
@@ -275,8 +263,8 @@ TEST_F(EditorFixture, RevertAllReplacesEveryInstanceAndUndoBringsTheOriginalsBac
 }
 
 TEST_F(EditorFixture, PropertyRevertCopiesOneValueToEveryLinkedEntity) {
-    Entity* a = placeArchetype(*editor, "Box", Vector2(0.0f, 0.0f));
-    Entity* b = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
+    Entity* a = placeArchetype("Box", Vector2(0.0f, 0.0f));
+    Entity* b = placeArchetype("Box", Vector2(100.0f, 0.0f));
     a->layer = 7;
     b->layer = 8;
     a->position = Vector2(3.0f, 4.0f);
@@ -296,7 +284,7 @@ TEST_F(EditorFixture, PropertyRevertCopiesOneValueToEveryLinkedEntity) {
 TEST_F(EditorFixture, TileArchetypesPlaceAVariantOnlyWithAKeyword) {
     std::set<std::string> placed;
     for (int i = 0; i < 40; ++i)
-        if (Entity* made = placeArchetype(*editor, "FloorTile", Vector2()))
+        if (Entity* made = placeArchetype("FloorTile", Vector2()))
             placed.insert(editor->archetypeFor(made->id)->name);
     EXPECT_EQ(placed, (std::set<std::string>{"FloorTile", "FloorTile_Mirrored", "FloorTile_Turned"}));
 
@@ -314,7 +302,7 @@ TEST_F(EditorFixture, TileArchetypesPlaceAVariantOnlyWithAKeyword) {
     ASSERT_TRUE(globals.saveFile(folder.file("game/zero.arc"), false));
     ASSERT_TRUE(loadGlobalData("zero.arc"));
     for (int i = 0; i < 10; ++i) {
-        Entity* made = placeArchetype(*editor, "Box0", Vector2());
+        Entity* made = placeArchetype("Box0", Vector2());
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(editor->archetypeFor(made->id), zero);
     }
@@ -322,10 +310,10 @@ TEST_F(EditorFixture, TileArchetypesPlaceAVariantOnlyWithAKeyword) {
 }
 
 TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
-    placeArchetype(*editor, "Player", Vector2(-200.0f, 0.0f));
-    placeArchetype(*editor, "Box", Vector2(-100.0f, 0.0f));
-    placeArchetype(*editor, "Hole", Vector2(0.0f, 0.0f));
-    Entity* goal = placeArchetype(*editor, "Goal", Vector2(100.0f, 0.0f));
+    placeArchetype("Player", Vector2(-200.0f, 0.0f));
+    placeArchetype("Box", Vector2(-100.0f, 0.0f));
+    placeArchetype("Hole", Vector2(0.0f, 0.0f));
+    Entity* goal = placeArchetype("Goal", Vector2(100.0f, 0.0f));
     ASSERT_NE(goal, nullptr);
     ASSERT_TRUE(editor->saveLevel("built"));
 
@@ -351,8 +339,8 @@ TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
 }
 
 TEST_F(EditorFixture, PlayRunsTheLevelAndComingBackGivesAnEmptyEditor) {
-    placeArchetype(*editor, "Player", Vector2(-200.0f, 0.0f));
-    placeArchetype(*editor, "Box", Vector2(-100.0f, 0.0f));
+    placeArchetype("Player", Vector2(-200.0f, 0.0f));
+    placeArchetype("Box", Vector2(-100.0f, 0.0f));
     UIButton* play = child<UIButton>(editor->mGlobalMenuWindow, "PlayBtn");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -75,6 +75,25 @@ protected:
         editor->addEntity(entity);
         return entity;
     }
+    // An instance of the named library archetype at a world point, as the palette places it.
+    Entity* placeArchetype(const std::string& name, Vector2 at) {
+        DataElement* archetype = editor->findArchetype(name);
+        EXPECT_NE(archetype, nullptr) << name;
+        if (!archetype)
+            return nullptr;
+        editor->cameraPos = at;
+        Entity* made = editor->spawnFromArchetype(*archetype, false, false);
+        editor->cameraPos = Vector2();
+        return made;
+    }
+    // A radio's selection as the editor's handlers receive it.
+    static Event radioSelected(UIRadioButton* radio) {
+        Event event(EventUIRadioButton);
+        event.uiRadioButton.sender = radio;
+        event.uiRadioButton.code = 1;
+        event.uiRadioButton.selected = 1;
+        return event;
+    }
     // The pointer at a world point of the editor's camera.
     void pointAtWorld(Vector2 world) { pointAt((world - editor->cameraPos) * editor->cameraZoom); }
     // A key with modifiers already down for a frame, as a person presses them.

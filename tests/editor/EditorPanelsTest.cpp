@@ -11,16 +11,6 @@ using editortest::EditorFixture;
 
 namespace {
 
-Entity* placeArchetype(Editor& editor, const std::string& name, Vector2 at) {
-    DataElement* archetype = editor.findArchetype(name);
-    if (!archetype)
-        return nullptr;
-    editor.cameraPos = at;
-    Entity* made = editor.spawnFromArchetype(*archetype, false, false);
-    editor.cameraPos = Vector2();
-    return made;
-}
-
 // A box's commit with Enter, as the box announces it.
 void commit(UITextBox& box, const std::string& text) {
     box.setText(text);
@@ -61,7 +51,7 @@ TEST(EditorTextForms, NumbersShowAndReadAsThePanelWritesThem) {
 }
 
 TEST_F(EditorFixture, PropertyRowsShowTheirValuesAndWriteBackWithUndo) {
-    Entity* box = placeArchetype(*editor, "Box", Vector2(100.0f, 0.0f));
+    Entity* box = placeArchetype("Box", Vector2(100.0f, 0.0f));
     ASSERT_NE(box, nullptr);
     box->position = Vector2(12.345678f, 1.0f);
     editor->selectEntity(box);
@@ -120,17 +110,13 @@ TEST_F(EditorFixture, PropertyRowsShowTheirValuesAndWriteBackWithUndo) {
                                                                  radio->getValue() == "0")
             visibleNo = radio;
     ASSERT_NE(visibleNo, nullptr);
-    Event selected(EventUIRadioButton);
-    selected.uiRadioButton.sender = visibleNo;
-    selected.uiRadioButton.code = 1;
-    selected.uiRadioButton.selected = 1;
-    editor->onBoolPropertyRadio(selected);
+    editor->onBoolPropertyRadio(radioSelected(visibleNo));
     EXPECT_FALSE(back->isVisible);
     EXPECT_EQ(editor->mUndoList.size(), 1u);
 }
 
 TEST_F(EditorFixture, ALayerAboveTheHighestIsFiledAndStoredAlike) {
-    Entity* box = placeArchetype(*editor, "Box", Vector2());
+    Entity* box = placeArchetype("Box", Vector2());
     editor->maxLayer = 5;
     editor->selectEntity(box);
     commit(*child<UITextBox>(editor->mObjPropertiesWindow, "layer"), "7");
@@ -185,8 +171,8 @@ TEST_F(EditorFixture, PaletteShows36APageAndPagesOnlyWhereThereAreMore) {
 }
 
 TEST_F(EditorFixture, EntityListCaptionsSelectionAndShiftRules) {
-    Entity* a = placeArchetype(*editor, "Box", Vector2(0.0f, 0.0f));
-    Entity* b = placeArchetype(*editor, "Wall", Vector2(100.0f, 0.0f));
+    Entity* a = placeArchetype("Box", Vector2(0.0f, 0.0f));
+    Entity* b = placeArchetype("Wall", Vector2(100.0f, 0.0f));
     Entity* c = place(200.0f, 0.0f);
     EXPECT_EQ(editor->entityListCaption(*a), "Box " + std::to_string(a->id));
     EXPECT_EQ(editor->entityListCaption(*c), "class Entity " + std::to_string(c->id));
@@ -214,7 +200,7 @@ TEST_F(EditorFixture, EntityListCaptionsSelectionAndShiftRules) {
 }
 
 TEST_F(EditorFixture, FocusStaysWithTheBoxThatHoldsItAndLeavesWithARebuild) {
-    Entity* box = placeArchetype(*editor, "Box", Vector2());
+    Entity* box = placeArchetype("Box", Vector2());
     editor->selectEntity(box);
     UITextBox* name = editor->mArchetypeNameBox;
     UITextBox* save = editor->mSaveNameBox;
@@ -292,14 +278,9 @@ TEST_F(EditorFixture, SnapRadiosSwitchSnapping) {
             (radio->getValue() == "0" ? off : on) = radio;
     ASSERT_TRUE(off && on);
     EXPECT_TRUE(on->mSelected);
-    Event event(EventUIRadioButton);
-    event.uiRadioButton.sender = off;
-    event.uiRadioButton.code = 1;
-    event.uiRadioButton.selected = 1;
-    editor->onSnapRadio(event);
+    editor->onSnapRadio(radioSelected(off));
     EXPECT_FALSE(editor->mSnapping);
-    event.uiRadioButton.sender = on;
-    editor->onSnapRadio(event);
+    editor->onSnapRadio(radioSelected(on));
     EXPECT_TRUE(editor->mSnapping);
 }
 
