@@ -148,6 +148,9 @@ public:
     const DataElement* archetypeFor(std::int32_t id) const;
     // The first archetype of the library with that name, or null.
     DataElement* findArchetype(const std::string& name) const;
+    // The archetype-name box's text, when there is a box and a primary selection and the name
+    // is not refused (then the status line says so).
+    bool archetypeNameInBox(const char* refusal, std::string& name);
     void saveArchetype(Event event);
     void deleteNamedArchetype();
     void revertSelectionToArchetype();

@@ -132,14 +132,20 @@ Entity* Editor::spawnFromArchetype(const DataElement& element, bool atCursor, bo
     return entity;
 }
 
+bool Editor::archetypeNameInBox(const char* refusal, std::string& name) {
+    if (!mArchetypeNameBox || !mSelectedEntity)
+        return false;
+    name = mArchetypeNameBox->getText();
+    if (isSafeEditorName(name))
+        return true;
+    refuseName(refusal);
+    return false;
+}
+
 void Editor::saveArchetype(Event event) {
-    if (event.uiButton.pressed || !mArchetypeNameBox || !mSelectedEntity)
+    std::string name;
+    if (event.uiButton.pressed || !archetypeNameInBox("Archetype not saved", name))
         return;
-    const std::string name = mArchetypeNameBox->getText();
-    if (!isSafeEditorName(name)) {
-        refuseName("Archetype not saved");
-        return;
-    }
     DataElement* archetype = findArchetype(name);
     const bool fresh = !archetype;
     if (fresh) {
@@ -160,13 +166,9 @@ void Editor::saveArchetype(Event event) {
 }
 
 void Editor::deleteNamedArchetype() {
-    if (!mArchetypeNameBox || !mSelectedEntity)
+    std::string name;
+    if (!archetypeNameInBox("Archetype not deleted", name))
         return;
-    const std::string name = mArchetypeNameBox->getText();
-    if (!isSafeEditorName(name)) {
-        refuseName("Archetype not deleted");
-        return;
-    }
     DataElement* archetype = findArchetype(name);
     if (!archetype) {
         showMessage("Archetype " + name + " not found.");
