@@ -8,6 +8,7 @@
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
 #include "gameplay/GridScene.h"
+#include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -155,6 +156,8 @@ Editor::~Editor() {
             gEngine->mSceneBeforeEditor = nullptr;
     }
     delete mPlayScene;
+    delete mAnimImageSprite;
+    delete mAnimPreviewSprite;
     delete mClipboard;
     delete mGridOverlay;
     delete mBoxSprite;
@@ -460,6 +463,15 @@ void Editor::update() {
         mCameraText->setText(cameraReadout(cameraPos, cameraZoom));
     if (!mSnapping)
         mDragAnchor = cursorWorldPosition();
+    if (mAnimPanelDirty && mAnimEditorWindow.isVisible)
+        buildAnimationMetadataPanel();
+    // A click on the preview goes back to the still image.
+    if (mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite && gInput.isHeld(vk::LeftButton)) {
+        const Vector2 pointer = gInput.getMouseWorldPosition();
+        const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
+        if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
+            mAnimPreviewShown = false;
+    }
     for (UIWindow* window : windows())
         window->update();
     if (mBoxSelecting)
@@ -489,6 +501,13 @@ void Editor::render() {
     for (UIWindow* window : drawOrder())
         if (window->isVisible)
             window->draw();
+    if (mAnimEditorWindow.isVisible) {
+        Sprite* shown = mAnimPreviewShown && mAnimPreviewSprite ? mAnimPreviewSprite : mAnimImageSprite;
+        if (shown) {
+            shown->update();
+            shown->draw();
+        }
+    }
 }
 
 void Editor::drawGridOverlay() {

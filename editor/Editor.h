@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class AnimatedSprite;
 class Entity;
 class GridScene;
 struct PropertyEntry;
@@ -39,6 +40,11 @@ bool isSafeAssetPath(const std::string& path);
 // member (the number at the start of the text; a text that does not read leaves the member).
 void showPropertyInTextBox(const PropertyEntry& entry, Serializable& object, UITextBox& box);
 bool setPropertyFromString(Serializable& object, const PropertyEntry& entry, const std::string& text);
+// A sheet's frame list as the animation panel reads it: numbers and ranges A-B (A up to, not
+// including, B, either way) split at commas and blanks; false when a number does not read.
+bool parseAnimationFrames(const std::string& text, std::vector<std::uint32_t>& frames);
+// The next free animation name: "a" ... "y", then "za" ... "zy", "zza" ...
+std::string nextAnimationName(const DataElement& metadata);
 // A float's decimal text with six places, cut `places` places after the point (12.345678 with
 // two places gives 12.34).
 std::string cutDecimals(float value, int places);
@@ -157,6 +163,30 @@ public:
     void revertAllOfArchetype(const DataElement& archetype);
     void revertPropertyForArchetype(const DataElement& archetype, const std::string& key);
 
+    // A file dropped on the window (its path from its last "assets/" on): an image for the
+    // animation panel or the selection's graphic, a shader half for the selection's sprite, or a
+    // path typed into the focused text box.
+    void onFileDropped(const std::string& path);
+    // Replaces the primary selection's graphic by one over the image (kept plain properties, the
+    // width fitted to the image unless Shift is held); false when nothing fits the selection.
+    bool replaceSelectionGraphic(const std::string& path);
+
+    // The animation panel (its window is the Anim Editor).
+    void buildAnimationMetadataPanel();
+    // The first animation of the metadata with that name, or null.
+    DataElement* findAnimation(const std::string& name) const;
+    void onAnimPanelClose(Event event);
+    void onAnimPanelSave(Event event);
+    void onAnimPanelNewAnimation(Event event);
+    void onAnimPanelPreview(Event event);
+    void onAnimPanelDelete(Event event);
+    void onAnimPanelGridEdited(Event event);
+    void onAnimPanelRename(Event event);
+    void onAnimPanelFramesEdited(Event event);
+    void onAnimPanelFramerateEdited(Event event);
+    void onAnimPanelLoopRadio(Event event);
+    void onAnimPanelInterruptRadio(Event event);
+
     // Window contents.
     void buildMenuBar();
     void buildGlobalMenu();
@@ -262,6 +292,14 @@ public:
     std::int32_t mEntityListPage = 0;
     std::int32_t mPropertyPage = 0;
     PropertyMode mPropertyMode = PropertyModeEntity;
+    // The animation panel: the sheet metadata being edited, the dropped image and the preview.
+    DataElement mAnimMetadata;
+    Sprite* mAnimImageSprite = nullptr;           // owned
+    AnimatedSprite* mAnimPreviewSprite = nullptr; // owned
+    std::string mAnimImagePath;
+    bool mAnimPanelDirty = false;
+    bool mAnimImageChanged = false;
+    bool mAnimPreviewShown = false;
     GridScene* mPlayScene = nullptr;     // owned: the latest play-test
 
 private:
@@ -275,7 +313,7 @@ private:
     // Saves `document` as `relative` in the game folder and in each sibling build folder (in the
     // given order) that exists; the paths whose write failed.
     std::vector<std::string> writeToAssetFolders(const DataElement& document, const std::string& relative,
-                                                 const std::array<const char*, 4>& folders);
+                                                 const std::vector<const char*>& folders);
     // "name saved." or "Failed to save name: " and the failed paths.
     void reportWrites(const std::string& name, const std::vector<std::string>& failed);
     // The entity the panel edits in the current mode (the selection or its graphic), or null.

@@ -20,7 +20,7 @@
 namespace {
 
 // The sibling build folders, in the order archetypes are written to them.
-constexpr std::array<const char*, 4> kArchetypeFolders{"Debug", "Editor", "Release", "Quillrun"};
+const std::vector<const char*> kArchetypeFolders{"Debug", "Editor", "Release", "Quillrun"};
 const char* const kLibraryFile = "assets/data/archetypes/Archetypes.arc";
 
 // The editor's own draw, never seeded, so a run repeats the same tile variants.

@@ -17,7 +17,7 @@
 namespace {
 
 // The sibling build folders, in the order levels are written to them.
-constexpr std::array<const char*, 4> kLevelFolders{"Debug", "Release", "Editor", "Quillrun"};
+const std::vector<const char*> kLevelFolders{"Debug", "Release", "Editor", "Quillrun"};
 constexpr float kConfirmWindow = 5.0f;
 
 bool isControl(unsigned char c) {
@@ -59,7 +59,7 @@ void Editor::refuseName(const std::string& what) {
 }
 
 std::vector<std::string> Editor::writeToAssetFolders(const DataElement& document, const std::string& relative,
-                                                     const std::array<const char*, 4>& folders) {
+                                                     const std::vector<const char*>& folders) {
     std::vector<std::string> failed;
     if (!document.saveFile(relative, true))
         failed.push_back(relative);

@@ -176,6 +176,7 @@ void Editor::onAnimEditorClicked(Event event) {
         return;
     mAnimEditorWindow.isVisible = !mAnimEditorWindow.isVisible;
     mSceneSettingsWindow.isVisible = false;
+    buildAnimationMetadataPanel();
 }
 
 void Editor::onRevertUiPos(Event event) {
