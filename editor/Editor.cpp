@@ -269,9 +269,13 @@ void Editor::onKeyEvent(Event event) {
     const bool mouse = code == vk::LeftButton || code == vk::RightButton || code == 4;
 
     if (status == KeyPressed) {
-        if (code == kKeyF2 && !ctrl)
+        if (code == kKeyF2 && ctrl)
+            relinkFloorArchetypes();
+        else if (code == kKeyF2)
             toggleVisible(mGlobalMenuWindow);
-        else if (code == kKeyF3 && !ctrl)
+        else if (code == kKeyF3 && ctrl)
+            deleteAllFences();
+        else if (code == kKeyF3)
             toggleVisible(mEntityMenuWindow);
         else if (code == kKeyF4)
             toggleVisible(mMenuBarWindow);
@@ -392,6 +396,8 @@ void Editor::onMouseButton(Event event) {
             return;
         if (mCurrentArchetype && !(ctrl && mSnapping))
             spawnFromArchetype(*mCurrentArchetype, true, false);
+        else if (ctrl && mSnapping)
+            autoFence();
     } else if (code == 4 && ctrl) {
         if (UITextBox* focused = UITextBox::focusedBox())
             focused->unfocus();

@@ -36,6 +36,26 @@ bool isSafeEditorName(const std::string& name);
 // not empty, without "\", ".." or a control character.
 bool isSafeAssetPath(const std::string& path);
 
+// What the auto-fencer sees around a grid point: tiles in the 3 x 3 cells around it (column 0
+// left, 1 the point's, 2 right; row 0 below, 1 the point's, 2 above), fences below and above it
+// in its column, and the archetype names of the fences on the point.
+struct FenceNeighbourhood {
+    bool tile[3][3] = {};
+    bool fenceBelow = false;
+    bool fenceAbove = false;
+    std::vector<std::string> fencesHere;
+};
+// One platform piece of a fence: the image kind ("Editor_AutoFencer_Platform_" + kind), one
+// cell down or on the point, mirrored in x or y.
+struct FencePiece {
+    const char* kind;
+    bool down;
+    bool reflectX;
+    bool reflectY;
+};
+// The first of the auto-fencer's 24 rules that fits (its kind), with its pieces; null when none.
+const char* chooseFenceRule(const FenceNeighbourhood& around, std::vector<FencePiece>& pieces);
+
 // The property-panel text forms: numbers as the panel shows them, and the parse back into the
 // member (the number at the start of the text; a text that does not read leaves the member).
 void showPropertyInTextBox(const PropertyEntry& entry, Serializable& object, UITextBox& box);
@@ -170,6 +190,12 @@ public:
     // Replaces the primary selection's graphic by one over the image (kept plain properties, the
     // width fitted to the image unless Shift is held); false when nothing fits the selection.
     bool replaceSelectionGraphic(const std::string& path);
+
+    // The auto-fencer (Ctrl+right click) and its whole-level commands (Ctrl+F2, Ctrl+F3).
+    FenceNeighbourhood fenceNeighbourhood(Vector2 point) const;
+    void autoFence();
+    void relinkFloorArchetypes();
+    void deleteAllFences();
 
     // The animation panel (its window is the Anim Editor).
     void buildAnimationMetadataPanel();
