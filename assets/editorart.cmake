@@ -5,6 +5,7 @@ foreach(_name UI_Button UI_RadioButton UI_Textbox UI_Background GridOverlay Fenc
         Platform_Side Platform_Corner)
     list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/editor/${_name}.png)
 endforeach()
+list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/explosion.png)
 add_custom_command(OUTPUT ${_editorart_outputs}
     COMMAND $<TARGET_FILE:fernwick-editorart> ${FERNWICK_GAME_ASSETS}
     DEPENDS fernwick-editorart

@@ -96,6 +96,26 @@ void platformEdge(Frame& f, bool top, bool left) {
     }
 }
 
+bool explosionSheet(const std::string& path);
+
+// The test scene's explosion: 24 cells (6 x 4) of a flash that swells into a ring and fades.
+void explosion(Frame& f, int cell) {
+    const float c = f.width() * 0.5f;
+    const float t = static_cast<float>(cell) / 23.0f;
+    const float outer = 6.0f + t * (c - 8.0f);
+    f.circle(c, c, outer, alpha(kOrange, 1.0f - t));
+    f.circle(c, c, outer * (0.2f + 0.6f * t), alpha(kYellow, 1.0f - t));
+}
+
+bool explosionSheet(const std::string& path) {
+    Raster raster(6 * 64, 4 * 64);
+    for (int i = 0; i < 24; ++i) {
+        Frame f(raster, i % 6, i / 6, 64, 64);
+        explosion(f, i);
+    }
+    return raster.savePng(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +134,7 @@ int main(int argc, char** argv) {
     ok = ok && sheet(dir + "Platform_Top.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, true, false); });
     ok = ok && sheet(dir + "Platform_Side.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, false, true); });
     ok = ok && sheet(dir + "Platform_Corner.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, true, true); });
+    ok = ok && explosionSheet(std::string(argv[1]) + "/sprites/explosion.png");
     if (!ok) {
         std::fprintf(stderr, "fernwick-editorart: could not write into %s\n", dir.c_str());
         return 1;
