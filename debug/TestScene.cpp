@@ -35,6 +35,11 @@ float scaledFrameTime() {
 TestScene::TestScene() = default;
 
 TestScene::~TestScene() {
+    if (isCurrent())
+        exit();
+    Scene::clear();
+    for (Entity* entity : mOwnedEntities)
+        delete entity;
     delete mLoadedScene;
     if (!gEngine || (gEngine->mCurrentScene != mNextTestScene && gEngine->mNextScene != mNextTestScene))
         delete mNextTestScene;
@@ -61,6 +66,8 @@ const char* TestScene::className() const {
 
 void TestScene::postLoad() {
     initialize();
+    // The entities its data made are the scene's own (nothing else frees them).
+    mOwnedEntities.insert(mOwnedEntities.end(), mEntities.begin(), mEntities.end());
     Scene::postLoad();
 }
 

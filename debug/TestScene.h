@@ -17,8 +17,8 @@ public:
     static constexpr const char* kClassName = "TestScene";
 
     TestScene();
-    // Deletes the scene read from "assets/data/GridScene.arc" and a scene the player's F6 made
-    // that is no longer shown.
+    // Deletes the entities its data made, the scene read from "assets/data/GridScene.arc" and a
+    // scene the player's F6 made that is no longer shown.
     ~TestScene() override;
 
     // The Scene rows, then "grid".
@@ -40,6 +40,9 @@ public:
     Grid grid;
     Scene* mLoadedScene = nullptr;  // owned; never entered or drawn
     Scene* mNextTestScene = nullptr;  // owned: the scene the player's F6 built and requested
+
+private:
+    std::vector<Entity*> mOwnedEntities;
 };
 
 class TestPlayer : public Entity {
