@@ -16,6 +16,7 @@
 #include "platform/Keys.h"
 #include "scene/Entity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,8 @@ Editor::Editor()
         std::printf("assets/data/archetypes/GridScene.arc is missing or holds no level scene\n");
         mEditedScene = new GridScene();
     }
+    // The level's back layers (floors at 109) were never drawn above the editor's own highest.
+    maxLayer = std::max(maxLayer, mEditedScene->maxLayer);
 
     mGridOverlay = new Sprite(getDataTexture(getGlobal("GridOverlay", "0"), false), SquareMesh, basicShader);
     mGridOverlay->scale = Vector2(static_cast<float>(mGridWidth), static_cast<float>(mGridHeight));

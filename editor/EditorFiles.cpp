@@ -12,6 +12,7 @@
 #include "gameplay/GridScene.h"
 #include "scene/Entity.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -140,6 +141,7 @@ bool Editor::loadLevel(const std::string& path) {
     clearLevel();
     delete mEditedScene;
     mEditedScene = scene;
+    maxLayer = std::max(maxLayer, scene->maxLayer);
     for (DataElement* element : entities.children) {
         auto* entity = dynamic_cast<Entity*>(createEntityFromNode(*element));
         if (!entity) {
