@@ -18,7 +18,17 @@ void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
+void Engine::endPauseForLevelLoad() {
+    if (!mPaused)
+        return;
+    mPaused = false;
+    Event event(EventPause);
+    event.pause.paused = 0;
+    announce(event);
+}
+
 void Engine::loadLevel(const std::string& name) {
+    endPauseForLevelLoad();
     // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.

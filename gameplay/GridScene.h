@@ -80,6 +80,10 @@ public:
     // Opens or closes the hint window (Escape closes it before it can pause).
     void toggleHintMenu();
     bool isHintMenuVisible() const { return mHud.isHintMenuVisible(); }
+    // Escape: closes the hint window when it is open.
+    bool closeHintWindow() override;
+    // Escape pauses while the level-complete window is hidden and the HUD is enabled.
+    bool allowsEscapePause() const override;
     // Whether a mover claimed the cell in this frame (approximate comparison).
     bool isCellClaimed(Vector2 cell) const;
 

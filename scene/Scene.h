@@ -69,6 +69,12 @@ public:
     // Immediate: out of the lists, then unregisterFromScene, stop when current; not deleted.
     virtual void removeEntity(Entity* entity);
 
+    // Escape while the scene is current and the game is not paused: first an open hint window
+    // closes (true when one did), else the game pauses when the scene allows it. Only a level
+    // has either, so the engine need not know the level's class.
+    virtual bool closeHintWindow() { return false; }
+    virtual bool allowsEscapePause() const { return false; }
+
     // The scene's grid when it has one (grid entities ask it for their cells).
     virtual Grid* getGrid() { return nullptr; }
     // The entities a grid entity's cell query looks through (the level's per-frame copy).
@@ -98,6 +104,9 @@ public:
     std::string mSourcePath;
     DataElement mSourceElement;           // the element the scene was read from
     std::string mPortalSoundName;         // the level's portal sound file
+    // While set, entities added to the current scene are not started: a caller that adds a whole
+    // level at once starts them afterwards in list order, as entering does.
+    bool mHoldStarts = false;
 
 private:
     // The base step: `step` on every timed entity not yet handled this turn, then idle.
