@@ -289,20 +289,27 @@ void Editor::onAnimPanelFramerateEdited(Event event) {
     mAnimPanelDirty = true;
 }
 
-void Editor::onAnimPanelLoopRadio(Event event) {
+namespace {
+
+// A row's radio pair sets one truth value of its animation.
+bool setAnimationFlag(Editor& editor, Event event, const char* key) {
     if (!event.uiRadioButton.selected)
-        return;
-    if (DataElement* animation = findAnimation(event.uiRadioButton.sender->mName)) {
-        animation->setParam("loop", event.uiRadioButton.sender->getValue() == "1" ? "true" : "false");
+        return false;
+    DataElement* animation = editor.findAnimation(event.uiRadioButton.sender->mName);
+    if (!animation)
+        return false;
+    animation->setParam(key, event.uiRadioButton.sender->getValue() == "1" ? "true" : "false");
+    return true;
+}
+
+} // namespace
+
+void Editor::onAnimPanelLoopRadio(Event event) {
+    if (setAnimationFlag(*this, event, "loop"))
         mAnimPanelDirty = true;
-    }
 }
 
 void Editor::onAnimPanelInterruptRadio(Event event) {
-    if (!event.uiRadioButton.selected)
-        return;
-    if (DataElement* animation = findAnimation(event.uiRadioButton.sender->mName)) {
-        animation->setParam("interrupt", event.uiRadioButton.sender->getValue() == "1" ? "true" : "false");
+    if (setAnimationFlag(*this, event, "interrupt"))
         mAnimPanelDirty = true;
-    }
 }
