@@ -122,7 +122,8 @@ void Editor::buildAnimationMetadataPanel() {
         no->subscribe(EventUIRadioButton, this, handler);
     };
     if (mAnimImagePath.empty()) {
-        text("Drag and drop an image file to edit its metadata.", 0.0f, 0.0f, 0.5f);
+        // At half size the line ran past the window's edges.
+        text("Drag and drop an image file to edit its metadata.", 0.0f, 0.0f, 0.4f);
         button("Close", "Close", 0.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelClose);
         return;
     }
