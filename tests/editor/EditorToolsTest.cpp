@@ -236,8 +236,11 @@ TEST_F(EditorFixture, ADroppedImageOpensInTheAnimationPanelAndItsMetadataSavesWh
     EXPECT_EQ(status(), "Animation Metadata saved to assets/test/Crate.arc");
     ASSERT_TRUE(gameFileExists("assets/test/Crate.arc")) << "the game folder, where the next drop reads it";
 
-    // The next drop reads what was saved; the window still drags after its rebuilds.
-    editor->onFileDropped("assets/test/Crate.png");
+    // The next drop reads what was saved, by the loader's own rule for the metadata's name
+    // (up to the first "."; the drop cut at the last one); the window still drags after its
+    // rebuilds.
+    fs::copy_file(folder.file("game/assets/test/Crate.png"), folder.file("game/assets/test/Crate.v2.png"));
+    editor->onFileDropped("assets/test/Crate.v2.png");
     frame();
     EXPECT_EQ(editor->mAnimMetadata.children.size(), 2u);
     UIButton* preview = nullptr;
