@@ -11,6 +11,10 @@
 void Editor::clearLevel() {
     for (Entity* entity : mEntities)
         delete entity;
+    // Those a load or an import queued are the editor's too.
+    for (Entity* entity : mEntitiesToAdd)
+        if (std::find(mEntities.begin(), mEntities.end(), entity) == mEntities.end())
+            delete entity;
     mUndoList.clear();
     mRedoList.clear();
     Scene::clear();

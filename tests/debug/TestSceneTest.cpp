@@ -23,18 +23,23 @@ protected:
         SceneFixture::SetUp();
         engine.mGameDir = std::string(FERNWICK_GAME_DIR) + "/";
     }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        scene.reset();
+    }
     // The shipped test scene, read as the loading scene reads a level.
-    std::unique_ptr<TestScene> readShipped() {
+    void readShipped() {
         DataElement document;
         EXPECT_TRUE(document.loadFile("assets/data/levels/testscene.arc", true));
-        if (document.children.empty())
-            return nullptr;
-        return std::unique_ptr<TestScene>(dynamic_cast<TestScene*>(createSceneFromNode(*document.children.front())));
+        if (!document.children.empty())
+            scene.reset(dynamic_cast<TestScene*>(createSceneFromNode(*document.children.front())));
     }
+
+    std::unique_ptr<TestScene> scene;  // outlives the fixture's exit of the current scene
 };
 
 TEST_F(TestSceneFixture, TheShippedSceneHoldsItsPlayerInTheGridAndWalksWithD) {
-    std::unique_ptr<TestScene> scene = readShipped();
+    readShipped();
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(scene->mLoadedScene, nullptr) << "assets/data/GridScene.arc was read";
     TestPlayer* player = nullptr;
@@ -87,7 +92,7 @@ TEST_F(TestSceneFixture, APlayerWithoutASheetAndAPolygonReadFromData) {
 
 TEST_F(TestSceneFixture, F6WritesTheSceneAndSwitchesToItsCopyWithoutKeepingTheOldCopy) {
     testkit::TempDir folder;
-    std::unique_ptr<TestScene> scene = readShipped();
+    readShipped();
     ASSERT_NE(scene, nullptr);
     engine.mGameDir = folder.path() + "/";
     scene->load();

@@ -6,6 +6,7 @@
 #include "gameplay/Box.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
+#include "menus/PreLoader.h"
 
 #include <filesystem>
 #include <set>
@@ -336,6 +337,10 @@ TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
     }
     EXPECT_FLOAT_EQ(level->mPlayer->position.x, 100.0f) << "pushed the box into the hole and walked to the goal";
     EXPECT_EQ(level->mBoxesInHoles.size(), 1u);
+    enter(*editor);
+    PreLoader::releaseAll();
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
 }
 
 TEST_F(EditorFixture, PlayRunsTheLevelAndComingBackGivesAnEmptyEditor) {
