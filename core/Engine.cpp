@@ -52,9 +52,11 @@ bool Engine::initialise(Window& window, const std::string& title) {
         return false;
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
-    writeFile("log.txt", "", WriteOverwrite, true);
-    if (mDebug)
+    // The log belongs to the debug tools: without them no empty log.txt is left behind.
+    if (mDebug) {
+        writeFile("log.txt", "", WriteOverwrite, true);
         createDebugConsole();
+    }
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";

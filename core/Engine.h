@@ -155,6 +155,9 @@ public:
     // scene, in that order; the splash screen is requested first. Deleted at shutdown.
     void createFrontEndScenes();
     void deleteFrontEndScenes();
+    // The windowed place: (256, 256), moved up and left as far as the window needs to lie
+    // wholly on a screen of that size (an 800 x 600 window opened partly off a 720-pixel one).
+    static void windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y);
 
 private:
     std::int64_t frameTicks() const;

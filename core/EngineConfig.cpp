@@ -81,7 +81,10 @@ void Engine::loadConfig() {
         std::optional<int> width = sizeSetting(text, "width=");
         std::optional<int> height = sizeSetting(text, "height=");
         if (width && height) {
-            platform::moveWindow(256, 256, *width, *height);
+            int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
+            platform::getScreenSize(screenWidth, screenHeight);
+            windowedPlace(*width, *height, screenWidth, screenHeight, x, y);
+            platform::moveWindow(x, y, *width, *height);
             platform::showWindow();
             if (mWindow)
                 mWindow->onResize();

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void Engine::loadTunables() {
@@ -36,6 +37,11 @@ void Engine::loadLevel(const std::string& name) {
     mPreLoader = loader;
     loader->load();
     mNextScene = loader;
+}
+
+void Engine::windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y) {
+    x = std::clamp(screenWidth - width, 0, 256);
+    y = std::clamp(screenHeight - height, 0, 256);
 }
 
 void Engine::requestPause() {
@@ -79,7 +85,10 @@ void Engine::toggleFullscreen() {
         return;
     mWindow->setFullscreen(mFullscreen);
     if (!mFullscreen) {
-        platform::moveWindow(256, 256, mWidth, mHeight);
+        int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
+        platform::getScreenSize(screenWidth, screenHeight);
+        windowedPlace(mWidth, mHeight, screenWidth, screenHeight, x, y);
+        platform::moveWindow(x, y, mWidth, mHeight);
         platform::showWindow();
         mWindow->onResize();
     }
