@@ -30,7 +30,7 @@ protected:
     // The shipped test scene, read as the loading scene reads a level.
     void readShipped() {
         DataElement document;
-        EXPECT_TRUE(document.loadFile("assets/data/levels/testscene.arc", true));
+        EXPECT_TRUE(document.loadFile("assets/data/TestScene.arc", true));
         if (!document.children.empty())
             scene.reset(dynamic_cast<TestScene*>(createSceneFromNode(*document.children.front())));
     }
