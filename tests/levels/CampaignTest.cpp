@@ -88,6 +88,25 @@ TEST_P(CampaignLevel, LeadsToTheNextLevelAndHasAPar) {
     EXPECT_GT(parOf(name), 0) << name << " has no par";
 }
 
+// A layer above the scene's "maxLayer" is never drawn: levels 003 and 009-027 once had floors
+// on 119 under a maxLayer of 110, and showed the sky through every floor cell.
+TEST_P(CampaignLevel, EveryEntityStandsOnALayerTheSceneDraws) {
+    const std::string name = GetParam();
+    DataElement root;
+    std::string error;
+    ASSERT_TRUE(textToArc(testkit::readTextFile(kLevels + name + ".arc.txt"), root, error)) << error;
+    ASSERT_FALSE(root.children.empty());
+    const DataElement& scene = *root.children.front();
+    const long maxLayer = std::stol(scene.getParam("maxLayer", "100"));
+    for (const DataElement* part : scene.children) {
+        if (part->name != "entityContainer")
+            continue;
+        for (const DataElement* entity : part->children)
+            EXPECT_LE(std::stol(entity->getParam("layer", "0")), maxLayer)
+                << name << ": " << entity->name << " " << entity->getParam("id", "");
+    }
+}
+
 TEST_P(CampaignLevel, StoredSolutionTypedWithTheRealKeysTakesExactlyThePar) {
     const std::string name = GetParam();
     GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));

@@ -154,6 +154,8 @@ def make(path, out_dir):
         entities.append(T['BackgroundEntity'])
 
     floor = T['Entity']
+    # The floor is the backmost layer the scene draws: a layer at or above maxLayer is never drawn.
+    floor = floor.replace('layer = "119"', 'layer = "%d"' % (10 * (count + 5) - 1))
     floor = floor.replace('scale = "450.000000,350.000000"',
                           'scale = "%.6f,%.6f"' % (columns * CELL / 2, count * CELL / 2))
     floor = floor.replace('"-1.000000,-1.000000,0.000000,7.000000"',
