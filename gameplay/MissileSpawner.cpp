@@ -112,6 +112,9 @@ void MissileSpawner::fire(std::size_t index) {
     missile->gridPos = gridPos;
     missile->position = position;
     missile->mTargetPosition = position;
+    // Unseen inside the spawner until its first step shows it, as one un-fired by an undo waits:
+    // a missile fired again then begins its turn as the first one did.
+    missile->isVisible = false;
     missile->layer = static_cast<std::uint32_t>(std::max(0, getGlobalInt("Missile_Layer", 0)));
     if (scene)
         scene->addEntity(missile);

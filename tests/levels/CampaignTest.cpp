@@ -137,6 +137,10 @@ TEST_P(CampaignLevel, NoSolutionIsShorterThanThePar) {
     ASSERT_TRUE(report.built) << report.error;
     ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
     EXPECT_EQ(report.shortest, par) << name << ": shortest found " << report.solution;
+    // Every undo of the search gives back the state it left: missiles included.
+    if (report.objects.find("spawner") != std::string::npos) {
+        EXPECT_EQ(report.replays, 0u) << name << ": undo gave back another state";
+    }
     std::printf("%s: par %d proven over %zu states in %.2f s (%zu replays)\n", name.c_str(), par, report.states,
                 seconds, report.replays);
 }
