@@ -4,6 +4,7 @@
 #include "core/Window.h"
 #include "platform/Keys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,6 +39,12 @@ float Input::touchYComp() const {
 
 void Input::onKeyDown(int code) {
     mLastInputFromTouch = false;
+    // Down again after a release that waits for the frame: it stays down, pressed anew.
+    if (mReleaseAfterRead[code & 0xFF]) {
+        mReleaseAfterRead[code & 0xFF] = false;
+        announceKey(code, KeyPressed);
+        return;
+    }
     // Auto-repeat of a key already down gives nothing.
     if (!isDown(code))
         pressKey(code);
@@ -45,8 +52,17 @@ void Input::onKeyDown(int code) {
 
 void Input::onKeyUp(int code) {
     mLastInputFromTouch = false;
-    if (isDown(code))
-        releaseKey(code);
+    if (!isDown(code))
+        return;
+    // A tap shorter than a frame (down and up between two updates) used to be up again before
+    // any frame saw it held, so the held-key readers (the player's moves) lost it. The release is
+    // announced now, but the key stays pressed until the frame has read it and announced it held.
+    if (mKeyStates[code & 0xFF] == KeyPressed) {
+        mReleaseAfterRead[code & 0xFF] = true;
+        announceKey(code, KeyReleased);
+        return;
+    }
+    releaseKey(code);
 }
 
 void Input::onChar(int character) {
@@ -218,6 +234,10 @@ void Input::updateKeyStates() {
             state &= 1;
         if (state & 1)
             announceKey(code, KeyHeld);
+        if (mReleaseAfterRead[code]) {
+            mReleaseAfterRead[code] = false;
+            state = KeyReleased;
+        }
     }
 }
 
@@ -236,6 +256,7 @@ void Input::updateTouchRelease() {
 void Input::injectEvent(Event event) {
     if (event.kind == EventKey) {
         mKeyStates[event.key.code] = event.key.status;
+        mReleaseAfterRead[event.key.code] = false;
     } else if (event.kind == EventDoubleClick) {
         std::uint8_t& state = mKeyStates[event.doubleClick.button];
         state = (state & 1) ? KeyReleased : KeyUp;
@@ -285,4 +306,5 @@ void Input::setMouseWorldPosition(Vector2 screen) {
 void Input::releaseAllKeysSilently() {
     for (std::uint8_t& state : mKeyStates)
         state = (state == KeyPressed || state == KeyHeld) ? KeyReleased : KeyUp;
+    std::fill(std::begin(mReleaseAfterRead), std::end(mReleaseAfterRead), false);
 }

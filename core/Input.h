@@ -20,6 +20,8 @@ public:
 
     // Once per frame: first step of the frame, after the scene update, last step.
     void pollGamepadAndSwipe();
+    // Pressed becomes held and released up; every key down is announced held. A key tapped
+    // between two frames (its release already announced) is announced held once, then released.
     void updateKeyStates();
     void updateTouchRelease();
 
@@ -63,6 +65,9 @@ public:
     bool mTouchSeen = false;            // a touch message arrived since the last poll
     bool mTouchReleasePending = false;  // arrows are released at the end of this frame
     bool mLastInputFromTouch = false;   // then the cursor sprite is not drawn
+    // Keys released before a frame read their press: they become released after the next held
+    // announcement.
+    bool mReleaseAfterRead[256] = {};
 
 private:
     // The client area and the letterboxed viewport in pixels; without a window the virtual

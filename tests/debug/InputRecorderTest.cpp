@@ -200,11 +200,13 @@ TEST_F(InputRecorderTest, TenEventsOfOneTimePlayOverTenConsecutiveFrames) {
         recorder.mEvents.push_back(charAt('a' + i, 0.09f));
     tap(kF8);
     playToTheEnd();
-    ASSERT_EQ(log.entries.size(), 12u);  // F8 pressed and released, then the ten
-    const int first = log.entries[2].frame;
+    // F8 pressed and released, held once in the next frame (a tap between two frames is still
+    // read as held), then the ten.
+    ASSERT_EQ(log.entries.size(), 13u);
+    const int first = log.entries[3].frame;
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(log.entries[2 + i].frame, first + i);
-        EXPECT_EQ(log.entries[2 + i].event.character.character, 'a' + i);
+        EXPECT_EQ(log.entries[3 + i].frame, first + i);
+        EXPECT_EQ(log.entries[3 + i].event.character.character, 'a' + i);
     }
     EXPECT_EQ(first, 6) << "after six frames of 1/60 s the timer has passed 0.09 s";
 }

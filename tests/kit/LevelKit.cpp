@@ -189,14 +189,18 @@ void loadShippedGlobals(const std::string& fileName, const std::map<std::string,
 }
 
 void LevelFixture::TearDown() {
+    closeLevel();
+    PreLoader::releaseAll();
+    SceneFixture::TearDown();
+}
+
+void LevelFixture::closeLevel() {
     if (engine.mCurrentScene)
         engine.mCurrentScene->exit();
     engine.mCurrentScene = nullptr;
     engine.mNextScene = nullptr;
     delete level;
     level = nullptr;
-    PreLoader::releaseAll();
-    SceneFixture::TearDown();
 }
 
 GridScene& LevelFixture::start(GridScene* scene) {
@@ -214,7 +218,7 @@ GridScene& LevelFixture::startMap(std::string_view map) {
 
 void LevelFixture::frames(int count, double seconds) {
     for (int i = 0; i < count; ++i)
-        frame(seconds);
+        frame(seconds > 0.0 ? seconds : frameTime);
 }
 
 void LevelFixture::step(char letter) {
@@ -232,7 +236,7 @@ void LevelFixture::step(char letter) {
     default: return;
     }
     pressKey(key);
-    frame();  // the held key is announced after this frame's update: the player tries the move
+    tick();  // the held key is announced after this frame's update: the player tries the move
     releaseKey(key);
     settle();
 }
@@ -240,13 +244,13 @@ void LevelFixture::step(char letter) {
 void LevelFixture::settle() {
     // The turn's step, the glide (a portal passage restarts the move timer at its jump) and the
     // move delay before the next move may come.
-    frame();
+    tick();
     for (int i = 0; i < 600 && level && level->mPlayer; ++i) {
         const Player& walker = *level->mPlayer;
         if (walker.mMoveTimer >= walker.mMoveDelay && Vector2::isEqual(walker.position, walker.mTargetPosition) &&
             !walker.mGlideToCell && !walker.mTeleporting && !walker.mPortalSpin)
             return;
-        frame();
+        tick();
     }
 }
 
