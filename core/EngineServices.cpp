@@ -9,13 +9,24 @@
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
+void Engine::endPauseForLevelLoad() {
+    if (!mPaused)
+        return;
+    mPaused = false;
+    Event event(EventPause);
+    event.pause.paused = 0;
+    announce(event);
+}
+
 void Engine::loadLevel(const std::string& name) {
+    endPauseForLevelLoad();
     // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.
@@ -23,6 +34,11 @@ void Engine::loadLevel(const std::string& name) {
     mPreLoader = loader;
     loader->load();
     mNextScene = loader;
+}
+
+void Engine::windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y) {
+    x = std::clamp(screenWidth - width, 0, 256);
+    y = std::clamp(screenHeight - height, 0, 256);
 }
 
 void Engine::requestPause() {
@@ -66,7 +82,10 @@ void Engine::toggleFullscreen() {
         return;
     mWindow->setFullscreen(mFullscreen);
     if (!mFullscreen) {
-        platform::moveWindow(256, 256, mWidth, mHeight);
+        int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
+        platform::getScreenSize(screenWidth, screenHeight);
+        windowedPlace(mWidth, mHeight, screenWidth, screenHeight, x, y);
+        platform::moveWindow(x, y, mWidth, mHeight);
         platform::showWindow();
         mWindow->onResize();
     }

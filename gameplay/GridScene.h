@@ -66,6 +66,13 @@ public:
     std::string getLevelName() const { return mName; }
     // Rebuilds the level in place from the stored level element.
     void restartLevel();
+    // The camera's zoom: the data's zoom, made smaller where needed so that the whole board
+    // stays inside the 1280 x 720 virtual screen and clear of the HUD's icons. A zoom of 0 or
+    // less from the data is refused in one line; the last usable one stays.
+    void fitCameraToBoard();
+    // The board's cells on the 1280 x 720 virtual screen as the camera shows them now, as
+    // (left, bottom, right, top).
+    Vector4 boardOnScreen() const;
     // Whether a player stands among the entities its data made (a level without one cannot
     // be played or finished).
     bool holdsPlayer() const;
@@ -80,6 +87,10 @@ public:
     // Opens or closes the hint window (Escape closes it before it can pause).
     void toggleHintMenu();
     bool isHintMenuVisible() const { return mHud.isHintMenuVisible(); }
+    // Escape: closes the hint window when it is open.
+    bool closeHintWindow() override;
+    // Escape pauses while the level-complete window is hidden and the HUD is enabled.
+    bool allowsEscapePause() const override;
     // Whether a mover claimed the cell in this frame (approximate comparison).
     bool isCellClaimed(Vector2 cell) const;
 
@@ -107,6 +118,7 @@ public:
     SoundEmitter* mSoundEmitter = nullptr; // the level's music director, set by its start
     SunMoon* mSunMoon = nullptr;           // owned: the sky, made anew at every enter and restart
     std::shared_ptr<Sound> mGameMusic;
+    float mDesignZoom = 1.0f;              // the data's last usable camera zoom
 
 private:
     // One step over the kind lists in their fixed order, then the end of the turn.
@@ -124,6 +136,8 @@ private:
     // A new sky for this play of the level; the former one is deleted once out of the scene.
     void makeSky();
     void setMusicDirection(bool forward);
+    // The board's cells relative to the camera, at zoom 1: (left, bottom, right, top).
+    Vector4 boardAroundCamera() const;
 
     std::vector<Entity*> mOwnedEntities;    // made from this scene's data
     std::vector<Entity*> mRetiredEntities;  // a restart's former entities, deleted next update

@@ -61,8 +61,11 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
     name->setText(levelName);
     name->renderText();
     mLevelNameSprite = new Sprite(std::shared_ptr<Texture>(name), SquareMesh, basicShader);
-    mLevelNameSprite->scale = Vector2(50.0f, 30.0f);
-    mLevelNameSprite->position = Vector2(mLevelNameSprite->scale.x - 640.0f, 360.0f - mLevelNameSprite->scale.y);
+    // At the name's own aspect, clear of the window's edges.
+    constexpr float kMargin = 32.0f;
+    mLevelNameSprite->scale = aspectAtHeight(name, 30.0f);
+    mLevelNameSprite->position =
+        Vector2(kMargin + mLevelNameSprite->scale.x - 640.0f, 360.0f - kMargin - mLevelNameSprite->scale.y);
     mLevelNameSprite->mScreenSpace = true;
 
     mEndTitleSprite = new Sprite(getTexture("assets/textures/end_title.png", true), SquareMesh, basicShader);
@@ -182,10 +185,8 @@ bool PreLoader::buildLevelScene() {
 }
 
 bool PreLoader::fallsBackToFirstLevel() const {
-    // With no scene of its own to go back to (the game started with this level), the player
-    // lands where a missing start level sends them: the first level.
-    const bool nowhereToGo = !mReturnScene || (mEngine && mReturnScene == mEngine->fallbackScene());
-    return mEngine && nowhereToGo && mLevelName != "001" && fileExists(Engine::levelPath("001"));
+    // With no scene of its own to go back to, the player lands on the first level.
+    return mEngine && !mReturnScene && mLevelName != "001" && fileExists(Engine::levelPath("001"));
 }
 
 void PreLoader::render() {
