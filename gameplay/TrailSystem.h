@@ -63,7 +63,7 @@ public:
     GridEntity* mOwner = nullptr;     // the box or plate, not owned
     GridScene* mScene = nullptr;      // pieces are added to it; may be null
     BufferList* mHistory = nullptr;   // the owner's history; the owner may point it elsewhere
-    std::deque<Trail*> mPieces;       // pooled pieces in creation order, owned; box mode: oldest push first
+    std::deque<Trail*> mPieces;       // pooled pieces in creation order, owned (box mode: by push, oldest first)
     std::int32_t mLeadingCount = 0;   // plate mode: records older than the first stepped one
     std::int32_t mPiecesUsed = 0;     // pieces placed by the last rebuild
     std::unique_ptr<BoxTrailConfig> mBoxConfig;
@@ -93,7 +93,9 @@ private:
     };
     std::vector<SeenRecord> mSeen;
     std::vector<Vector2> mMoves;
-    bool mAtRest = false;  // the last rebuild showed no push, after one that showed none either
+    // Set by a rebuild that showed no push and began with no still turn counted: the next such
+    // rebuild would only repeat its assignments.
+    bool mAtRest = false;
 };
 
 // Deletes an owner's trail, first taking it out of the scene (or the scene's add queue) it is
