@@ -74,6 +74,9 @@ BoxTrailConfig BoxTrailConfig::fromGlobals() {
 
 TrailSystem::TrailSystem() {
     isCollidable = false;
+    // Placed by its trail, never stepped in time itself: out of the level's timed list, which
+    // every turn walks whole (three of these per box made it most of that list).
+    isQuillrun = false;
 }
 
 TrailSystem::~TrailSystem() {
