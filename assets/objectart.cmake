@@ -8,7 +8,8 @@ endforeach()
 foreach(_name MissileSpawner GameUI_Hint2 GameUI_Pause2 GameUI_Restart2 GameUI_Undo2)
     list(APPEND _objectart_outputs ${FERNWICK_GAME_ASSETS}/sprites/${_name}.png)
 endforeach()
-foreach(_name HintScroll LvlComplete Confirmation Hint_Time Hint_Undo LvlComplete_Congrats LvlComplete_Kite
+foreach(_name HintScroll LvlComplete Confirmation Hint_Time Hint_Undo Hint_Hole Hint_Portal Hint_Plate Hint_Memory
+        Hint_Missile Hint_Rewind LvlComplete_Congrats LvlComplete_Kite
         LvlComplete_Player Icon_Next Icon_Restart Icon_Menu Icon_Quit Icon_Yes Icon_No Icon_Arrow)
     list(APPEND _objectart_outputs ${FERNWICK_GAME_ASSETS}/sprites/ui/${_name}.png)
 endforeach()

@@ -1,10 +1,13 @@
 // The small services of the engine that the rest of the game calls.
 #include "core/Engine.h"
+
+#include "editor/Editor.h"
 #include "audio/Sound.h"
 #include "core/Files.h"
 #include "platform/audio/Fmod.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
+#include "editor/Editor.h"
 #include "menus/PreLoader.h"
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
@@ -129,8 +132,17 @@ std::int32_t secondsOfDay() {
 }
 
 void Engine::onDropFiles(const std::string& droppedPath) {
-    // Dropped files go to the editor, which comes with the developer tools.
-    if (!editorScene() || mCurrentScene != editorScene())
+    if (!mEditor || mCurrentScene != editorScene())
         return;
-    (void)droppedPath;
+    // From the last "assets" folder on, so the path names a game asset (the first one could be a
+    // folder of that name above the game's own).
+    std::string path = droppedPath;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const std::size_t inside = path.rfind("/assets/");
+    if (inside != std::string::npos)
+        mEditor->onFileDropped(path.substr(inside + 1));
+    else if (path.rfind("assets/", 0) == 0)
+        mEditor->onFileDropped(path);
 }
