@@ -135,12 +135,7 @@ public:
     double move(double* glide = nullptr, int* glideFrames = nullptr) {
         const int key = kMoveKeys[mRandom() % 4];
         mLastMoveForward = key == vk::Right || key == vk::Up;
-        const auto start = std::chrono::steady_clock::now();
-        gInput.onKeyDown(key);
-        frame();  // the held key reaches the player after this frame's update
-        gInput.onKeyUp(key);
-        frame();  // the time step
-        const double turn = secondsSince(start);
+        const double turn = timedTurn(key);
         const auto glideStart = std::chrono::steady_clock::now();
         const int frames = settle();
         if (glide)
@@ -151,13 +146,27 @@ public:
     }
 
     double undo() {
+        const double seconds = timedUndo();
+        frame();
+        return seconds;
+    }
+
+    // The measured frames alone, apart so that an instruction count can be limited to them
+    // (valgrind --tool=callgrind --toggle-collect='*LevelRun::timed*').
+    [[gnu::noinline]] double timedTurn(int key) {
+        const auto start = std::chrono::steady_clock::now();
+        gInput.onKeyDown(key);
+        frame();  // the held key reaches the player after this frame's update
+        gInput.onKeyUp(key);
+        frame();  // the time step
+        return secondsSince(start);
+    }
+    [[gnu::noinline]] double timedUndo() {
         const auto start = std::chrono::steady_clock::now();
         gInput.onKeyDown('Z');
         gInput.onKeyUp('Z');
         frame();
-        const double seconds = secondsSince(start);
-        frame();
-        return seconds;
+        return secondsSince(start);
     }
 
     // Random moves until the player's history holds `length` moves.
@@ -233,20 +242,30 @@ BENCHMARK(BM_Turn)->ArgNames({"side", "boxes"})->Args({20, 50})->Args({40, 200})
     ->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One undo with `history` moves behind it; an untimed move after each keeps the length.
-void BM_Undo(benchmark::State& state) {
-    LevelRun run(40, 200);
+void undoAt(benchmark::State& state, int side, int boxes, std::size_t length) {
+    LevelRun run(side, boxes);
     if (!run.ready()) {
         state.SkipWithError("the level did not build");
         return;
     }
-    const auto length = static_cast<std::size_t>(state.range(0));
     run.playUntil(length);
     for (auto _ : state) {
         state.SetIterationTime(run.undo());
         run.playUntil(length);
     }
 }
+
+void BM_Undo(benchmark::State& state) {
+    undoAt(state, 40, 200, static_cast<std::size_t>(state.range(0)));
+}
 BENCHMARK(BM_Undo)->ArgName("history")->Arg(10)->Arg(100)->Arg(1000)
+    ->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// An undo at history 100 across the board sizes of BM_Turn.
+void BM_UndoBySize(benchmark::State& state) {
+    undoAt(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 100);
+}
+BENCHMARK(BM_UndoBySize)->ArgNames({"side", "boxes"})->Args({20, 50})->Args({40, 200})->Args({80, 800})
     ->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 1,000 moves with an undo after every third: time per turn and per undo as played.

@@ -16,6 +16,9 @@ constexpr float kHalfPi = 1.57079633f;
 
 Arrow::Arrow() {
     isCollidable = false;
+    // Placed by its trail, never stepped in time itself: out of the level's timed list, which
+    // every turn walks whole (three of these per box made it most of that list).
+    isQuillrun = false;
     isVisible = false;
     layer = static_cast<std::uint32_t>(getGlobalInt("Trail_Arrow_Layer", 0));
 }

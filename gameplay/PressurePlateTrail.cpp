@@ -8,6 +8,9 @@
 
 PressurePlateTrail::PressurePlateTrail() {
     isCollidable = false;
+    // Placed by its trail, never stepped in time itself: out of the level's timed list, which
+    // every turn walks whole (three of these per box made it most of that list).
+    isQuillrun = false;
     layer = static_cast<std::uint32_t>(getGlobalInt("Trail_PPTrail_Layer", 0));
 }
 

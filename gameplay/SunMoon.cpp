@@ -224,8 +224,16 @@ void SunMoon::update() {
 void SunMoon::draw() {
     if (!graphic || !mPattern || !mSun || !mMoon)
         return;
-    if (isVisible)
+    if (isVisible) {
+        // The sky is the first thing drawn and covers the screen: opaque, blending it gave the
+        // same pixels after reading every one behind it.
+        const bool opaque = graphic->color.w >= 1.0f && glIsEnabled(GL_BLEND);
+        if (opaque)
+            glDisable(GL_BLEND);
         graphic->draw();
+        if (opaque)
+            glEnable(GL_BLEND);
+    }
     mPattern->draw();
     mSun->draw();
     mMoon->draw();

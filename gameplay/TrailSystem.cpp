@@ -74,6 +74,9 @@ BoxTrailConfig BoxTrailConfig::fromGlobals() {
 
 TrailSystem::TrailSystem() {
     isCollidable = false;
+    // Placed by its trail, never stepped in time itself: out of the level's timed list, which
+    // every turn walks whole (three of these per box made it most of that list).
+    isQuillrun = false;
 }
 
 TrailSystem::~TrailSystem() {
@@ -250,29 +253,49 @@ void TrailSystem::fileInCell(GridEntity& piece, Vector2 cell) const {
 }
 
 void TrailSystem::rebuildBoxTrail() {
+    // Kept up to date from what changed since the last rebuild: rebuilding from the whole history
+    // at every step and undo made a turn cost as much as every box's turns played before it.
     BoxTrailConfig& config = *mBoxConfig;
-    config.idleTurns = 0;
-    std::vector<const MoveRecord*> moves;
-    if (mHistory && mHistory->mKind == RecordMove) {
-        for (const BufferRecord* record : mHistory->records()) {
-            const auto* move = static_cast<const MoveRecord*>(record);
-            if (move->direction == Vector2())
-                config.idleTurns += moves.empty() ? 0u : 1u;
-            else
-                moves.push_back(move);
+    const BufferList* history = mHistory && mHistory->mKind == RecordMove ? mHistory : nullptr;
+    const std::size_t size = history ? history->size() : 0;
+    // A history changes only at its newest end: the newest record still there that the last
+    // rebuild read keeps every older one.
+    std::size_t kept = std::min(mSeen.size(), size);
+    while (kept > 0 && mSeen[kept - 1].serial != history->serialAt(kept - 1))
+        --kept;
+    mSeen.resize(kept);
+    std::uint32_t moves = kept > 0 ? mSeen.back().moves : 0u;
+    std::uint32_t idle = kept > 0 ? mSeen.back().idleTurns : 0u;
+    const std::size_t keptMoves = moves;
+    mMoves.resize(keptMoves);
+    for (std::size_t i = kept; i < size; ++i) {
+        const auto* move = static_cast<const MoveRecord*>(history->records()[i]);
+        if (move->direction == Vector2()) {
+            idle += moves > 0 ? 1u : 0u;
+        } else {
+            mMoves.push_back(move->direction);
+            ++moves;
         }
+        mSeen.push_back({history->serialAt(i), moves, idle});
     }
+    config.idleTurns = idle;
 
     mPiecesUsed = 0;
-    if (moves.empty()) {
+    if (mMoves.empty()) {
+        // With no push shown now and after a rebuild that found none and no still turn before
+        // it, every assignment below would repeat what that rebuild made.
+        if (mAtRest)
+            return;
+        mAtRest = config.lastIdleTurns == 0;
         fadeArrow();
         if (config.arrow)
             config.arrow->hideUnlessFading();
         hideUnusedPieces();
         return;
     }
+    mAtRest = false;
 
-    while (mPieces.size() < moves.size()) {
+    while (mPieces.size() < mMoves.size()) {
         auto* piece = new BoxTrail();
         mPieces.push_back(piece);
         piece->setup(config);
@@ -280,26 +303,35 @@ void TrailSystem::rebuildBoxTrail() {
             mScene->addEntity(piece);
     }
 
+    // Pieces are laid from the box back, piece k showing the k-th push from the oldest. Once a
+    // push the last rebuild showed lands where its piece already lies, the older pieces lie where
+    // the same walk put them before.
     Vector2 cell = mOwner ? mOwner->gridPos : Vector2();
-    const Grid& grid = mScene ? mScene->grid : noGrid();
-    for (std::size_t i = moves.size(); i-- > 0;) {
-        const Vector2 d = moves[i]->direction;
-        auto* piece = static_cast<BoxTrail*>(mPieces[static_cast<std::size_t>(mPiecesUsed)]);
+    Vector2 newestCell;
+    for (std::size_t k = mMoves.size(); k-- > 0;) {
+        const Vector2 d = mMoves[k];
         cell = passPortals(cell + d, d);
-        piece->setPiece(shapeFor(d, i > 0 ? &moves[i - 1]->direction : nullptr));
+        if (k + 1 == mMoves.size())
+            newestCell = cell;
+        auto* piece = static_cast<BoxTrail*>(mPieces[k]);
+        if (k < keptMoves && piece->gridPos == cell)
+            break;
+        piece->setPiece(shapeFor(d, k > 0 ? &mMoves[k - 1] : nullptr));
         fileInCell(*piece, cell);
         if (piece->graphic)
             piece->graphic->position = cellToWorld(cell);
         piece->isVisible = true;
         piece->afterStep();
-        if (i + 1 == moves.size() && config.arrow) {
-            Arrow& arrow = *config.arrow;
-            fileInCell(arrow, cell);
-            arrow.place(Vector2(static_cast<float>(grid.width) * d.x, static_cast<float>(grid.height) * d.y), d);
-            arrow.afterStep();
-        }
-        ++mPiecesUsed;
     }
+    if (config.arrow) {
+        const Grid& grid = mScene ? mScene->grid : noGrid();
+        const Vector2 d = mMoves.back();
+        Arrow& arrow = *config.arrow;
+        fileInCell(arrow, newestCell);
+        arrow.place(Vector2(static_cast<float>(grid.width) * d.x, static_cast<float>(grid.height) * d.y), d);
+        arrow.afterStep();
+    }
+    mPiecesUsed = static_cast<std::int32_t>(mMoves.size());
     fadeArrow();
     hideUnusedPieces();
 }

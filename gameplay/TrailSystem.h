@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BufferList;
 class GridScene;
@@ -62,7 +63,7 @@ public:
     GridEntity* mOwner = nullptr;     // the box or plate, not owned
     GridScene* mScene = nullptr;      // pieces are added to it; may be null
     BufferList* mHistory = nullptr;   // the owner's history; the owner may point it elsewhere
-    std::deque<Trail*> mPieces;       // pooled pieces in creation order, owned
+    std::deque<Trail*> mPieces;       // pooled pieces in creation order, owned (box mode: by push, oldest first)
     std::int32_t mLeadingCount = 0;   // plate mode: records older than the first stepped one
     std::int32_t mPiecesUsed = 0;     // pieces placed by the last rebuild
     std::unique_ptr<BoxTrailConfig> mBoxConfig;
@@ -81,6 +82,20 @@ private:
     Vector2 cellToWorld(Vector2 cell) const;
 
     Announcer* mSubscribedOwner = nullptr;
+
+    // Box mode: the history as the last rebuild read it, one entry per record, with the pushes
+    // and still turns counted up to it; and the pushes' directions, oldest first (mPieces[k]
+    // shows the k-th).
+    struct SeenRecord {
+        std::uint64_t serial;
+        std::uint32_t moves;
+        std::uint32_t idleTurns;
+    };
+    std::vector<SeenRecord> mSeen;
+    std::vector<Vector2> mMoves;
+    // Set by a rebuild that showed no push and began with no still turn counted: the next such
+    // rebuild would only repeat its assignments.
+    bool mAtRest = false;
 };
 
 // Deletes an owner's trail, first taking it out of the scene (or the scene's add queue) it is

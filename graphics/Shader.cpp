@@ -39,6 +39,7 @@ void Shader::release() {
     }
     program = vertexStage = geometryStage = fragmentStage = 0;
     transformLocation = timeLocation = diffuseLocation = alphaMaskLocation = -1;
+    colorLocation = angleLocation = resolutionXLocation = resolutionYLocation = -1;
     mUniforms.clear();
     loaded = false;
     hasGeometry = false;
@@ -101,6 +102,10 @@ bool Shader::load() {
     timeLocation = uniformLocation("time");
     diffuseLocation = uniformLocation("diffuse");
     alphaMaskLocation = uniformLocation("alphaMask");
+    colorLocation = uniformLocation("color");
+    angleLocation = uniformLocation("angle");
+    resolutionXLocation = uniformLocation("resolutionX");
+    resolutionYLocation = uniformLocation("resolutionY");
     while (glGetError() != GL_NO_ERROR) {
     }
     loaded = true;
@@ -155,8 +160,23 @@ void Shader::setOutlineSize(float width, float height) {
 }
 
 void Shader::setResolution(float x, float y) {
-    setFloat("resolutionX", x);
-    setFloat("resolutionY", y);
+    // Every sprite sets it: the locations read at link, not a search by name.
+    if (program == 0)
+        return;
+    if (resolutionXLocation != -1)
+        glUniform1f(resolutionXLocation, x);
+    if (resolutionYLocation != -1)
+        glUniform1f(resolutionYLocation, y);
+}
+
+void Shader::setColor(const Vector4& value) const {
+    if (program != 0 && colorLocation != -1)
+        glUniform4f(colorLocation, value.x, value.y, value.z, value.w);
+}
+
+void Shader::setAngle(float value) const {
+    if (program != 0 && angleLocation != -1)
+        glUniform1f(angleLocation, value);
 }
 
 void Shader::setFloat(const char* name, float value) const {

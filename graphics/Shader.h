@@ -45,6 +45,9 @@ public:
     void setVector4(const char* name, const Vector4& value) const;
     void setMatrix(const Matrix3& matrix) const;
     void setTime(float time) const;
+    // "color" and "angle", every sprite's, by the locations read at link.
+    void setColor(const Vector4& value) const;
+    void setAngle(float value) const;
     // Answered from the table read when the program linked: -1 for a uniform it lacks.
     std::int32_t uniformLocation(const char* name) const;
 
@@ -56,6 +59,10 @@ public:
     std::int32_t timeLocation = -1;
     std::int32_t diffuseLocation = -1;
     std::int32_t alphaMaskLocation = -1;
+    std::int32_t colorLocation = -1;
+    std::int32_t angleLocation = -1;
+    std::int32_t resolutionXLocation = -1;
+    std::int32_t resolutionYLocation = -1;
     std::string vtxShaderFilename;
     std::string geometryFilename;
     std::string fragShaderFilename;

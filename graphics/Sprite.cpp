@@ -71,8 +71,8 @@ void Sprite::draw() {
     bindTextureUnit0(texture.get());
     shader->setMatrix(computeTransform(at, view.zoom));
     shader->setTime(gShaderTime);
-    shader->setVector4("color", color);
-    shader->setFloat("angle", angle);
+    shader->setColor(color);
+    shader->setAngle(angle);
     shader->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
     mesh->draw();
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+std::uint64_t gPushes = 0;  // pushes into any list so far
+
 std::size_t recordStructSize(BufferRecordKind kind) {
     switch (kind) {
     case RecordMove: return sizeof(MoveRecord);
@@ -62,6 +64,7 @@ BufferRecord* BufferList::push() {
     default: record = new (block) BufferRecord(); break;
     }
     mRecords.push_back(record);
+    mSerials.push_back(++gPushes);
     return record;
 }
 
@@ -74,6 +77,7 @@ void BufferList::popBack() {
         return;
     ::operator delete(mRecords.back());
     mRecords.pop_back();
+    mSerials.pop_back();
 }
 
 void BufferList::clear() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
+#include <vector>
 
 enum BufferRecordKind : std::int32_t {
     RecordPosition = 0,     // head only
@@ -62,6 +63,10 @@ public:
     bool empty() const { return mRecords.empty(); }
     // Records in push order, oldest first.
     const std::deque<BufferRecord*>& records() const { return mRecords; }
+    // The push number of the record at `index` (oldest 0), unique among every list's pushes:
+    // a reader that kept the numbers it saw finds what changed since from the back, without
+    // walking the records it read before (a freed record's address may come back in a push).
+    std::uint64_t serialAt(std::size_t index) const { return mSerials[index]; }
 
     // True when no record shows a move (direction other than (0, 0)) or a stepped plate.
     bool isAllIdle() const;
@@ -75,6 +80,7 @@ public:
 
 private:
     std::deque<BufferRecord*> mRecords;  // each an owned heap block
+    std::vector<std::uint64_t> mSerials;  // each record's push number
 };
 
 // The record type of each kind, so backAs can check what it hands out.

@@ -55,6 +55,25 @@ TEST(BufferListTest, PushPopAndClearWorkAtTheBack) {
     EXPECT_TRUE(list.mConfigured);
 }
 
+TEST(BufferListTest, EveryPushHasANumberOfItsOwnInAnyList) {
+    // A reader finds what changed by these numbers; a record pushed where another was popped may
+    // sit at the same address, and a new list may start where an old one was.
+    BufferList first, second;
+    listOf(first, RecordMove, 24);
+    listOf(second, RecordMove, 24);
+    first.push();
+    first.push();
+    const std::uint64_t older = first.serialAt(0), popped = first.serialAt(1);
+    EXPECT_LT(older, popped);
+    first.popBack();
+    first.push();
+    EXPECT_EQ(first.serialAt(0), older);
+    EXPECT_GT(first.serialAt(1), popped);
+    second.push();
+    EXPECT_NE(second.serialAt(0), older);
+    EXPECT_GT(second.serialAt(0), first.serialAt(1));
+}
+
 TEST(BufferListTest, ShortConfiguredSizeStillHoldsTheWholeRecord) {
     BufferList list;
     listOf(list, RecordMoveVisible, 16);  // too short for the kind; must not be written past

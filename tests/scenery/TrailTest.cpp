@@ -7,6 +7,7 @@
 #include "gameplay/BoxTrail.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
+#include "gameplay/Portal.h"
 #include "gameplay/PressurePlateTrail.h"
 #include "gameplay/TrailSystem.h"
 #include "graphics/Sprite.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -93,7 +95,8 @@ TEST_P(TrailShapes, PiecesFollowTheHistory) {
 
     ASSERT_EQ(trail->mPiecesUsed, static_cast<int>(c.pieces.size())) << c.name;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-        auto* piece = static_cast<BoxTrail*>(trail->mPieces[i]);
+        // The pieces are kept oldest push first.
+        auto* piece = static_cast<BoxTrail*>(trail->mPieces[c.pieces.size() - 1 - i]);
         EXPECT_EQ(piece->gridPos, c.pieces[i].cell) << c.name << " piece " << i;
         EXPECT_EQ(piece->mShape, c.pieces[i].shape) << c.name << " piece " << i;
         EXPECT_TRUE(piece->isVisible) << c.name;
@@ -270,6 +273,104 @@ TEST_F(SceneryLevel, RestartAfterPushesLeavesNoPieceInAnyCell) {
                 EXPECT_EQ(live.count(entity), 1u);
     play("RRR");
     EXPECT_EQ(player().gridPos, Vector2(3, 1));
+}
+
+// The trail as the rebuild from the box's whole history lays it (how the trail was made before
+// it kept itself up to date): the pieces newest push first, the still turns, the arrow's cell.
+struct WholeHistoryTrail {
+    std::vector<Piece> pieces;
+    std::uint32_t idleTurns = 0;
+    Vector2 arrowCell;
+};
+
+Vector2 pastPortals(GridScene& level, Vector2 cell, Vector2 direction) {
+    std::vector<const Portal*> passed;
+    for (;;) {
+        const Portal* through = nullptr;
+        for (Entity* entity : level.grid.getEntitiesAt(cell))
+            if (auto* portal = dynamic_cast<Portal*>(entity);
+                portal && portal->mPartner && hasTag("Portal", portal->tags)) {
+                through = portal;
+                break;
+            }
+        if (!through || std::find(passed.begin(), passed.end(), through) != passed.end())
+            return cell;
+        passed.push_back(through);
+        cell = through->mPartner->gridPos + direction;
+    }
+}
+
+int wholeHistoryShape(Vector2 direction, const Vector2* older) {
+    if (!older)
+        return direction == R ? 0 : 1;
+    if (*older == R)
+        return direction == R ? 2 : 3;
+    return direction == R ? 4 : 5;
+}
+
+WholeHistoryTrail wholeHistoryTrail(GridScene& level, const Box& box) {
+    WholeHistoryTrail made;
+    std::vector<Vector2> moves;
+    for (const BufferRecord* record : box.mEntityBuffer->records()) {
+        const Vector2 d = static_cast<const MoveRecord*>(record)->direction;
+        if (d == S)
+            made.idleTurns += moves.empty() ? 0u : 1u;
+        else
+            moves.push_back(d);
+    }
+    Vector2 cell = box.gridPos;
+    for (std::size_t i = moves.size(); i-- > 0;) {
+        cell = pastPortals(level, cell + moves[i], moves[i]);
+        made.pieces.push_back({cell, wholeHistoryShape(moves[i], i > 0 ? &moves[i - 1] : nullptr)});
+        if (i + 1 == moves.size())
+            made.arrowCell = cell;
+    }
+    return made;
+}
+
+// Random moves and undos over boxes, holes and portals: after every one each box's trail shows
+// what the rebuild from its whole history showed.
+TEST_F(SceneryLevel, TrailsKeptUpToDateMatchTheRebuildFromTheWholeHistory) {
+    startMap("..........\n"
+             ".B..B.O...\n"
+             "P..B..1.B.\n"
+             "..B..O..B.\n"
+             ".1..BB..O.\n"
+             "......X...");
+    std::mt19937 random(20240611u);
+    const char letters[] = "RRLLUUDDZ";
+    int shown = 0;
+    for (int turn = 0; turn < 6000; ++turn) {
+        const char letter = letters[random() % (sizeof(letters) - 1)];
+        step(letter);
+        for (Box* box : all<Box>()) {
+            ASSERT_NE(box->mTrail, nullptr);
+            const TrailSystem& trail = *box->mTrail;
+            const WholeHistoryTrail expected = wholeHistoryTrail(*level, *box);
+            const std::size_t count = expected.pieces.size();
+            ASSERT_GE(trail.mPieces.size(), count) << "turn " << turn;
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto& piece = static_cast<const BoxTrail&>(*trail.mPieces[count - 1 - i]);
+                const Vector2 cell = expected.pieces[i].cell;
+                ASSERT_EQ(piece.gridPos, cell) << "turn " << turn << " piece " << i;
+                ASSERT_EQ(piece.mShape, expected.pieces[i].shape) << "turn " << turn << " piece " << i;
+                ASSERT_TRUE(piece.isVisible) << "turn " << turn;
+                ASSERT_EQ(piece.graphic->position, level->grid.cellToWorld(static_cast<std::uint32_t>(cell.x),
+                                                                           static_cast<std::uint32_t>(cell.y)));
+                const auto here = level->getEntitiesAt(cell);
+                ASSERT_EQ(std::count(here.begin(), here.end(), &piece), 1) << "turn " << turn << " piece " << i;
+            }
+            for (std::size_t i = count; i < trail.mPieces.size(); ++i)
+                ASSERT_FALSE(trail.mPieces[i]->isVisible) << "turn " << turn;
+            ASSERT_EQ(trail.boxConfig()->idleTurns, expected.idleTurns) << "turn " << turn;
+            if (count > 0) {
+                ASSERT_EQ(trail.boxConfig()->arrow->gridPos, expected.arrowCell) << "turn " << turn;
+            }
+            shown += static_cast<int>(count);
+        }
+    }
+    // The walk pushed boxes about, not only past them.
+    EXPECT_GT(shown, 2000);
 }
 
 } // namespace
