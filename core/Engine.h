@@ -42,6 +42,8 @@ public:
     void loadConfig();
     static void setConfigValue(const std::string& key, const std::string& value);
     void onInput(Event event);
+    // GlobalData, read right after the settings.
+    void loadTunables();
 
     // Post-processing pass.
     void initPostProcessing();
@@ -148,8 +150,6 @@ private:
     std::int64_t frameTicks() const;
     Scene* pauseScene() const;
     Scene* editorScene() const;
-    // GlobalData, read right after the settings.
-    void loadTunables();
     void createFrontEndScenes();
     // "assets/data/levels/" + name + ".arc"
     static std::string levelPath(const std::string& name);

@@ -64,6 +64,12 @@ public:
     void draw() override;
     void drawOutline() override;
 
+    // Reads the metadata file of the texture's sheet (load calls it once the resources stand);
+    // false, with one line, and the sprite stays not ready when it is missing or malformed.
+    bool readMetadata();
+    // The animations the metadata gave, by name.
+    const std::map<std::string, Settings>& animations() const { return settings; }
+
     bool isReady() const { return ready; }
     std::uint32_t frameIndex() const { return mFrameIndex; }
     // The cell shown now (0 without a current animation).
@@ -86,9 +92,6 @@ private:
     void updateAnimation();
     void applyCurrentCell();
     void announceEnd(std::int32_t wrapped);
-    // Reads the metadata file; false (sprite stays not ready) when it is missing or malformed.
-    bool readMetadata();
-
     bool ready = false;
     std::map<std::string, std::vector<std::uint32_t>> frameLists;
     std::map<std::string, Settings> settings;

@@ -1,0 +1,66 @@
+// The harnesses that play a level: a level file, the tunables under a level, a cutscene script.
+#include "Targets.h"
+
+#include "FuzzKit.h"
+#include "LevelPlay.h"
+
+#include "data/GlobalData.h"
+#include "gameplay/CutsceneScript.h"
+
+namespace fuzz {
+
+namespace {
+
+std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+} // namespace
+
+int level(const std::uint8_t* data, std::size_t size) {
+    std::string_view input = bytesOf(data, size);
+    std::string_view keys;
+    if (const std::size_t end = input.substr(0, 65).find('\n'); end != std::string_view::npos) {
+        keys = input.substr(0, end);
+        input.remove_prefix(end + 1);
+    }
+    resetGlobalData();
+    fuzzkit::loadShippedGlobals();
+    fuzzkit::playLevel(input, keys);
+    return 0;
+}
+
+int globalData(const std::uint8_t* data, std::size_t size) {
+    static const std::string level = fuzzkit::everyObjectLevel("assets/cutscenes/002_Boxes.txt");
+    resetGlobalData();
+    {
+        fuzzkit::HeadlessEngine run;
+        fuzzkit::writeScratch("assets/data/GlobalData.arc", bytesOf(data, size));
+        fuzzkit::OutputCapture output;
+        run.engine().loadTunables();
+        // Every lookup of every kind; a name that is no number says so and keeps the default.
+        for (const char* name : {"Font_Menu", "HintMenu_Width", "LvlComplete_X", "SunMoon_MaxTimer",
+                                 "SunMoon_IncrementalAngleDegree", "Trail_BoxRingSprite_Col", "001", "fuzz"}) {
+            (void)getGlobal(name, "0");
+            (void)getGlobalFloat(name, 0.0f);
+            (void)getGlobalInt(name, 0);
+        }
+    }
+    fuzzkit::playLevel(level, "RRUU  .ZLLDDXRU");
+    return 0;
+}
+
+int cutscene(const std::uint8_t* data, std::size_t size) {
+    static const std::string level = fuzzkit::everyObjectLevel("assets/cutscenes/fuzz.txt");
+    const CutsceneScript script = parseCutsceneScript(bytesOf(data, size));
+    (void)script;
+    resetGlobalData();
+    fuzzkit::loadShippedGlobals();
+    fuzzkit::writeScratch("assets/cutscenes/fuzz.txt", bytesOf(data, size));
+    // The player stands on the trigger: the scene starts at once. Read on, hold Enter, walk out
+    // and back in for the second play, restart.
+    fuzzkit::playLevel(level, " . .E  RL . E X.");
+    return 0;
+}
+
+} // namespace fuzz
