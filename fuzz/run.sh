@@ -36,7 +36,8 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=("${ALL[@]}")
 
 shopt -s nullglob
-# One seed file from a manifest entry: packed when it is a data text, else copied.
+# One seed file from a manifest entry: a data text as its marker text (the harnesses scramble it
+# as they write the file), anything else copied.
 add_seed() {  # target, seed folder, entry
     local name=$1 dir=$2 entry=$3 out keys
     local parts=()
@@ -47,13 +48,14 @@ add_seed() {  # target, seed folder, entry
     [ ${#parts[@]} -eq 0 ] && return 0
     out="$dir/$(basename "${parts[0]%.txt}")"
     if [[ "${parts[0]}" == *.arc.txt ]]; then
-        "$BUILD/tools/fernwick-arc" pack "${parts[@]}" "$out" >/dev/null
+        "$BUILD/tools/fernwick-arc" plain "${parts[@]}" "$out" >/dev/null
     else
         cp "${parts[0]}" "$out"
     fi
     if [ "$name" = level ]; then
-        keys="RRUULLDDZZXRURUZ"
-        [ -f "${parts[0]%.arc.txt}.solution" ] && keys="$(tr -d '\r\n' <"${parts[0]%.arc.txt}.solution")"
+        # Enter held first runs through a cutscene the level may open with.
+        keys="ERRUULLDDZZXRURUZ"
+        [ -f "${parts[0]%.arc.txt}.solution" ] && keys="E$(tr -d '\r\n' <"${parts[0]%.arc.txt}.solution")"
         { printf '%s\n' "$keys"; cat "$out"; } >"$out.keys" && mv "$out.keys" "$out"
     fi
 }

@@ -61,9 +61,9 @@ void playKey(HeadlessEngine& run, char letter) {
     case 'Z': tap(run, 'Z'); break;
     case 'X': tap(run, 'R'); break;
     case ' ': tap(run, vk::Space); break;
-    case 'E':  // Enter held past the fast-forward threshold
+    case 'E':  // Enter held for 2.5 s: a cutscene fast-forwards after the first second
         gInput.onKeyDown(vk::Enter);
-        for (int i = 0; i < 75; ++i)
+        for (int i = 0; i < 150; ++i)
             run.frame();
         gInput.onKeyUp(vk::Enter);
         run.frame();
@@ -73,6 +73,13 @@ void playKey(HeadlessEngine& run, char letter) {
             run.frame();
         break;
     }
+}
+
+// The player reached a goal (headless, the level-complete window waits for an animation that
+// never plays, so the player's flag tells).
+bool levelEnding(HeadlessEngine& run) {
+    auto* level = dynamic_cast<GridScene*>(run.engine().mCurrentScene);
+    return level && level->mPlayer && level->mPlayer->mLevelEnding;
 }
 
 void leave(HeadlessEngine& run) {
@@ -93,7 +100,8 @@ void leave(HeadlessEngine& run) {
 
 } // namespace
 
-void playLevel(std::string_view levelBytes, std::string_view keys) {
+LevelRun playLevel(std::string_view levelBytes, std::string_view keys) {
+    LevelRun result;
     if (keys.size() > kMaxKeys)
         keys = keys.substr(0, kMaxKeys);
     static const bool cutscene = [] {
@@ -117,15 +125,20 @@ void playLevel(std::string_view levelBytes, std::string_view keys) {
         if (output.text().empty())
             fail("a level the loading scene refused printed nothing");
         leave(run);
-        return;
+        return result;
     }
+    result.entered = true;
+    settle(run, *level);
     for (char letter : keys) {
         playKey(run, letter);
-        // A finished level leaves for the next one ("end" or another name): play on there.
+        // A finished level offers the next one; the keys play on in whatever scene is current.
+        result.completed = result.completed || levelEnding(run);
     }
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 60; ++i)
         run.frame();
+    result.completed = result.completed || levelEnding(run);
     leave(run);
+    return result;
 }
 
 std::string everyObjectLevel(const std::string& cutsceneFile) {

@@ -6,9 +6,14 @@
 
 namespace fuzzkit {
 
+struct LevelRun {
+    bool entered = false;    // the level scene became the current scene
+    bool completed = false;  // the player reached a goal
+};
+
 // Writes `levelBytes` as the level "fuzz", asks the engine for it and plays `keys` (see
 // fuzz::level). A level the loading scene refuses must have printed its line.
-void playLevel(std::string_view levelBytes, std::string_view keys);
+LevelRun playLevel(std::string_view levelBytes, std::string_view keys);
 // The hand-made level with every object, packed; its cutscene object plays `cutsceneFile`.
 std::string everyObjectLevel(const std::string& cutsceneFile);
 

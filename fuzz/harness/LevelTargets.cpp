@@ -5,6 +5,7 @@
 #include "LevelPlay.h"
 
 #include "data/GlobalData.h"
+#include "data/Scramble.h"
 #include "gameplay/CutsceneScript.h"
 
 namespace fuzz {
@@ -13,6 +14,12 @@ namespace {
 
 std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+std::string scrambled(std::string_view text) {
+    std::string bytes(text);
+    scrambleInPlace(bytes);
+    return bytes;
 }
 
 } // namespace
@@ -26,7 +33,7 @@ int level(const std::uint8_t* data, std::size_t size) {
     }
     resetGlobalData();
     fuzzkit::loadShippedGlobals();
-    fuzzkit::playLevel(input, keys);
+    fuzzkit::playLevel(scrambled(input), keys);
     return 0;
 }
 
@@ -35,7 +42,7 @@ int globalData(const std::uint8_t* data, std::size_t size) {
     resetGlobalData();
     {
         fuzzkit::HeadlessEngine run;
-        fuzzkit::writeScratch("assets/data/GlobalData.arc", bytesOf(data, size));
+        fuzzkit::writeScratch("assets/data/GlobalData.arc", scrambled(bytesOf(data, size)));
         fuzzkit::OutputCapture output;
         run.engine().loadTunables();
         // Every lookup of every kind; a name that is no number says so and keeps the default.

@@ -36,11 +36,17 @@ bool hasEmptyKey(const DataElement& root) {
     return false;
 }
 
+// The file whose marker text the input is.
+std::string scrambled(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(bytesOf(data, size));
+    scrambleInPlace(bytes);
+    return bytes;
+}
+
 } // namespace
 
 int arcReader(const std::uint8_t* data, std::size_t size) {
-    std::string bytes(bytesOf(data, size));
-    scrambleInPlace(bytes);
+    const std::string bytes(bytesOf(data, size));
     DataElement root;
     fuzzkit::OutputCapture quiet;  // every rejected input prints its "Corrupt Data!" line
     if (!root.parse(bytes) || hasEmptyKey(root))
@@ -62,7 +68,7 @@ int save(const std::uint8_t* data, std::size_t size) {
     const std::string folder = fuzzkit::scratchDir() + "home/Fernwick/";
     std::error_code ignored;
     std::filesystem::remove(folder + "FernwickData.arc.bak", ignored);
-    fuzzkit::writeScratch("home/Fernwick/FernwickData.arc", bytesOf(data, size));
+    fuzzkit::writeScratch("home/Fernwick/FernwickData.arc", scrambled(data, size));
 
     fuzzkit::OutputCapture output;
     UserData before;
@@ -90,7 +96,7 @@ int save(const std::uint8_t* data, std::size_t size) {
 
 int spriteSheet(const std::uint8_t* data, std::size_t size) {
     fuzzkit::HeadlessEngine run;
-    fuzzkit::writeScratch("assets/sprites/FuzzSheet.arc", bytesOf(data, size));
+    fuzzkit::writeScratch("assets/sprites/FuzzSheet.arc", scrambled(data, size));
     fuzzkit::OutputCapture output;
     AnimatedSprite sprite(std::make_shared<Texture>("assets/sprites/FuzzSheet.dds"), SquareMesh, basicShader, true);
     if (!sprite.readMetadata()) {

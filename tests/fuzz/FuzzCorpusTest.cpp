@@ -2,7 +2,13 @@
 // (a renamed folder must not make a target fuzz nothing), and every input a fuzzer once broke
 // on, kept in fuzz/regressions/TARGET/, now runs clean through the same harness.
 #include "harness/FuzzKit.h"
+#include "harness/LevelPlay.h"
 #include "harness/Targets.h"
+
+#include "data/ArcText.h"
+#include "data/DataElement.h"
+#include "data/GlobalData.h"
+#include "data/Scramble.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +122,31 @@ TEST_P(FuzzTarget, KeptFindingsRunClean) {
         const std::string bytes = fuzzkit::readWholeFile(file);
         EXPECT_EQ(run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
     }
+}
+
+// The level target fuzzes play, not only refusals: its seeds are entered and the shipped levels
+// played to their end by their solutions, the way run.sh leads them with their keys.
+TEST(LevelHarness, EntersTheSeedLevelsAndPlaysTheShippedOnesToTheirEnd) {
+    for (const std::string& file : expand("assets/data/levels/*.arc.txt")) {
+        SCOPED_TRACE(file);
+        DataElement root;
+        std::string error;
+        ASSERT_TRUE(textToArc(fuzzkit::readWholeFile(file), root, error)) << error;
+        std::string bytes;
+        root.serialize(bytes);
+        scrambleInPlace(bytes);
+        // Enter held first runs through a cutscene the level opens with.
+        std::string solution = "E" + fuzzkit::readWholeFile(file.substr(0, file.size() - 8) + ".solution");
+        std::erase(solution, '\n');
+        resetGlobalData();
+        fuzzkit::loadShippedGlobals();
+        const fuzzkit::LevelRun run = fuzzkit::playLevel(bytes, solution);
+        EXPECT_TRUE(run.entered);
+        EXPECT_TRUE(run.completed);
+    }
+    const fuzzkit::LevelRun everyObject =
+        fuzzkit::playLevel(fuzzkit::everyObjectLevel("assets/cutscenes/002_Boxes.txt"), "RRUU");
+    EXPECT_TRUE(everyObject.entered);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTarget, FuzzTarget, ::testing::ValuesIn(targetNames()),
