@@ -21,7 +21,7 @@ function(fernwick_test_folder name)
         return()
     endif()
     add_executable(test_${name} ${_sources})
-    target_link_libraries(test_${name} PRIVATE fernwick_engine fernwick_testkit fernwick_warnings GTest::gtest GTest::gtest_main)
+    target_link_libraries(test_${name} PRIVATE fernwick_engine fernwick_testkit fernwick_warnings GTest::gtest)
     # Tests that load assets read them from the built game directory.
     add_dependencies(test_${name} fernwick_assets)
     gtest_discover_tests(test_${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -145,14 +145,16 @@ public:
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
+    // "assets/data/levels/" + name + ".arc"
+    static std::string levelPath(const std::string& name);
+    // The empty scene that stands in while no front-end scene exists; null when none was made.
+    Scene* fallbackScene() const { return mFallbackScene; }
 
 private:
     std::int64_t frameTicks() const;
     Scene* pauseScene() const;
     Scene* editorScene() const;
     void createFrontEndScenes();
-    // "assets/data/levels/" + name + ".arc"
-    static std::string levelPath(const std::string& name);
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();

@@ -16,8 +16,7 @@ void Engine::loadTunables() {
 }
 
 void Engine::loadLevel(const std::string& name) {
-    if (name != "end")
-        mUserData.recordLevel(name);
+    // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.
     PreLoader::retire(mPreLoader);

@@ -185,15 +185,36 @@ void DataElement::copyChildrenFrom(const DataElement& other) {
     }
 }
 
+std::string dataProblemReason(std::string problem) {
+    constexpr std::string_view prefix = "Corrupt Data! ";
+    if (problem.starts_with(prefix))
+        problem.erase(0, prefix.size());
+    while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
+        problem.pop_back();
+    return problem;
+}
+
 bool DataElement::loadFile(const std::string& path, bool relativeToGame) {
-    std::string bytes = readFile(path, relativeToGame);
-    if (bytes.empty())
-        return false;
-    scrambleInPlace(bytes);
-    if (!parse(bytes)) {
+    std::string problem;
+    if (loadFile(path, relativeToGame, problem))
+        return true;
+    // A missing or empty file is no error of the data and says nothing.
+    if (problem.starts_with("Corrupt Data!")) {
+        std::cout << problem;
         std::cout << "Error parsing file: " << path << "\n";
+    }
+    return false;
+}
+
+bool DataElement::loadFile(const std::string& path, bool relativeToGame, std::string& problem) {
+    std::string bytes = readFile(path, relativeToGame);
+    if (bytes.empty()) {
+        problem = "missing or empty";
         return false;
     }
+    scrambleInPlace(bytes);
+    if (!parse(bytes, problem))
+        return false;
     sourcePath = path;
     return true;
 }
@@ -216,6 +237,14 @@ bool DataElement::saveFile(const std::string& path, bool /*unused*/, bool relati
 }
 
 bool DataElement::parse(std::string_view text) {
+    std::string problem;
+    if (parse(text, problem))
+        return true;
+    std::cout << problem;
+    return false;
+}
+
+bool DataElement::parse(std::string_view text, std::string& problem) {
     enum class Mode { Marker, Name, Key, Value };
     Mode mode = Mode::Marker;
     bool inHeader = false;
@@ -224,8 +253,8 @@ bool DataElement::parse(std::string_view text) {
     std::size_t markerSize = 0;
     std::string nameText, key, value;
 
-    const auto fail = [](const char* message) {
-        std::cout << message;
+    const auto fail = [&problem](const char* message) {
+        problem = message;
         return false;
     };
     // The end of the run of non-delimiter bytes that starts at `i`.
@@ -316,8 +345,14 @@ bool DataElement::parse(std::string_view text) {
         }
         }
     }
-    // A marker still collected at the end (the last End of a good file) is not acted upon,
-    // and a name still being read is dropped.
+    // A good file ends on the End of its last top-level element, still collected here. Data
+    // that stops anywhere else was cut short: its open elements would read as whole ones (a
+    // level with one wall row, a save without its progress).
+    const bool endsOnEnd = mode == Mode::Marker && classifyDataKeyword(marker, markerSize) == DataKeywordEnd;
+    if (endsOnEnd && current != this && current->parent)
+        current = current->parent;
+    if (!endsOnEnd || current != this)
+        return fail("Corrupt Data! The data ends inside an element!\n");
     return true;
 }
 

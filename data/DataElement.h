@@ -27,6 +27,10 @@ bool isDataDelimiter(unsigned char byte);
 // Classifies a marker buffer; anything but five marker bytes is DataKeywordUnknown.
 DataKeyword classifyDataKeyword(const char* bytes, std::size_t size);
 
+// A load problem as a reason for a one-line report: without the "Corrupt Data! " prefix and
+// the line end ("Unrecognized keyword!").
+std::string dataProblemReason(std::string problem);
+
 class DataElement {
 public:
     DataElement() = default;
@@ -38,8 +42,12 @@ public:
 
     // Reads, descrambles and parses the file; its top-level elements are appended to children.
     // False for a missing or empty file (silently) and for bad data ("Corrupt Data!" and
-    // "Error parsing file: " lines); what was read before the error stays attached.
+    // "Error parsing file: " lines); what was read before the error stays attached. Data that
+    // ends inside an element (a file cut short) is bad data.
     bool loadFile(const std::string& path, bool relativeToGame);
+    // The same, printing nothing: on false `problem` says what was wrong, for a caller that
+    // reports the file in one line of its own.
+    bool loadFile(const std::string& path, bool relativeToGame, std::string& problem);
     // Serializes, scrambles and writes the tree through a temporary file renamed over the old
     // one. Refuses (one line, nothing written, false) a tree whose names, keys or values hold a
     // delimiter byte, since such a file would read back differently.
@@ -49,6 +57,8 @@ public:
     // Parses unscrambled marker text into this element, as loadFile does after descrambling.
     // Prints the "Corrupt Data!" line and returns false on bad data.
     bool parse(std::string_view text);
+    // The same, printing nothing: on false `problem` holds the "Corrupt Data!" text.
+    bool parse(std::string_view text, std::string& problem);
     // Appends the unscrambled marker text of this element and its subtree.
     void serialize(std::string& out) const;
 

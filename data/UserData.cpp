@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -56,14 +57,29 @@ void UserData::resolvePath() {
         return;
     }
     std::string folder = base + "/Fernwick";
+    mFolderUsable = true;
     if (!platform::isDirectory(folder)) {
         errno = 0;
-        if (platform::createDirectories(folder))
+        if (platform::createDirectories(folder)) {
             std::cout << "Directory does not exist, creating one now\n";
-        else
-            std::cout << "Create Directory failed: No idea" << errno << "\n";
+        } else {
+            mFolderUsable = false;
+            // Said once: the game runs on and keeps the progress of this run in memory.
+            if (!mToldUnsaved)
+                std::cout << "Save folder " << folder << " could not be made ("
+                          << (errno ? std::strerror(errno) : "unknown reason") << "); progress will not be kept\n";
+            mToldUnsaved = true;
+        }
     }
     mSavePath = folder + "/FernwickData.arc";
+}
+
+std::string UserData::freeBackupPath() const {
+    // An earlier backup is never written over: the first ".bak", ".bak2", ... not yet taken.
+    std::string kept = mSavePath + ".bak";
+    for (int n = 2; platform::pathExists(kept); ++n)
+        kept = mSavePath + ".bak" + std::to_string(n);
+    return kept;
 }
 
 void UserData::load() {
@@ -72,16 +88,19 @@ void UserData::load() {
     if (mPathError == 1)
         return;
     mDocument.clearChildren();
-    if (!mDocument.loadFile(mSavePath, false)) {
+    std::string problem;
+    if (!mDocument.loadFile(mSavePath, false, problem)) {
         // A broken save used to stay half-read and be written back with the furthest level
         // overwritten: start empty instead and keep the broken file beside the new one.
         mDocument.clearChildren();
         if (platform::pathExists(mSavePath)) {
-            const std::string kept = mSavePath + ".bak";
+            problem = dataProblemReason(problem);
+            const std::string kept = freeBackupPath();
             if (platform::renameFile(mSavePath, kept))
-                std::cout << "Save file could not be read; kept as " << kept << "\n";
+                std::cout << "Save file could not be read (" << problem << "); kept as " << kept << "\n";
             else
-                std::cout << "Save file could not be read and could not be kept as " << kept << "\n";
+                std::cout << "Save file could not be read (" << problem << ") and could not be kept as " << kept
+                          << "\n";
         }
         return;
     }
@@ -151,5 +170,6 @@ void UserData::deleteSave() {
 }
 
 void UserData::save() {
-    mDocument.saveFile(mSavePath, false);
+    if (mFolderUsable)
+        mDocument.saveFile(mSavePath, false);
 }

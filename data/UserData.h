@@ -10,8 +10,9 @@
 
 class UserData {
 public:
-    // Reads the save file. A file that exists but does not read is moved aside to ".bak" and
-    // progress starts empty, so nothing the player had is overwritten.
+    // Reads the save file. A file that exists but does not read whole is moved aside to ".bak"
+    // (".bak2", ... when taken) and progress starts empty, so nothing the player had is
+    // overwritten.
     void load();
     // Notes that a level was started (the furthest level moves forward by the number at the start
     // of the names) and saves.
@@ -32,9 +33,12 @@ public:
 
 private:
     void save();
+    std::string freeBackupPath() const;
 
     bool mLoaded = false;         // progress is in memory
     int mPathError = 0;           // 1 when the last resolvePath found no application-data folder
+    bool mFolderUsable = true;    // the save folder exists or could be made
+    bool mToldUnsaved = false;    // the player was told progress will not be kept
     std::string mSavePath;        // full path of the save file
     DataElement mDocument;        // root: "Data:" first, "PlayerBestMoves:" second (by position)
     std::string mCurrentLevel;    // the level last recorded or loaded as current

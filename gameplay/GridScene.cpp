@@ -106,6 +106,10 @@ void GridScene::enter() {
     if (mLeft) {
         mLeft = false;
         rebuildFromSource();
+        // The level-complete window or the undo prompt it was left with goes too.
+        mDeadlocked = false;
+        mHud.hideUndoPrompt();
+        mLevelComplete.onRestarted();
     }
     if (gEngine)
         gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : 0.0f);
@@ -334,6 +338,14 @@ void GridScene::restartLevel() {
     mDeadlocked = false;
     mHud.hideUndoPrompt();
     mLevelComplete.onRestarted();
+}
+
+bool GridScene::holdsPlayer() const {
+    for (const std::vector<Entity*>* list : {&mEntities, &mEntitiesToAdd})
+        for (const Entity* entity : *list)
+            if (dynamic_cast<const Player*>(entity))
+                return true;
+    return false;
 }
 
 void GridScene::rebuildFromSource() {

@@ -66,6 +66,9 @@ public:
     std::string getLevelName() const { return mName; }
     // Rebuilds the level in place from the stored level element.
     void restartLevel();
+    // Whether a player stands among the entities its data made (a level without one cannot
+    // be played or finished).
+    bool holdsPlayer() const;
     // The end-of-turn reset of the deadlock detectors and the undo prompt.
     void resetDeadlockDetectors();
     // EventKey on gInput: restart ('R' pressed).

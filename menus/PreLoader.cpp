@@ -6,6 +6,8 @@
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
+#include "gameplay/GridScene.h"
+#include "core/Files.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
@@ -114,7 +116,9 @@ void PreLoader::update() {
         if (mFrameCount > 60 && !mLevelScene && !mFailed) {
             if (!buildLevelScene()) {
                 mFailed = true;
-                if (mReturnScene)
+                if (fallsBackToFirstLevel())
+                    mEngine->loadLevel("001");
+                else if (mReturnScene)
                     mEngine->mNextScene = mReturnScene;
             }
         } else if (mFrameCount > 70 && mLevelScene) {
@@ -136,24 +140,29 @@ void PreLoader::update() {
 }
 
 bool PreLoader::buildLevelScene() {
-    const std::string path = "assets/data/levels/" + mLevelName + ".arc";
+    const std::string path = Engine::levelPath(mLevelName);
     // Nothing is deleted before the new scene stands: the player may have to go back to the
     // level that is cached now.
     DataElement document;
     Scene* built = nullptr;
-    const char* problem = nullptr;
-    if (!document.loadFile(path, true))
-        problem = "missing, empty or damaged";
-    else if (document.children.empty())
+    std::string problem;
+    if (!document.loadFile(path, true, problem)) {
+        problem = dataProblemReason(problem);
+    } else if (document.children.empty()) {
         problem = "no scene element";
-    else if (Serializable* made = createSceneFromNode(*document.children.front()); !made)
+    } else if (Serializable* made = createSceneFromNode(*document.children.front()); !made) {
         problem = "its scene names no registered scene type";
-    else if (!(built = dynamic_cast<Scene*>(made))) {
+    } else if (!(built = dynamic_cast<Scene*>(made))) {
         delete made;
         problem = "its scene element is not a scene";
+    } else if (auto* level = dynamic_cast<GridScene*>(built); level && !level->holdsPlayer()) {
+        delete built;
+        built = nullptr;
+        problem = "no player";
     }
-    if (problem) {
-        std::printf("Level not loaded: %s (%s)\n", path.c_str(), problem);
+    if (!built) {
+        std::printf("Level not loaded: %s (%s)%s\n", path.c_str(), problem.c_str(),
+                    fallsBackToFirstLevel() ? "; starting with level 001" : "");
         return false;
     }
 
@@ -166,7 +175,17 @@ bool PreLoader::buildLevelScene() {
     built->load();
     cache[mLevelName] = built;
     mLevelScene = built;
+    // Only a level that stands counts as reached.
+    if (mEngine)
+        mEngine->mUserData.recordLevel(mLevelName);
     return true;
+}
+
+bool PreLoader::fallsBackToFirstLevel() const {
+    // With no scene of its own to go back to (the game started with this level), the player
+    // lands where a missing start level sends them: the first level.
+    const bool nowhereToGo = !mReturnScene || (mEngine && mReturnScene == mEngine->fallbackScene());
+    return mEngine && nowhereToGo && mLevelName != "001" && fileExists(Engine::levelPath("001"));
 }
 
 void PreLoader::render() {

@@ -53,8 +53,11 @@ public:
     bool mFailed = false;                 // the level could not be built; reported once
 
 private:
-    // Reads the level file and builds, names, loads and caches its scene; on a bad file one
-    // line with the path, the cache untouched and false.
+    // Reads the level file and builds, names, loads and caches its scene, and records the level
+    // as reached; on a file that does not read whole, names no scene, or a level without a
+    // player: one line with the path, the cache and the save untouched, and false.
     bool buildLevelScene();
+    // Whether a level that cannot be built sends the player to the first level instead of back.
+    bool fallsBackToFirstLevel() const;
     static void deleteIdleRetired();
 };

@@ -141,9 +141,18 @@ TEST_F(DataFileTest, ParserFollowsTheGrammarAndReportsEachFault) {
         {"second key marker extends the key", kOpen + "A" + kName + "ab" + kName + "cd" + kValue + "v" + kParamEnd +
                                                     kClose + kEnd,
          "", "()[A(abcd=v,)[]]"},
-        {"cut after a header", kOpen + "A" + kClose + kOpen + "B" + kClose, "", "()[A()[B()[]]]"},
+        // Data cut short is refused: its open elements would read as whole ones.
+        {"cut after a header", kOpen + "A" + kClose + kOpen + "B" + kClose,
+         "Corrupt Data! The data ends inside an element!\n", "()[A()[B()[]]]"},
+        {"cut after the inner end", kOpen + "A" + kClose + kOpen + "B" + kClose + kEnd,
+         "Corrupt Data! The data ends inside an element!\n", "()[A()[B()[]]]"},
+        {"cut inside a value", kOpen + "A" + kName + "k" + kValue + "va",
+         "Corrupt Data! The data ends inside an element!\n", "()[A()[]]"},
+        {"cut inside the last end", kOpen + "A" + kClose + kEnd.substr(0, 3),
+         "Corrupt Data! The data ends inside an element!\n", "()[A()[]]"},
         {"element without close header", kOpen + "A" + kEnd + kOpen + "B" + kClose + kEnd, "", "()[A()[]B()[]]"},
-        {"name cut by the end of the file", kOpen + "A" + kClose + kEnd + kOpen + "Lost", "", "()[A()[]]"},
+        {"name cut by the end of the file", kOpen + "A" + kClose + kEnd + kOpen + "Lost",
+         "Corrupt Data! The data ends inside an element!\n", "()[A()[]]"},
         {"surplus end at the top", kEnd + kEnd + kOpen + "A" + kClose + kEnd, "", "()[A()[]]"},
         {"open inside a header", kOpen + "A" + kOpen + "B",
          "Corrupt Data! We've opened a new element without closing the previous one! \n", "()[A()[]]"},
@@ -295,12 +304,14 @@ TEST_F(DataFileTest, DeepTreesNeitherOverflowTheStackNorLeak) {
     std::string text;
     for (int i = 0; i < 200000; ++i)
         text += kOpen + "n" + kClose;
+    for (int i = 0; i < 200000; ++i)
+        text += kEnd;
     dir.write("deep.arc", scrambled(text));
     DataElement root;
     ASSERT_TRUE(root.loadFile(dir.file("deep.arc"), false));
     std::string again;
     root.serialize(again);
-    EXPECT_EQ(again.size(), text.size() + 200000 * kEnd.size());
+    EXPECT_EQ(again.size(), text.size());
     DataElement copy(root);
     EXPECT_EQ(copy.children.size(), 1u);
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 void addEntry(DataElement& root, const std::string& name, const char* value) {
@@ -191,6 +194,86 @@ TEST_F(UserDataTest, ABrokenSaveIsKeptAsideAndNotWrittenOver) {
     EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak"), cut);
 }
 
+// Every way a save can be damaged: one line naming the reason and the backup, no progress,
+// the damaged bytes kept as they were, and the next level recorded into a clean save.
+TEST_F(UserDataTest, EveryDamagedSaveIsKeptAsideInOneLine) {
+    UserData before;
+    testing::internal::CaptureStdout();
+    before.load();
+    before.recordLevel("007");
+    before.setBestMoves("007", true);
+    testing::internal::GetCapturedStdout();
+    const std::string good = dir.read("Fernwick/FernwickData.arc");
+    ASSERT_GT(good.size(), 40u);
+    std::string random;
+    for (int i = 0; i < 300; ++i)
+        random += static_cast<char>((i * 97 + 13) % 251);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"random bytes", random},
+        {"plain text", "currentLevel=007\n"},
+        {"cut to a tenth", good.substr(0, good.size() / 10)},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"cut before its last marker", good.substr(0, good.size() - 5)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        dir.write("Fernwick/FernwickData.arc", c.bytes);
+        UserData data;
+        testing::internal::CaptureStdout();
+        data.load();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+        EXPECT_EQ(out.find("Save file could not be read ("), 0u) << c.what << ": " << out;
+        EXPECT_NE(out.find("kept as " + savePath() + ".bak\n"), std::string::npos) << c.what << ": " << out;
+        EXPECT_FALSE(data.isLoaded()) << c.what;
+        EXPECT_FALSE(data.hasLevel("007")) << c.what;
+        EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak"), c.bytes) << c.what;
+        data.recordLevel("001");
+        EXPECT_EQ(savedShape(), "()[Data:(001=Y,currentLevel=001,)[]]") << c.what;
+        platform::removeFile(dir.file("Fernwick/FernwickData.arc.bak"));
+    }
+}
+
+TEST_F(UserDataTest, ASecondBrokenSaveKeepsTheFirstBackup) {
+    ASSERT_TRUE(platform::createDirectories(dir.file("Fernwick")));
+    for (const char* bytes : {"first broken", "second broken", "third broken"}) {
+        dir.write("Fernwick/FernwickData.arc", bytes);
+        UserData data;
+        testing::internal::CaptureStdout();
+        data.load();
+        testing::internal::GetCapturedStdout();
+        data.recordLevel("002");
+    }
+    EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak"), "first broken");
+    EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak2"), "second broken");
+    EXPECT_EQ(dir.read("Fernwick/FernwickData.arc.bak3"), "third broken");
+    EXPECT_EQ(savedShape(), "()[Data:(002=Y,currentLevel=002,)[]]");
+}
+
+// A data home that is a file: the folder is named with the reason once, the run keeps its
+// progress in memory and nothing is written.
+TEST(UserDataPathTest, AFolderThatCannotBeMadeIsNamedOnceAndNothingIsWritten) {
+    testkit::TempDir dir;
+    dir.write("home", "a file, not a folder");
+    testkit::ScopedEnv appData("APPDATA", dir.file("home"));
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.load();
+    data.recordLevel("001");
+    data.recordLevel("002");
+    data.setBestMoves("001", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Save folder " + dir.file("home") + "/Fernwick could not be made (Not a directory); progress will "
+                   "not be kept\n");
+    EXPECT_TRUE(data.hasLevel("002"));
+    EXPECT_EQ(dir.read("home"), "a file, not a folder");
+    EXPECT_FALSE(platform::pathExists(dir.file("home/Fernwick/FernwickData.arc")));
+}
+
 TEST_F(UserDataTest, AFirstElementWithoutCurrentLevelIsNoProgress) {
     DataElement root;
     root.createChild()->name = "Other";
@@ -202,6 +285,20 @@ TEST_F(UserDataTest, AFirstElementWithoutCurrentLevelIsNoProgress) {
     data.recordLevel("003");
     // Stored saves have it so: the level goes into the first element, a new "Data:" follows.
     EXPECT_EQ(savedShape(), "()[Other(003=Y,currentLevel=003,)[]Data:()[]]");
+}
+
+// The test main gives every test its own data home: no test reaches the player's save.
+TEST(UserDataPathTest, EveryTestSavesUnderItsOwnTemporaryHome) {
+    const std::string home = platform::environmentVariable("HOME");
+    const std::string temp = std::filesystem::temp_directory_path().string();
+    ASSERT_EQ(home.rfind(temp + "/fernwick-test-", 0), 0u) << home;
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.resolvePath();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data.getSavePath().rfind(home + "/", 0), 0u) << data.getSavePath();
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
+        EXPECT_EQ(platform::environmentVariable(name).rfind(home + "/", 0), 0u) << name;
 }
 
 TEST(UserDataPathTest, WithoutAnyDataFolderNothingIsWritten) {

@@ -3,12 +3,15 @@
 // is reported in one line and the player goes back where they came from; "end" reads nothing.
 #include "core/Input.h"
 #include "gameplay/GridScene.h"
+#include "gameplay/Player.h"
 #include "graphics/Sprite.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
 #include "platform/Keys.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +116,112 @@ TEST_F(LoadingScene, FailedLoadGoesBackToTheLevelBeingPlayed) {
     // The level is played afresh, not left empty.
     EXPECT_EQ(level004->mBoxes.size(), 1u);
     EXPECT_NE(level004->mPlayer, nullptr);
+}
+
+// Damaged level files of every kind: one line naming the file, the player back where they
+// came from, the level not recorded in the save, the cache and the file as they were.
+TEST_F(LoadingScene, DamagedLevelFilesAreRefusedInOneLine) {
+    writeLevel("good", "P.B.G");
+    const std::string good = folder.read("assets/data/levels/good.arc");
+    writeLevel("ghost", "..B.G");
+    std::string random;
+    for (int i = 0; i < 500; ++i)
+        random += static_cast<char>((i * 131 + 7) % 256);
+    const struct {
+        const char* name;
+        std::string bytes;  // empty: as written above
+    } cases[] = {
+        {"empty", ""},
+        {"random", random},
+        {"text", "Scene grid row=3 column=5\nPlayer at 0,1\n"},
+        {"cut10", good.substr(0, good.size() / 10)},
+        {"cut50", good.substr(0, good.size() / 2)},
+        {"cut90", good.substr(0, good.size() * 9 / 10)},
+        {"cutlast", good.substr(0, good.size() - 1)},
+        {"ghost", ""},
+    };
+    engine.mUserData.load();
+    engine.mUserData.recordLevel("003");
+    const std::string save = testkit::readTextFile(engine.mUserData.getSavePath());
+    for (const auto& c : cases) {
+        if (std::string(c.name) != "ghost")
+            folder.write("assets/data/levels/" + std::string(c.name) + ".arc", c.bytes);
+        const std::string onDisk = folder.read("assets/data/levels/" + std::string(c.name) + ".arc");
+        engine.loadLevel(c.name);
+        frame();
+        testing::internal::CaptureStdout();
+        runLoader(61);
+        std::string said = testing::internal::GetCapturedStdout();
+        // Without a sound device the ghost level's sounds complain as they are made.
+        for (std::size_t at; (at = said.find("FMOD Error: ")) != std::string::npos;)
+            said.erase(at, said.find('\n', at) + 1 - at);
+        EXPECT_EQ(said.rfind("Level not loaded: assets/data/levels/" + std::string(c.name) + ".arc (", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        frame();
+        EXPECT_EQ(engine.mCurrentScene, &menu) << c.name;
+        EXPECT_TRUE(PreLoader::levelSceneCache().empty()) << c.name;
+        EXPECT_FALSE(engine.mUserData.hasLevel(c.name)) << c.name;
+        EXPECT_EQ(testkit::readTextFile(engine.mUserData.getSavePath()), save) << c.name;
+        EXPECT_EQ(folder.read("assets/data/levels/" + std::string(c.name) + ".arc"), onDisk) << c.name;
+    }
+    // The file the damaged ones were cut from builds, and only then counts as reached.
+    engine.loadLevel("good");
+    frame();
+    runLoader(61);
+    ASSERT_NE(engine.mPreLoader, nullptr);
+    EXPECT_NE(engine.mPreLoader->mLevelScene, nullptr);
+    EXPECT_TRUE(engine.mUserData.hasLevel("good"));
+}
+
+// The game started with a damaged level: nothing to go back to, so the player lands on the
+// first level, as with a start level that has no file.
+TEST_F(LoadingScene, DamagedStartLevelLandsOnTheFirstLevel) {
+    writeLevel("001", "P.G");
+    folder.write("assets/data/levels/777.arc", "not a level");
+    engine.mCurrentScene = nullptr;
+    engine.mNextScene = nullptr;
+    engine.loadLevel("777");
+    frame();
+    testing::internal::CaptureStdout();
+    runLoader(61);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "Level not loaded: assets/data/levels/777.arc (Unrecognized keyword!); starting with level 001\n");
+    for (int i = 0; i < 80 && !dynamic_cast<GridScene*>(engine.mCurrentScene); ++i)
+        frame();
+    auto* first = dynamic_cast<GridScene*>(engine.mCurrentScene);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mName, "001");
+    EXPECT_NE(first->mPlayer, nullptr);
+}
+
+// The level-complete window asks for the next level; that one is damaged: the player is back
+// in the finished level, played afresh, and the window is gone with it.
+TEST_F(LoadingScene, DamagedNextLevelClosesTheLevelCompleteWindow) {
+    writeLevel("004", "P.G");
+    folder.write("assets/data/levels/005.arc", "");
+    engine.loadLevel("004");
+    frame();
+    runLoader(71);
+    frame();
+    auto* level004 = dynamic_cast<GridScene*>(engine.mCurrentScene);
+    ASSERT_NE(level004, nullptr);
+    level004->showLevelComplete("005");
+    ASSERT_TRUE(level004->mLevelComplete.isShown());
+    engine.loadLevel("005");
+    frame();
+    testing::internal::CaptureStdout();
+    runLoader(61);
+    testing::internal::GetCapturedStdout();
+    frame();
+    ASSERT_EQ(engine.mCurrentScene, level004);
+    EXPECT_FALSE(level004->mLevelComplete.isShown());
+    ASSERT_NE(level004->mPlayer, nullptr);
+    frames(60);  // the move delay of the new player
+    testkit::pressKey(vk::Right);
+    frames(2);
+    testkit::releaseKey(vk::Right);
+    frames(60);
+    EXPECT_EQ(level004->mPlayer->gridPos, Vector2(1, 0));
 }
 
 TEST_F(LoadingScene, EndTitleReadsNothingAndWaitsForAReleaseAfterFrame120) {

@@ -56,6 +56,11 @@ ScopedEnv::~ScopedEnv() {
         unsetenv(mName.c_str());
 }
 
+DataHome::DataHome()
+    : mHome("HOME", mDir.path()), mAppData("APPDATA", mDir.file("AppData")),
+      mXdgData("XDG_DATA_HOME", mDir.file(".local/share")), mXdgCache("XDG_CACHE_HOME", mDir.file(".cache")),
+      mXdgConfig("XDG_CONFIG_HOME", mDir.file(".config")) {}
+
 void EngineFixture::SetUp() {
     previousEngine = gEngine;
     gEngine = &engine;

@@ -43,6 +43,18 @@ private:
     bool mHadOld = false;
 };
 
+// A data home of its own while the object lives: HOME, APPDATA and the XDG data, cache and
+// config folders all point into a fresh temporary folder. The test main gives every test one.
+class DataHome {
+public:
+    DataHome();
+    const std::string& path() const { return mDir.path(); }
+
+private:
+    TempDir mDir;  // removed after the variables are restored
+    ScopedEnv mHome, mAppData, mXdgData, mXdgCache, mXdgConfig;
+};
+
 // A fake performance counter (1e9 ticks per second) that tests move by hand.
 struct FakeClock {
     static std::int64_t now;

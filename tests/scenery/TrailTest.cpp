@@ -243,7 +243,10 @@ TEST_F(TrailLevel, PlateRingsGrowWithTheTurnsSinceTheFirstStep) {
 }
 
 // A real box with its trail: pushes lay the path; a restart deletes the pieces, and no cell of
-// the grid may still list one (walking over the trail's cells then read freed memory).
+// the grid may still list one (walking over the trail's cells then read freed memory). The
+// restart frees the pieces before the new level is built, so the new entities may take their
+// addresses: every cell entry must be a live entity of the level, not merely an address that
+// differs from the old pieces'.
 TEST_F(SceneryLevel, RestartAfterPushesLeavesNoPieceInAnyCell) {
     startMap("......\n"
              "PB....\n"
@@ -255,16 +258,16 @@ TEST_F(SceneryLevel, RestartAfterPushesLeavesNoPieceInAnyCell) {
     frames(1);
     play("RRR");
     ASSERT_EQ(trail->mPiecesUsed, 3);
-    std::set<const Entity*> pieces(trail->mPieces.begin(), trail->mPieces.end());
-    pieces.insert(trail->boxConfig()->arrow);
 
     level->restartLevel();
     frames(30);
     delete trail;
+    std::set<const Entity*> live(level->mEntities.begin(), level->mEntities.end());
+    live.insert(level->mEntitiesToAdd.begin(), level->mEntitiesToAdd.end());
     for (const auto& column : level->grid.cells)
         for (const auto& cell : column)
             for (const Entity* entity : cell)
-                EXPECT_EQ(pieces.count(entity), 0u);
+                EXPECT_EQ(live.count(entity), 1u);
     play("RRR");
     EXPECT_EQ(player().gridPos, Vector2(3, 1));
 }
