@@ -80,9 +80,6 @@ const std::string& scratchDir() {
             fail("no scratch folder");
         gScratch = pattern + "/";
         std::filesystem::create_directories(gScratch + "home");
-        setenv("APPDATA", (gScratch + "home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (gScratch + "home").c_str(), 1);
-        setenv("HOME", (gScratch + "home").c_str(), 1);
         std::atexit(&removeScratch);
     }
     return gScratch;
@@ -133,6 +130,11 @@ void loadShippedGlobals() {
 }
 
 HeadlessEngine::HeadlessEngine() : mPrevious(gEngine) {
+    // Set at every run: a test around the harness may have pointed them elsewhere since.
+    const std::string home = scratchDir() + "home";
+    setenv("APPDATA", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
     gEngine = &mEngine;
     mEngine.mReadCounter = &readClock;
     mEngine.mSleep = &noSleep;

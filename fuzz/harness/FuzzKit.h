@@ -12,8 +12,7 @@
 namespace fuzzkit {
 
 // The harness's own folder (made on first use, removed at exit): the game folder of its
-// engines, and the data home (APPDATA, XDG_DATA_HOME and HOME point below it), so no run ever
-// touches the player's files. Ends with '/'.
+// engines, and below it the data home, so no run ever touches the player's files. Ends with '/'.
 const std::string& scratchDir();
 // Writes `bytes` to scratchDir() + relativePath, making its folders.
 void writeScratch(const std::string& relativePath, std::string_view bytes);
@@ -26,7 +25,8 @@ std::string readWholeFile(const std::string& path);
 void loadShippedGlobals();
 
 // An engine that is never started (no window, no sound device): gEngine points to it for its
-// life, its clock is fake and its game folder is scratchDir(). Input is cleared on both ends.
+// life, its clock is fake, its game folder is scratchDir() and the data home is the scratch
+// one. Input is cleared on both ends.
 class HeadlessEngine {
 public:
     HeadlessEngine();

@@ -66,8 +66,9 @@ int arcReader(const std::uint8_t* data, std::size_t size) {
 int save(const std::uint8_t* data, std::size_t size) {
     fuzzkit::HeadlessEngine run;
     const std::string folder = fuzzkit::scratchDir() + "home/Fernwick/";
+    // Broken saves are kept aside under fresh names; the run must not fill the disk with them.
     std::error_code ignored;
-    std::filesystem::remove(folder + "FernwickData.arc.bak", ignored);
+    std::filesystem::remove_all(folder, ignored);
     fuzzkit::writeScratch("home/Fernwick/FernwickData.arc", scrambled(data, size));
 
     fuzzkit::OutputCapture output;
