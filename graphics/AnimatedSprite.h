@@ -9,13 +9,17 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class DataElement;
 
 // The cells of a "frames" value: numbers and ranges A-B (B excluded, counting down when A > B).
-std::vector<std::uint32_t> parseFrameList(const std::string& text);
+// With `cellCount`, a list naming a cell beyond the sheet is refused (nullopt) before a range
+// is expanded: "0-4000000000" would otherwise ask for sixteen gigabytes.
+std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text,
+                                                         std::uint64_t cellCount = std::uint64_t(1) << 32);
 // Where a sheet's metadata lives: "assets/sprites/a.b.dds" -> "assets/sprites/a.arc".
 std::string metadataPathFor(const std::string& textureFile);
 

@@ -53,6 +53,9 @@ int arcReader(const std::uint8_t* data, std::size_t size) {
         return 0;
     std::string once;
     root.serialize(once);
+    // Nothing but nameless, empty elements writes nothing: an empty file, which reads as none.
+    if (once.empty())
+        return 0;
     DataElement again;
     if (!again.parse(once))
         fuzzkit::fail("a parsed tree does not parse back once written");

@@ -9,6 +9,10 @@
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/Scramble.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
+#include "graphics/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,28 @@ TEST(LevelHarness, EntersTheSeedLevelsAndPlaysTheShippedOnesToTheirEnd) {
     const fuzzkit::LevelRun everyObject =
         fuzzkit::playLevel(fuzzkit::everyObjectLevel("assets/cutscenes/002_Boxes.txt"), "RRUU");
     EXPECT_TRUE(everyObject.entered);
+}
+
+// The sheets' limits must not refuse a shipped sheet: each metadata text reads whole.
+TEST(SpriteSheetHarness, EveryShippedSheetReads) {
+    std::vector<std::string> sheets;
+    for (const char* pattern : {"assets/art/*.arc.txt", "assets/art/*/*.arc.txt", "assets/art/*/*/*.arc.txt"})
+        for (const std::string& file : expand(pattern))
+            sheets.push_back(file);
+    ASSERT_FALSE(sheets.empty());
+    fuzzkit::HeadlessEngine run;
+    for (const std::string& file : sheets) {
+        SCOPED_TRACE(file);
+        DataElement root;
+        std::string error;
+        ASSERT_TRUE(textToArc(fuzzkit::readWholeFile(file), root, error)) << error;
+        std::string bytes;
+        root.serialize(bytes);
+        scrambleInPlace(bytes);
+        fuzzkit::writeScratch("assets/sprites/Shipped.arc", bytes);
+        AnimatedSprite sprite(std::make_shared<Texture>("assets/sprites/Shipped.dds"), SquareMesh, basicShader, true);
+        EXPECT_TRUE(sprite.readMetadata());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTarget, FuzzTarget, ::testing::ValuesIn(targetNames()),
