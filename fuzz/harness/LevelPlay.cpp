@@ -133,6 +133,8 @@ LevelRun playLevel(std::string_view levelBytes, std::string_view keys) {
         playKey(run, letter);
         // A finished level offers the next one; the keys play on in whatever scene is current.
         result.completed = result.completed || levelEnding(run);
+        if (auto* current = dynamic_cast<GridScene*>(run.engine().mCurrentScene))
+            result.cutscene = result.cutscene || !current->mHudEnabled;
     }
     for (int i = 0; i < 60; ++i)
         run.frame();

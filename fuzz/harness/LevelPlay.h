@@ -9,6 +9,7 @@ namespace fuzzkit {
 struct LevelRun {
     bool entered = false;    // the level scene became the current scene
     bool completed = false;  // the player reached a goal
+    bool cutscene = false;   // a cutscene held the HUD at the end of some key
 };
 
 // Writes `levelBytes` as the level "fuzz", asks the engine for it and plays `keys` (see

@@ -153,6 +153,16 @@ TEST(LevelHarness, EntersTheSeedLevelsAndPlaysTheShippedOnesToTheirEnd) {
     EXPECT_TRUE(everyObject.entered);
 }
 
+// The cutscene target plays the script: the player stands on the trigger, so the shipped
+// script starts at once and holds the HUD while its first text is read.
+TEST(CutsceneHarness, TheScriptPlaysInTheLevelWithEveryObject) {
+    resetGlobalData();
+    fuzzkit::loadShippedGlobals();
+    const fuzzkit::LevelRun run = fuzzkit::playLevel(fuzzkit::everyObjectLevel("assets/cutscenes/002_Boxes.txt"), " ");
+    EXPECT_TRUE(run.entered);
+    EXPECT_TRUE(run.cutscene);
+}
+
 // The sheets' limits must not refuse a shipped sheet: each metadata text reads whole.
 TEST(SpriteSheetHarness, EveryShippedSheetReads) {
     std::vector<std::string> sheets;
