@@ -13,12 +13,17 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build-fuzz}"
 MANIFEST="$ROOT/fuzz/targets.txt"
 
-for tool in clang clang++; do
+for tool in clang clang++ cmake; do
     if ! command -v "$tool" >/dev/null; then
-        echo "fuzz: $tool not found (./build.sh installs it)" >&2
+        echo "fuzz: $tool not found (./build.sh fuzz installs it)" >&2
         exit 1
     fi
 done
+RUNTIME="$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
+if [ ! -f "$RUNTIME" ]; then
+    echo "fuzz: libFuzzer not found at $RUNTIME (./build.sh fuzz installs libclang-rt-14-dev)" >&2
+    exit 1
+fi
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFERNWICK_FUZZ=ON -DFERNWICK_SANITIZE=ON -DFERNWICK_TESTS=OFF -DFERNWICK_BENCH=OFF >/dev/null
