@@ -13,7 +13,7 @@ foreach(_name HintScroll LvlComplete Confirmation Hint_Time Hint_Undo LvlComplet
     list(APPEND _objectart_outputs ${FERNWICK_GAME_ASSETS}/sprites/ui/${_name}.png)
 endforeach()
 file(GLOB _objectart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/objectart/*.cpp
-    ${CMAKE_SOURCE_DIR}/tools/gameart/Raster.cpp ${CMAKE_SOURCE_DIR}/tools/gameart/Raster.h)
+    ${CMAKE_SOURCE_DIR}/tools/drawkit/*.cpp ${CMAKE_SOURCE_DIR}/tools/drawkit/*.h)
 add_custom_command(OUTPUT ${_objectart_outputs}
     COMMAND $<TARGET_FILE:fernwick-objectart> ${FERNWICK_GAME_ASSETS}
     DEPENDS fernwick-objectart ${_objectart_sources}

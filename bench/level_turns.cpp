@@ -98,7 +98,7 @@ public:
     LevelRun(int side, int boxes) : mRandom(7u) {
         gEngine = &mEngine;
         mEngine.mReadCounter = &readClock;
-        mEngine.mSleep = &noSleep;
+        mEngine.mSleepUntil = &noSleep;
         mEngine.mCounterFrequency = 1000000000LL;
         mEngine.mTargetFps = 60.0;
         mLevel = dynamic_cast<GridScene*>(createSceneFromNode(levelElement(side, boxes)));

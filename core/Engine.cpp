@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
 #include "menus/PreLoader.h"
 #include "platform/Clock.h"
@@ -30,7 +31,7 @@ float moveToward(float value, float target, float step) {
     return target;
 }
 
-Engine::Engine() : mReadCounter(platform::performanceCounter), mSleep(platform::sleepNanoseconds) {}
+Engine::Engine() : mReadCounter(platform::performanceCounter), mSleepUntil(platform::sleepUntil) {}
 
 Engine::~Engine() = default;
 
@@ -101,23 +102,12 @@ Scene* Engine::pauseScene() const {
 }
 
 Scene* Engine::editorScene() const {
-    // The editor comes with the developer tools; until then no scene is the editor.
-    return nullptr;
+    return mEditor;
 }
 
 std::int64_t Engine::frameTicks() const {
     std::int64_t fps = static_cast<std::int64_t>(mTargetFps);
     return fps > 0 ? mCounterFrequency / fps : 0;
-}
-
-std::int64_t Engine::sleepBudgetNanoseconds() const {
-    // Wake a little early and spin the rest, so frames start on time as before.
-    constexpr std::int64_t kWakeEarly = 2000000;  // 2 ms
-    if (mCounterFrequency <= 0)
-        return 0;
-    std::int64_t remainingTicks = frameTicks() - mCounterDelta;
-    std::int64_t remaining = remainingTicks * 1000000000LL / mCounterFrequency;
-    return remaining > kWakeEarly ? remaining - kWakeEarly : 0;
 }
 
 void Engine::update() {
@@ -132,8 +122,8 @@ void Engine::update() {
         runFrame();
         mLastCounter = mCounter;
     } else {
-        // Sleeping here instead of spinning spares a whole core between frames.
-        mSleep(sleepBudgetNanoseconds());
+        // Asleep until the frame is due: waking early to spin in the message pump cost a core.
+        mSleepUntil(nextFrameDue());
     }
     if (mQuit && mWindow) {
         mWindow->destroy();
@@ -200,6 +190,11 @@ void Engine::shutdown() {
         mCurrentScene = nullptr;
     delete mFallbackScene;
     mFallbackScene = nullptr;
+    // The editor holds sprites and textures of its own: it goes before the caches.
+    if (mCurrentScene == mEditor)
+        mCurrentScene = nullptr;
+    delete mEditor;
+    mEditor = nullptr;
     // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
     PreLoader::releaseAll();
     delete mPreLoader;

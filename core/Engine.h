@@ -44,6 +44,9 @@ public:
     void onInput(Event event);
     // GlobalData, read right after the settings.
     void loadTunables();
+    // F11: remembers the current scene and requests the editor (made on first use); with
+    // `importScene` the editor takes over the scene's entities and settings.
+    void openEditor(bool importScene);
 
     // Post-processing pass.
     void initPostProcessing();
@@ -64,8 +67,8 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
-    // Nanoseconds the loop may sleep before the next frame is due (0: run or spin now).
-    std::int64_t sleepBudgetNanoseconds() const;
+    // The counter reading at which the next frame is due.
+    std::int64_t nextFrameDue() const { return mLastCounter + frameTicks(); }
 
     std::uint32_t mPostFramebuffer = 0;
     std::uint32_t mPostTexture = 0;
@@ -139,9 +142,9 @@ public:
     std::array<std::shared_ptr<Sound>, 5> mLevelMusic;
     bool mNewLevel = false;               // the next SoundEmitter starts its music afresh
 
-    // The performance counter and the sleep between frames (tests give fake ones).
+    // The performance counter and the sleep until a counter reading (tests give fake ones).
     std::int64_t (*mReadCounter)() = nullptr;
-    void (*mSleep)(std::int64_t nanoseconds) = nullptr;
+    void (*mSleepUntil)(std::int64_t counter) = nullptr;
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);

@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "editor/Editor.h"
 #include "gameplay/GridScene.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
@@ -128,6 +129,15 @@ void Engine::setConfigValue(const std::string& key, const std::string& value) {
     replaceFile(kConfigFile, config::withValue(text, key, value), true);
 }
 
+void Engine::openEditor(bool importScene) {
+    mSceneBeforeEditor = mCurrentScene;
+    if (!mEditor)
+        mEditor = new Editor();
+    mNextScene = mEditor;
+    if (importScene)
+        mEditor->openScene(mSceneBeforeEditor);
+}
+
 void Engine::onInput(Event event) {
     if (event.kind != EventKey || event.key.status != KeyReleased)
         return;
@@ -152,7 +162,7 @@ void Engine::onInput(Event event) {
     }
     if (code == vk::F1 + 10) {  // F11
         if (mEditorAllowed && mCurrentScene != editorScene())
-            std::printf("Editor: not in this build\n");
+            openEditor(gInput.isHeld(vk::Control));
         else if (mSceneBeforeEditor)
             mNextScene = mSceneBeforeEditor;
         return;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -25,6 +26,26 @@ constexpr std::array<bool, 256> kIsDelimiter = makeDelimiterTable();
 
 inline bool delimiterAt(std::string_view text, std::size_t i) {
     return kIsDelimiter[static_cast<unsigned char>(text[i])];
+}
+
+// The end of the run of non-delimiter bytes that starts at `i`. Every delimiter lies in
+// 0x7D-0xF0, so a word in which adding 3 to each byte sets no top bit holds none: names, keys
+// and values are skipped eight bytes at a time, and only words with a candidate are looked at
+// byte by byte. (A carry out of a byte of 0xFD or more adds 1 to the next, which keeps a
+// delimiter's top bit.)
+std::size_t runEnd(std::string_view text, std::size_t i) {
+    constexpr std::uint64_t kThrees = 0x0303030303030303ULL;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    while (i + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof(word));
+        if (((word + kThrees) & kTopBits) != 0)
+            break;
+        i += 8;
+    }
+    while (i < text.size() && !delimiterAt(text, i))
+        ++i;
+    return i;
 }
 
 // The five bytes of each marker: an element marker is 7D 89 x 89 7D, a parameter marker
@@ -257,24 +278,27 @@ bool DataElement::parse(std::string_view text, std::string& problem) {
         problem = message;
         return false;
     };
-    // The end of the run of non-delimiter bytes that starts at `i`.
-    const auto runEnd = [&text](std::size_t i) {
-        while (i < text.size() && !delimiterAt(text, i))
-            ++i;
-        return i;
-    };
 
     std::size_t i = 0;
     while (i < text.size()) {
         switch (mode) {
         case Mode::Marker: {
-            if (delimiterAt(text, i) && markerSize < kMarkerSize) {
-                marker[markerSize++] = text[i++];
-                break;
+            DataKeyword keyword = DataKeywordUnknown;
+            if (markerSize == 0 && i + kMarkerSize < text.size())
+                keyword = classifyDataKeyword(text.data() + i, kMarkerSize);
+            if (keyword != DataKeywordUnknown) {
+                // A whole marker with data after it, taken in one step: the same as collecting
+                // its five bytes and acting on them at the next byte.
+                i += kMarkerSize;
+            } else {
+                if (delimiterAt(text, i) && markerSize < kMarkerSize) {
+                    marker[markerSize++] = text[i++];
+                    break;
+                }
+                // The byte at i is looked at again once the collected marker is acted upon.
+                keyword = classifyDataKeyword(marker, markerSize);
+                markerSize = 0;
             }
-            // The byte at i is looked at again once the collected marker is acted upon.
-            const DataKeyword keyword = classifyDataKeyword(marker, markerSize);
-            markerSize = 0;
             switch (keyword) {
             case DataKeywordOpen:
                 if (inHeader)
@@ -318,7 +342,7 @@ bool DataElement::parse(std::string_view text, std::string& problem) {
             break;
         }
         case Mode::Name: {
-            const std::size_t end = runEnd(i);
+            const std::size_t end = runEnd(text, i);
             nameText.append(text, i, end - i);
             i = end;
             if (i < text.size()) {
@@ -336,7 +360,7 @@ bool DataElement::parse(std::string_view text, std::string& problem) {
         case Mode::Key:
         case Mode::Value: {
             std::string& buffer = mode == Mode::Key ? key : value;
-            const std::size_t end = runEnd(i);
+            const std::size_t end = runEnd(text, i);
             buffer.append(text, i, end - i);
             i = end;
             if (i < text.size())

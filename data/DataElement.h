@@ -4,9 +4,10 @@
 // children in file order. The format knows nothing of objects; the object reader and writer
 // map objects onto elements.
 #pragma once
+#include "data/ParamMap.h"
+
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +84,7 @@ public:
     DataElement* parent = nullptr;  // the holder, not owned; null for a root
     std::string name;
     std::string sourcePath;         // set by a successful loadFile; never copied
-    std::map<std::string, std::string, std::less<>> params;  // in byte-wise key order
+    ParamMap params;                                         // in byte-wise key order
     std::vector<DataElement*> children;                      // owned, in file order
 
 private:

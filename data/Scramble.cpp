@@ -26,11 +26,24 @@ static_assert(scrambleByte(0x12345) == (kTable.low[0x45] ^ 0x23), "the table mus
 } // namespace
 
 void scrambleInPlace(char* bytes, std::size_t size, std::size_t start) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t position = start + i;
+    std::size_t i = 0;
+    const auto one = [&](std::size_t at) {
+        const std::size_t position = start + at;
         const auto key = static_cast<std::uint8_t>(kTable.low[position & 0xFF] ^ (position >> 8));
-        bytes[i] = static_cast<char>(static_cast<std::uint8_t>(bytes[i]) ^ key);
+        bytes[at] = static_cast<char>(static_cast<std::uint8_t>(bytes[at]) ^ key);
+    };
+    for (; i < size && ((start + i) & 0xFF) != 0; ++i)
+        one(i);
+    // Whole runs of 256 positions share their high part: the table XOR-ed with one byte, a loop
+    // the compiler turns into vector code.
+    for (; i + 256 <= size; i += 256) {
+        const auto high = static_cast<std::uint8_t>((start + i) >> 8);
+        auto* block = reinterpret_cast<std::uint8_t*>(bytes + i);
+        for (std::size_t j = 0; j < 256; ++j)
+            block[j] = static_cast<std::uint8_t>(block[j] ^ kTable.low[j] ^ high);
     }
+    for (; i < size; ++i)
+        one(i);
 }
 
 void scrambleInPlace(std::string& bytes, std::size_t start) {

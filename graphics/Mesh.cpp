@@ -157,7 +157,8 @@ void Mesh::draw() {
         glBindVertexArray(vertexArray);
         gLastBoundMesh = this;
     }
-    glDrawArrays(GL_POLYGON, 0, vertexCount);
+    // A convex outline in order: the same pixels as a polygon, without the legacy primitive path.
+    glDrawArrays(GL_TRIANGLE_FAN, 0, vertexCount);
 }
 
 void Mesh::setFrameUV(float frame, float columns, float rows) {

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <utility>
 
@@ -38,6 +39,7 @@ void Shader::release() {
     }
     program = vertexStage = geometryStage = fragmentStage = 0;
     transformLocation = timeLocation = diffuseLocation = alphaMaskLocation = -1;
+    mUniforms.clear();
     loaded = false;
     hasGeometry = false;
 }
@@ -94,10 +96,11 @@ bool Shader::load() {
     if (!checkShaderStatus(program, GL_VALIDATE_STATUS, true, "Error: Program is invalid: "))
         return false;
 
-    transformLocation = glGetUniformLocation(program, "transform");
-    timeLocation = glGetUniformLocation(program, "time");
-    diffuseLocation = glGetUniformLocation(program, "diffuse");
-    alphaMaskLocation = glGetUniformLocation(program, "alphaMask");
+    readUniformLocations();
+    transformLocation = uniformLocation("transform");
+    timeLocation = uniformLocation("time");
+    diffuseLocation = uniformLocation("diffuse");
+    alphaMaskLocation = uniformLocation("alphaMask");
     while (glGetError() != GL_NO_ERROR) {
     }
     loaded = true;
@@ -113,8 +116,37 @@ void Shader::use() {
     glUniform1i(alphaMaskLocation, 1);
 }
 
+// Asking the driver by name at every set cost more than the draw itself, and most asks were for
+// uniforms the program does not have; the program's uniforms are read once when it links.
+void Shader::readUniformLocations() {
+    mUniforms.clear();
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        GLchar name[256] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+        const GLint location = glGetUniformLocation(program, name);
+        if (location == -1)
+            continue;
+        std::string text(name, static_cast<std::size_t>(length));
+        mUniforms.emplace_back(text, location);
+        const std::size_t bracket = text.find('[');
+        if (bracket != std::string::npos)
+            mUniforms.emplace_back(text.substr(0, bracket), location);
+    }
+}
+
 std::int32_t Shader::uniformLocation(const char* name) const {
-    return program != 0 ? glGetUniformLocation(program, name) : -1;
+    if (program == 0)
+        return -1;
+    for (const auto& [uniform, location] : mUniforms)
+        if (uniform == name)
+            return location;
+    // An element of an array uniform other than the first.
+    return std::strchr(name, '[') ? glGetUniformLocation(program, name) : -1;
 }
 
 void Shader::setOutlineSize(float width, float height) {

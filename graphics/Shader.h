@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Shader : public Serializable {
 public:
@@ -43,6 +45,7 @@ public:
     void setVector4(const char* name, const Vector4& value) const;
     void setMatrix(const Matrix3& matrix) const;
     void setTime(float time) const;
+    // Answered from the table read when the program linked: -1 for a uniform it lacks.
     std::int32_t uniformLocation(const char* name) const;
 
     std::uint32_t program = 0;
@@ -61,6 +64,10 @@ public:
 
 private:
     void releaseStages();
+    void readUniformLocations();
+
+    // Every active uniform of the linked program (array uniforms also under their bare name).
+    std::vector<std::pair<std::string, std::int32_t>> mUniforms;
 };
 
 // The whole text file, each line followed by a line feed; empty when it cannot be opened.

@@ -17,5 +17,7 @@ LocalTime localTime();
 
 // Sleeps the calling thread for about this many nanoseconds (no-op for 0 or less).
 void sleepNanoseconds(std::int64_t nanoseconds);
+// Sleeps until performanceCounter() reads at least `counter` (returns at once if it already does).
+void sleepUntil(std::int64_t counter);
 
 } // namespace platform

@@ -7,7 +7,10 @@
 // a namespace "fmod" would clash with the C library's fmod().)
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace FMOD {
@@ -51,7 +54,8 @@ private:
     Sound() = default;
 
     System* mSystem = nullptr;
-    std::vector<float> mSamples;  // interleaved frames of mChannels samples
+    std::shared_ptr<const std::vector<float>> mSamples;  // interleaved frames of mChannels samples, shared
+                                                          // by every sound made from the same file
     std::int64_t mFrames = 0;     // never 0: empty files are refused
     int mChannels = 1;            // 1 or 2
     float mRate = 44100.0f;       // frames per second of the file
@@ -131,7 +135,8 @@ public:
     // Closes if needed, frees every sound and channel handle, then the system itself.
     Result release();
 
-    // Decodes the whole file (WAV or OGG Vorbis) into memory; exinfo is ignored.
+    // Decodes the whole file (WAV or OGG Vorbis) into memory; exinfo is ignored. A file decoded
+    // before and unchanged since (same size and modification time) is not decoded again.
     Result createSound(const char* name, Mode mode, void* exinfo, Sound** sound);
     Result createStream(const char* name, Mode mode, void* exinfo, Sound** sound);
     // A fresh channel on the master group (the only group; null means it too).
@@ -158,6 +163,17 @@ private:
     void mixChannel(Channel& channel, float* out, int frames, bool muted);
     void advanceSilently();
     void openDevice();
+
+    // A decoded file, kept until the system is released.
+    struct Decoded {
+        std::shared_ptr<const std::vector<float>> samples;
+        std::int64_t frames = 0;
+        int channels = 1;
+        int sampleRate = 0;
+        std::int64_t fileSize = 0;
+        std::int64_t modified = 0;  // nanoseconds
+    };
+    std::map<std::string, Decoded> mDecoded;  // by path; touched by the game's thread only
 
     std::mutex mMutex;                  // guards channel state, slots and the group against the mixer
     std::vector<Sound*> mSounds;        // owned; freed by release

@@ -26,7 +26,7 @@ void System::mixLocked(float* out, int frames) {
 
 void System::mixChannel(Channel& channel, float* out, int frames, bool muted) {
     const Sound& sound = *channel.mSound;
-    const float* samples = sound.mSamples.data();
+    const float* samples = sound.mSamples->data();
     const std::int64_t length = sound.mFrames;
     const double end = static_cast<double>(length);
     const double step = static_cast<double>(channel.mFrequency) * channel.mPitch / mOutputRate;

@@ -5,6 +5,7 @@
 #include "platform/audio/SoundFile.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -148,18 +149,38 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
         return FMOD_ERR_INVALID_PARAM;
     if (!mInitialised)
         return FMOD_ERR_UNINITIALIZED;
-    platform::SoundData data;
-    switch (platform::readSoundFile(name, data)) {
-    case platform::SoundFileStatus::NotFound: return FMOD_ERR_FILE_NOTFOUND;
-    case platform::SoundFileStatus::Bad: return FMOD_ERR_FILE_BAD;
-    case platform::SoundFileStatus::Ok: break;
+    // Every level load made its sounds anew: decoding its music again was most of a level's
+    // load time. A changed file (a designer's new take) is decoded afresh.
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return FMOD_ERR_FILE_NOTFOUND;
+    const std::int64_t modified = static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000LL + file.st_mtim.tv_nsec;
+    auto known = mDecoded.find(path);
+    if (known == mDecoded.end() || known->second.fileSize != file.st_size || known->second.modified != modified) {
+        platform::SoundData data;
+        switch (platform::readSoundFile(path, data)) {
+        case platform::SoundFileStatus::NotFound: return FMOD_ERR_FILE_NOTFOUND;
+        case platform::SoundFileStatus::Bad: return FMOD_ERR_FILE_BAD;
+        case platform::SoundFileStatus::Ok: break;
+        }
+        Decoded decoded;
+        decoded.samples = std::make_shared<const std::vector<float>>(std::move(data.samples));
+        decoded.frames = data.frames;
+        decoded.channels = data.channels;
+        decoded.sampleRate = data.sampleRate;
+        decoded.fileSize = file.st_size;
+        decoded.modified = modified;
+        known = mDecoded.insert_or_assign(path, std::move(decoded)).first;
     }
+    const Decoded& decoded = known->second;
     auto made = std::unique_ptr<Sound>(new Sound());
     made->mSystem = this;
-    made->mSamples = std::move(data.samples);
-    made->mFrames = data.frames;
-    made->mChannels = data.channels;
-    made->mRate = static_cast<float>(data.sampleRate);
+    made->mSamples = decoded.samples;
+    made->mFrames = decoded.frames;
+    made->mChannels = decoded.channels;
+    made->mRate = static_cast<float>(decoded.sampleRate);
     made->mMode = mode;
     std::lock_guard lock(mMutex);
     mSounds.push_back(made.get());

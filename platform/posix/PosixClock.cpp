@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace platform {
@@ -26,6 +27,13 @@ void sleepNanoseconds(std::int64_t nanoseconds) {
         return;
     timespec wait{static_cast<std::time_t>(nanoseconds / 1000000000LL), static_cast<long>(nanoseconds % 1000000000LL)};
     while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+void sleepUntil(std::int64_t counter) {
+    // An absolute deadline on the counter's own clock: no drift from the time spent getting here.
+    const timespec deadline{static_cast<std::time_t>(counter / 1000000000LL), static_cast<long>(counter % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 

@@ -214,6 +214,27 @@ TEST_F(MixFixture, ReleasingASoundEndsItsChannels) {
         EXPECT_EQ(sample, 0.0f);
 }
 
+TEST_F(MixFixture, OneFileDecodedOnceServesEverySoundUntilItChanges) {
+    const std::string path = writeTone(folder, "shared.wav", ramp(4));
+    Sound* first = nullptr;
+    Sound* second = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &first), FMOD_OK);
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &second), FMOD_OK);
+    // The first one freed, the other still plays the whole file.
+    ASSERT_EQ(first->release(), FMOD_OK);
+    start(second);
+    const std::vector<float> heard = mixLeft(4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(heard[static_cast<std::size_t>(i)], rampAt(static_cast<float>(i)), 1e-6f);
+    // A new take of the file (another length) is decoded afresh.
+    writeTone(folder, "shared.wav", std::vector<float>(6, 0.5f));
+    Sound* third = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &third), FMOD_OK);
+    start(third);
+    const std::vector<float> both = mixLeft(6);
+    EXPECT_NEAR(both[5], 0.5f, 1e-6f);  // the old take has ended by then: only the new one sounds
+}
+
 TEST_F(MixFixture, CallsBeforeInitAndAfterCloseAreRefused) {
     Sound* sound = load(ramp(8));
     system->close();

@@ -56,16 +56,20 @@ TEST_F(EngineLoopTest, FrameRunsOnlyAfterOneSixtiethOfASecond) {
     engine.mCurrentScene = nullptr;
 }
 
-TEST_F(EngineLoopTest, SleepsBetweenFramesButWakesBeforeTheNextIsDue) {
+TEST_F(EngineLoopTest, SleepsUntilTheNextFrameIsDueAndThenRunsIt) {
+    RecordingScene scene("s");
+    engine.mNextScene = &scene;
     testkit::FakeClock::now = 1000000;  // 1 ms after the last frame
     engine.update();
     ASSERT_EQ(testkit::FakeClock::sleeps.size(), 1u);
-    std::int64_t sleep = testkit::FakeClock::sleeps[0];
-    EXPECT_GT(sleep, 10000000);                    // most of the remaining 15.7 ms
-    EXPECT_LT(sleep, 16666666 - 1000000);          // and wakes before the frame is due
-    testkit::FakeClock::now = 16000000;            // under a millisecond left: spin
+    EXPECT_EQ(testkit::FakeClock::sleeps[0], 1000000000LL / 60);  // the frame's own deadline, not earlier
+    EXPECT_TRUE(gLog.empty());
+    testkit::FakeClock::now = testkit::FakeClock::sleeps[0];  // woken on time: the frame runs, no spin
     engine.update();
-    EXPECT_EQ(testkit::FakeClock::sleeps.back(), 0);
+    EXPECT_EQ(testkit::FakeClock::sleeps.size(), 1u);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"s.enter current=none", "s.update"}));
+    engine.mNextScene = nullptr;
+    engine.mCurrentScene = nullptr;
 }
 
 TEST_F(EngineLoopTest, SceneSwitchHappensAtTheNextFrameToTheLastRequest) {

@@ -66,7 +66,7 @@ void EngineFixture::SetUp() {
     gEngine = &engine;
     FakeClock::reset();
     engine.mReadCounter = &FakeClock::read;
-    engine.mSleep = &FakeClock::sleep;
+    engine.mSleepUntil = &FakeClock::sleepUntil;
     engine.mCounterFrequency = 1000000000LL;
     engine.mTargetFps = 60.0;
     resetInput();

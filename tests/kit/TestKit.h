@@ -58,9 +58,9 @@ private:
 // A fake performance counter (1e9 ticks per second) that tests move by hand.
 struct FakeClock {
     static std::int64_t now;
-    static std::vector<std::int64_t> sleeps;  // every sleep the engine asked for
+    static std::vector<std::int64_t> sleeps;  // the counter reading each sleep of the engine was to end at
     static std::int64_t read() { return now; }
-    static void sleep(std::int64_t nanoseconds) { sleeps.push_back(nanoseconds); }
+    static void sleepUntil(std::int64_t counter) { sleeps.push_back(counter); }
     static void reset() {
         now = 0;
         sleeps.clear();

@@ -1,6 +1,7 @@
 #include "core/Input.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Sprite.h"
+#include "kit/EventLog.h"
 #include "kit/SceneKit.h"
 #include "platform/Keys.h"
 #include "scene/GameUIButton.h"
@@ -12,20 +13,7 @@
 
 namespace {
 
-// Every event of one kind announced on one announcer.
-class EventLog : public Observer {
-public:
-    EventLog(Announcer& announcer, std::int32_t kind) : mAnnouncer(announcer), mKind(kind) {
-        mAnnouncer.subscribe(kind, this, &EventLog::onEvent);
-    }
-    ~EventLog() override { mAnnouncer.unsubscribe(mKind, this); }
-    std::vector<Event> events;
-
-private:
-    void onEvent(Event event) { events.push_back(event); }
-    Announcer& mAnnouncer;
-    std::int32_t mKind;
-};
+using testkit::EventLog;
 
 class WidgetTest : public testkit::SceneFixture {
 protected:

@@ -1,0 +1,12 @@
+# The level editor's widget sheets, panel background and grid cell picture, drawn by
+# fernwick-editorart into the game's assets/sprites/editor/.
+set(_editorart_outputs)
+foreach(_name UI_Button UI_RadioButton UI_Textbox UI_Background GridOverlay)
+    list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/editor/${_name}.png)
+endforeach()
+add_custom_command(OUTPUT ${_editorart_outputs}
+    COMMAND $<TARGET_FILE:fernwick-editorart> ${FERNWICK_GAME_ASSETS}
+    DEPENDS fernwick-editorart
+    COMMENT "Drawing the editor's widgets, panels and grid"
+    VERBATIM)
+list(APPEND FERNWICK_ASSET_OUTPUTS ${_editorart_outputs})
