@@ -170,10 +170,14 @@ void Engine::runFrame() {
             glLoadIdentity();
             mCurrentScene->render();
             if (mPaused && pauseScene()) {
-                float zoom = mCurrentScene->cameraZoom;
+                // The pause menu is laid out on the virtual screen, whatever the level's camera.
+                const float zoom = mCurrentScene->cameraZoom;
+                const Vector2 at = mCurrentScene->cameraPos;
                 mCurrentScene->cameraZoom = 1.0f;
+                mCurrentScene->cameraPos = Vector2();
                 pauseScene()->render();
                 mCurrentScene->cameraZoom = zoom;
+                mCurrentScene->cameraPos = at;
             }
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();

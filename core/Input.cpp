@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Window.h"
 #include "platform/Keys.h"
+#include "platform/NativeWindow.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -106,9 +107,14 @@ void Input::handleTouch(const platform::Message& message) {
         return;
     mTouchSeen = true;
     mLastInputFromTouch = true;
-    if (point.flags & platform::TouchUp)
-        mPointer = Vector2(static_cast<float>(point.x) / 100.0f - touchXComp(),
-                           static_cast<float>(point.y) / 100.0f - touchYComp());
+    if (point.flags & platform::TouchUp) {
+        // Touch points are in hundredths of a screen pixel, the pointer in client pixels: taken
+        // as they were, the pointer jumped by the window's place on the screen for a frame.
+        int originX = 0, originY = 0;
+        platform::getClientOrigin(originX, originY);
+        mPointer = Vector2(static_cast<float>(point.x) / 100.0f - static_cast<float>(originX) - touchXComp(),
+                           static_cast<float>(point.y) / 100.0f - static_cast<float>(originY) - touchYComp());
+    }
     if (point.id != mTouchStart.id)
         mLatestTouch = mTouchStart = point;  // a new contact starts a swipe
     else

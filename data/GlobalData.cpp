@@ -3,6 +3,7 @@
 #include "data/DataElement.h"
 #include "data/ValueText.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -29,12 +30,18 @@ T globalNumber(const std::string& name, T fallback, std::optional<T> (*parse)(st
 
 bool loadGlobalData(const std::string& path) {
     DataElement root;
+    std::string problem;
     // A partial tree of a broken file is not used.
-    if (!root.loadFile(path, true) || root.children.empty())
+    if (!root.loadFile(path, true, problem) || root.children.empty()) {
+        std::printf("GlobalData not loaded: %s (%s); every tunable keeps its default\n", path.c_str(),
+                    root.children.empty() && problem.empty() ? "no entries" : dataProblemReason(problem).c_str());
         return false;
+    }
     auto& table = globalTable();
+    // An entry without a value says nothing: the caller's default (or an earlier value) stands.
     for (const DataElement* element : root.children)
-        table.insert_or_assign(element->name, element->getParam("value", ""));
+        if (const std::string* value = element->findParam("value"))
+            table.insert_or_assign(element->name, *value);
     return true;
 }
 

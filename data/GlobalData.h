@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// Adds the file's entries (one top-level element per name, its "value" parameter, "" when it has
-// none); a later element of the same name wins. False, and the table unchanged, for a missing or
-// broken file or one without elements. The path is relative to the game directory.
+// Adds the file's entries (one top-level element per name, its "value" parameter; an element
+// without one adds nothing, so the caller's default stands); a later element of the same name
+// wins. False, one line naming the file, and the table unchanged, for a missing or broken file
+// or one without elements. The path is relative to the game directory.
 bool loadGlobalData(const std::string& path);
 // Forgets every entry (for tools and tests that load one file after another in a process).
 void resetGlobalData();

@@ -45,6 +45,10 @@ const char* BackgroundEntity::className() const {
 
 void BackgroundEntity::start() {
     sitFromEnd();
+    // The backdrop fills the window whatever the camera does: a level zooms and moves its
+    // camera to fit its board, which left the hills hanging above the window's bottom.
+    if (graphic)
+        graphic->mScreenSpace = true;
 }
 
 void BackgroundEntity::setLayer(std::uint32_t value) {

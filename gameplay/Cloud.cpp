@@ -1,6 +1,7 @@
 #include "gameplay/Cloud.h"
 
 #include "data/TypeRegistry.h"
+#include "scene/Scene.h"
 #include "gameplay/FrameTime.h"
 #include "gameplay/RandomValue.h"
 
@@ -61,6 +62,14 @@ Cloud* Cloud::clone() const {
 
 const char* Cloud::className() const {
     return kClassName;
+}
+
+void Cloud::initialize() {
+    Entity::initialize();
+    // The very back, with the sky (which the level draws first there): behind the floor,
+    // the backdrop and every piece of the board.
+    if (scene)
+        layer = scene->maxLayer;
 }
 
 void Cloud::update() {

@@ -21,6 +21,10 @@ public:
     Cloud* clone() const override;
     const char* className() const override;
 
+    // Takes the very back layer, the sky's, whatever its data says: drifting in front of the
+    // board, clouds hid goals, portals and holes. Set before the scene files the cloud under
+    // its layer.
+    void initialize() override;
     // Drifts by 500 units a second of scaled frame time, then wraps at x = +-800.
     void update() override;
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -136,6 +137,9 @@ void CutsceneObject::loadGraphics() {
         portrait->scale = scale;
         portrait->mScreenSpace = true;
         portrait->load();
+        // Portraits 1 and 2 are updated only when the script plays them; without this first
+        // update they showed the whole sheet, every cell side by side, until then.
+        portrait->update();
         // Off screen at the side each slides in from.
         const bool left = i % 2 == 0;
         const float x = left ? offset.x - 640.0f - scale.x : scale.x + 640.0f + offset.x;
@@ -204,7 +208,7 @@ void CutsceneObject::startCutscene() {
     mRunning = true;
     mSleepDuration = mSleepElapsed = 0.0f;
     ++mPlayCount;
-    mTargetZoom = scene ? scene->cameraZoom : 1.0f;
+    mTargetZoom = mBaseZoom = scene ? scene->cameraZoom : 1.0f;
     mZoomSpeed = 0.0f;
     mSpeedFactor = 1.0f;
     hideAll();
@@ -265,8 +269,13 @@ void CutsceneObject::runCommands() {
             mMoves.push_back({nullptr, command.vector, Vector2(), command.value});
             break;
         case CutsceneZoom:
-            mTargetZoom = command.value;
-            mZoomSpeed = command.speed;
+            // A zoom of 0 or less collapses every sprite and divides picking by zero.
+            if (!(command.value > 0.0f)) {
+                std::printf("Cutscene zoom %g ignored; the camera keeps its zoom\n", static_cast<double>(command.value));
+                break;
+            }
+            mTargetZoom = command.value * mBaseZoom;
+            mZoomSpeed = command.speed * mBaseZoom;
             break;
         case CutsceneSoundPlay:
             if (const auto found = mSounds.find(command.number); found != mSounds.end() && found->second)
@@ -464,8 +473,9 @@ void CutsceneObject::layoutDialogText() {
         const std::string line = mShownText.substr(begin, end - begin);
         mFont->setText(line);
         mFont->renderText();
-        const auto characters = static_cast<float>(line.size());
-        mTextLine->scale = first ? Vector2(7.5f * characters, 30.0f) : Vector2(5.0f * characters, 20.0f);
+        // At the rendered text's own aspect, ending left of the forward icon's corner.
+        constexpr float kWidest = 487.0f;
+        mTextLine->scale = fitToAspect(mFont.get(), first ? Vector2(kWidest, 30.0f) : Vector2(kWidest, 20.0f));
         mTextLine->position.x = mTextLine->scale.x - 544.0f;
         mTextLine->draw();
         if (first)

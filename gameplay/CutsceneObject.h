@@ -89,6 +89,9 @@ public:
     float mIconClock = 0.0f;
     float mOverlayTarget = 0.0f;
     float mTargetZoom = 1.0f;
+    // The level's own zoom when the cutscene started: a script's zoom is relative to it, so
+    // "cmz 1" returns to the view the level fitted to its board.
+    float mBaseZoom = 1.0f;
     float mZoomSpeed = 0.0f;
     bool mDialogShown = false;
     std::array<bool, kPortraits> mPortraitShown{};

@@ -19,6 +19,7 @@
 #include "scene/GridEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -85,6 +86,7 @@ void GridScene::load() {
         mEntities[i]->loadGraphics();
     grid.layout(this, Vector2());
     grid.centre();
+    fitCameraToBoard();
 
     // A level without music names none; asking the cache for "0" would only print a load error.
     const std::string music = getGlobal("Game_Music", "0");
@@ -240,10 +242,13 @@ void GridScene::render() {
         grid.draw();
     // The menu is laid out on the virtual screen, whatever the level's camera does.
     const float zoom = cameraZoom;
+    const Vector2 at = cameraPos;
     cameraZoom = 1.0f;
+    cameraPos = Vector2();
     mHud.render(mHudEnabled && !mLevelComplete.isShown());
     mLevelComplete.render();
     cameraZoom = zoom;
+    cameraPos = at;
 }
 
 Entity* GridScene::getEntityUnderMouse() {
@@ -288,6 +293,12 @@ void GridScene::addEntity(Entity* entity) {
     Scene::addEntity(entity);
     if (!entity)
         return;
+    if (entity == mSunMoon) {
+        // The sky is added after the level's entities but is drawn first at the very back, so
+        // that the clouds there drift in front of it.
+        std::vector<Entity*>& back = mLayerIndex[entity->layer];
+        std::rotate(back.begin(), back.end() - 1, back.end());
+    }
     grid.addEntityAtPosition(entity);
     if (auto* gridEntity = dynamic_cast<GridEntity*>(entity); gridEntity && gridEntity->dynamicLayer)
         gridEntity->setBaseLayer(gridEntity->layer);
@@ -362,6 +373,44 @@ void GridScene::rebuildFromSource() {
     if (maxLayer < wantedLayer)
         maxLayer = wantedLayer;
     postLoad();
+    // The data's camera was read again with everything else.
+    fitCameraToBoard();
+}
+
+void GridScene::fitCameraToBoard() {
+    if (std::isfinite(cameraZoom) && cameraZoom > 0.0f) {
+        mDesignZoom = cameraZoom;
+    } else {
+        std::printf("Level %s: camera zoom %g ignored; keeping %g\n", mName.c_str(), static_cast<double>(cameraZoom),
+                    static_cast<double>(mDesignZoom));
+    }
+    const Vector2 first = grid.originPos + grid.worldPosOffset - cameraPos;
+    const auto w = static_cast<float>(grid.width), h = static_cast<float>(grid.height);
+    const float left = first.x - 0.5f * w, right = first.x + (static_cast<float>(grid.column) - 0.5f) * w;
+    const float bottom = first.y - 0.5f * h, top = first.y + (static_cast<float>(grid.row) - 0.5f) * h;
+    const Vector4 hud = LevelHud::iconArea();  // (left, bottom, right, top)
+    constexpr float kMargin = 8.0f;
+    // At zoom z the board may also rise on the screen (the camera goes down), as far as its
+    // top row stays inside: the room above a board is often what clears the icons.
+    const auto rise = [&](float z) {
+        const float needed = hud.w + 0.5f - bottom * z;  // half a unit clear of rounding
+        const float room = 360.0f - kMargin - top * z;
+        const bool besideHud = left * z >= hud.z || right * z <= hud.x;
+        return besideHud || needed <= 0.0f ? 0.0f : std::min(needed, std::max(room, 0.0f));
+    };
+    const auto fits = [&](float z) {
+        const float up = rise(z);
+        const bool onScreen = left * z >= kMargin - 640.0f && right * z <= 640.0f - kMargin &&
+                              bottom * z + up >= kMargin - 360.0f && top * z + up <= 360.0f - kMargin;
+        const bool underHud = left * z < hud.z && right * z > hud.x && bottom * z + up < hud.w && top * z + up > hud.y;
+        return onScreen && !underHud;
+    };
+    float zoom = mDesignZoom;
+    // Small steps down from the designer's zoom: the largest view that fits.
+    for (int i = 0; i < 400 && !fits(zoom); ++i)
+        zoom *= 0.99f;
+    cameraPos.y -= rise(zoom) / zoom;
+    cameraZoom = zoom;
 }
 
 void GridScene::makeSky() {

@@ -66,6 +66,10 @@ public:
     std::string getLevelName() const { return mName; }
     // Rebuilds the level in place from the stored level element.
     void restartLevel();
+    // The camera's zoom: the data's zoom, made smaller where needed so that the whole board
+    // stays inside the 1280 x 720 virtual screen and clear of the HUD's icons. A zoom of 0 or
+    // less from the data is refused in one line; the last usable one stays.
+    void fitCameraToBoard();
     // Whether a player stands among the entities its data made (a level without one cannot
     // be played or finished).
     bool holdsPlayer() const;
@@ -107,6 +111,7 @@ public:
     SoundEmitter* mSoundEmitter = nullptr; // the level's music director, set by its start
     SunMoon* mSunMoon = nullptr;           // owned: the sky, made anew at every enter and restart
     std::shared_ptr<Sound> mGameMusic;
+    float mDesignZoom = 1.0f;              // the data's last usable camera zoom
 
 private:
     // One step over the kind lists in their fixed order, then the end of the turn.

@@ -107,10 +107,12 @@ void LevelComplete::load() {
     mCongratsSprite->scale = Vector2(global("LvlComplete_Width"), global("LvlComplete_Height"));
     mDragonSprite = picture("LvlComplete_Dragon");
     mDragonSprite->scale = Vector2(100.0f, 100.0f);
-    mDragonSprite->position = Vector2(-120.0f, -40.0f);
+    // The kites fly low at the sides, clear of the cheering character and the buttons (the
+    // left one used to hide behind the character).
+    mDragonSprite->position = Vector2(-120.0f, -150.0f);
     mDragonSprite2 = picture("LvlComplete_Dragon");
     mDragonSprite2->scale = Vector2(100.0f, 100.0f);
-    mDragonSprite2->position = Vector2(120.0f, -40.0f);
+    mDragonSprite2->position = Vector2(120.0f, -150.0f);
     mDragonSprite2->reflectX = true;
     mPlayerSprite = new AnimatedSprite(getTexture(getGlobal("LvlComplete_Player", "0"), true), SquareMesh, basicShader,
                                        true);
@@ -124,7 +126,8 @@ void LevelComplete::load() {
 
 void LevelComplete::buildLevelCompleteMenu() {
     const float t = global("MainMenu_MenuTxt_Height");
-    auto* moves = mLevelCompleteWindow.addObject<GameUIText>(13.0f * 15.5f, 0.55f * t, 13.0f * 10.5f, 90.0f);
+    // Right of the character and inside the panel's cream, whatever the numbers' length.
+    auto* moves = mLevelCompleteWindow.addObject<GameUIText>(160.0f, 0.55f * t, 105.0f, 90.0f);
     moves->setText("Moves taken: ");
     const struct {
         std::int32_t id, icon;
@@ -144,14 +147,21 @@ void LevelComplete::buildConfirmation(GameUIWindow& window, const std::string& q
         window.addObject<GameUIText>(8.0f * l, 0.8f * l, x - v + l, y + 3.0f * v)->setText(question);
     else
         window.addObject<GameUIText>(10.0f * l, l, x, y + 3.0f * v)->setText(question);
-    auto* no = window.addObject<GameUIButton>(v, v, x + (quit ? 2.0f : 3.0f) * v, y - 1.5f * v);
-    no->mId = kNo;
-    no->setIconType(7);
-    no->setLabel("No");
-    auto* yes = window.addObject<GameUIButton>(v, v, x - (quit ? 9.0f : 8.0f) * v, y - 1.5f * v);
-    yes->mId = yesId;
-    yes->setIconType(4);
-    yes->setLabel("Yes");
+    // Icon and word side by side, the word in a box of its own right of the icon, so both read
+    // and both answer the pointer.
+    const float icon = 1.6f * v;
+    const Vector2 word(2.3f * icon, 0.72f * icon);
+    const auto labelled = [&](float at, std::int32_t id, std::int32_t iconType, const char* label) {
+        auto* button = window.addObject<GameUIButton>(icon, icon, x + at, y - 1.5f * v);
+        button->mId = id;
+        button->setIconType(iconType);
+        button->setLabel(label);
+        button->mLabelOffset = Vector2(icon + 8.0f + word.x, 0.0f);
+        button->mLabelScale = Vector2(word.x / (icon * 0.03125f), word.y / (icon * 0.03125f));
+    };
+    // The order of adding is the keyboard's order: "No" first, then "Yes".
+    labelled(2.5f * v, kNo, 7, "No");
+    labelled(-9.5f * v, yesId, 4, "Yes");
 }
 
 void LevelComplete::start() {

@@ -24,7 +24,17 @@ namespace {
 enum Icon : std::int32_t { kHint, kPause, kRestart, kUndo };
 constexpr std::int32_t kNextArrow = 31;
 constexpr std::int32_t kPreviousArrow = 30;
+// The icons' boxes (half-sizes) at rest, under the pointer and at the top of the undo pulse;
+// each icon is drawn at its picture's aspect inside its box.
 const Vector2 kIconRest(32.0f, 40.0f);
+const Vector2 kIconHover(44.8f, 56.0f);
+const Vector2 kIconPulse(64.0f, 80.0f);
+constexpr float kIconMargin = 8.0f;
+
+// The row's centre height: the undo pulse at its largest stays inside the window.
+float iconRowY() {
+    return kIconMargin + kIconPulse.y - 360.0f;
+}
 
 float global(const char* key) {
     return getGlobalFloat(key, 0.0f);
@@ -63,6 +73,7 @@ LevelHud::LevelHud()
 LevelHud::~LevelHud() {
     stop();
     delete mUndoText;
+    delete mUndoBacking;
     delete mDimmer;
     for (Sprite* page : mHintPages)
         delete page;
@@ -79,15 +90,17 @@ void LevelHud::load(GridScene& level) {
         (*icons[i])->scale = kIconRest;
     }
     // Right to left: pause, restart, hint, undo, each 2.5 icon widths from the last.
-    mPauseIcon->position = Vector2(640.0f - 1.45f * kIconRest.x, 1.25f * kIconRest.y - 360.0f);
+    mPauseIcon->position = Vector2(640.0f - 1.45f * kIconRest.x, iconRowY());
     mRestartIcon->position = mPauseIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
     mHintIcon->position = mRestartIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
     mUndoIcon->position = mHintIcon->position - Vector2(2.5f * kIconRest.x, 0.0f);
     mHudGamepadIcons = !gInput.mGamepadConnected;
     updateHudIcons();
 
+    // White on a dark plate: readable on the day sky and the night sky alike (alpha 1 of 255
+    // never showed at all).
     auto* prompt = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
-    prompt->color = Color{1, 1, 1, 1};
+    prompt->color = Color{255, 255, 255, 255};
     prompt->loadFont();
     delete mUndoText;
     mUndoText = new Sprite(std::shared_ptr<Texture>(prompt), SquareMesh, basicShader);
@@ -95,6 +108,11 @@ void LevelHud::load(GridScene& level) {
     mUndoText->mScreenSpace = true;
     mUndoText->color.w = 0.0f;
     renderUndoPrompt(false);
+
+    delete mUndoBacking;
+    mUndoBacking = new Sprite(getTexture("assets/sprites/blackTranslucent.dds", true), SquareMesh, basicShader);
+    mUndoBacking->load();
+    mUndoBacking->mScreenSpace = true;
 
     delete mDimmer;
     mDimmer = new Sprite(getTexture("assets/sprites/blackTranslucent.dds", true), SquareMesh, basicShader);
@@ -116,11 +134,11 @@ void LevelHud::renderUndoPrompt(bool gamepad) {
     mPromptGamepad = gamepad;
     if (!mUndoText)
         return;
-    mUndoText->scale = Vector2(200.0f, 40.0f);
     if (auto* prompt = dynamic_cast<FontTexture*>(mUndoText->texture.get())) {
         prompt->setText(undoPrompt(gamepad));
         prompt->renderText();
     }
+    mUndoText->scale = fitToAspect(mUndoText->texture.get(), Vector2(400.0f, 24.0f));
 }
 
 void LevelHud::buildHintMenu() {
@@ -228,7 +246,7 @@ void LevelHud::updateIcon(Sprite& icon, std::int32_t which, bool deadlocked) {
             playAt(mHoverSound, 0.5f);
         if (!gInput.mLastInputFromTouch && cursorShows()) {
             icon.color.w = 1.0f;
-            icon.scale = Vector2(44.8f, 56.0f);
+            icon.scale = kIconHover;
         } else if (which == kRestart) {
             icon.color.w = 0.75f;
             icon.scale = kIconRest;
@@ -244,8 +262,8 @@ void LevelHud::updateIcon(Sprite& icon, std::int32_t which, bool deadlocked) {
         // The pulse: |sin| of the running game clock, at most 8 and 10 units a second.
         const float c = gEngine ? static_cast<float>(gEngine->mElapsedTime) : 0.0f;
         const float s = std::fabs(std::sin(d + c));
-        icon.scale.x = moveToward(icon.scale.x, 32.0f + 32.0f * s, 8.0f * d);
-        icon.scale.y = moveToward(icon.scale.y, 40.0f + 40.0f * s, 10.0f * d);
+        icon.scale.x = moveToward(icon.scale.x, kIconRest.x + (kIconPulse.x - kIconRest.x) * s, 8.0f * d);
+        icon.scale.y = moveToward(icon.scale.y, kIconRest.y + (kIconPulse.y - kIconRest.y) * s, 10.0f * d);
     } else {
         icon.scale = kIconRest;
     }
@@ -295,11 +313,22 @@ void LevelHud::updateHintWindow() {
 void LevelHud::render(bool iconsShown) {
     if (mLevel && mLevel->mDeadlocked && mUndoText) {
         mUndoText->color.w = moveToward(mUndoText->color.w, 1.0f, frameStep());
+        if (mUndoBacking) {
+            mUndoBacking->position = mUndoText->position;
+            mUndoBacking->scale = mUndoText->scale + Vector2(24.0f, 10.0f);
+            mUndoBacking->color.w = mUndoText->color.w;
+            mUndoBacking->draw();
+        }
         mUndoText->draw();
     }
     if (iconsShown && mHintIcon)
-        for (Sprite* icon : {mHintIcon.get(), mPauseIcon.get(), mRestartIcon.get(), mUndoIcon.get()})
+        for (Sprite* icon : {mHintIcon.get(), mPauseIcon.get(), mRestartIcon.get(), mUndoIcon.get()}) {
+            // The box the pointer and the pulse work on; the picture keeps its aspect in it.
+            const Vector2 box = icon->scale;
+            icon->scale = fitToAspect(icon->texture.get(), box);
             icon->draw();
+            icon->scale = box;
+        }
     if (!mHintWindow.visible)
         return;
     if (mDimmer)
@@ -315,6 +344,13 @@ void LevelHud::render(bool iconsShown) {
     mHintPage->draw();
     for (GameUIObject* text : mHintWindow.mTexts)
         text->draw();
+}
+
+Vector4 LevelHud::iconArea() {
+    // The row as load lays it out: pause at the right, three more icons 2.5 widths apart.
+    const float right = 640.0f - 1.45f * kIconRest.x + kIconHover.x;
+    const float undoX = 640.0f - 1.45f * kIconRest.x - 3.0f * 2.5f * kIconRest.x;
+    return Vector4(undoX - kIconPulse.x - kIconMargin, -360.0f, right, iconRowY() + kIconPulse.y + kIconMargin);
 }
 
 void LevelHud::hideUndoPrompt() {

@@ -54,6 +54,9 @@ public:
     bool isHintMenuVisible() const { return mHintWindow.visible; }
     // Fully transparent again (a reset without a firing detector, a restart).
     void hideUndoPrompt();
+    // The corner the icons take on the 1280 x 720 virtual screen, the undo icon's pulse
+    // included, as (left, bottom, right, top); the level keeps its board out of it.
+    static Vector4 iconArea();
 
     // Opens on the newest page; arrows and counter as the page count says.
     void setPages(std::int32_t levelNumber);
@@ -80,6 +83,7 @@ public:
     Sprite* mHintPage = nullptr;      // the page shown, one of mHintPages
     std::vector<Sprite*> mHintPages;  // owned
     Sprite* mDimmer = nullptr;        // owned: behind the open window
+    Sprite* mUndoBacking = nullptr;   // owned: the dark plate that keeps the prompt readable
 
 private:
     void refreshCounter();

@@ -46,7 +46,9 @@ std::shared_ptr<Serializable> readShader(const DataElement& child) {
 }
 
 std::shared_ptr<Serializable> readSound(const DataElement& child) {
-    createSoundFromNode(child);
+    // The object of the element's own class: a stream came back as a plain Sound of the file.
+    if (std::shared_ptr<SoundBase> made = createSoundFromNode(child))
+        return made;
     const std::string file = child.getParam("file", "");
     if (file.empty())
         return std::make_shared<Sound>();

@@ -84,3 +84,18 @@ std::uint32_t Texture::loadImage(const std::string& path) {
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
     return name;
 }
+
+Vector2 fitToAspect(const Texture* texture, Vector2 box) {
+    if (!texture || texture->width <= 0 || texture->height <= 0)
+        return box;
+    const float aspect = static_cast<float>(texture->width) / static_cast<float>(texture->height);
+    if (box.x >= box.y * aspect)
+        return Vector2(box.y * aspect, box.y);
+    return Vector2(box.x, box.x / aspect);
+}
+
+Vector2 aspectAtHeight(const Texture* texture, float halfHeight) {
+    if (!texture || texture->width <= 0 || texture->height <= 0)
+        return Vector2(halfHeight, halfHeight);
+    return Vector2(halfHeight * static_cast<float>(texture->width) / static_cast<float>(texture->height), halfHeight);
+}

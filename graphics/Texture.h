@@ -1,6 +1,7 @@
 // One image file in an OpenGL 2-D texture, decoded by SDL2_image. A name ending in "dds" is read
 // from the PNG of the same name. FontTexture fills the same fields with rendered text instead.
 #pragma once
+#include "core/MathTypes.h"
 #include "data/Serializable.h"
 
 #include <cstdint>
@@ -38,3 +39,10 @@ protected:
     // Deletes the GL texture while the context exists and forgets it.
     void releaseTextureName();
 };
+
+// The largest half-size with the picture's aspect that fits inside the half-size `box`, so that
+// text and icons drawn into a layout box are never squeezed or stretched. `box` itself while the
+// texture has no pixels yet.
+Vector2 fitToAspect(const Texture* texture, Vector2 box);
+// The half-size with the picture's aspect and the given half-height.
+Vector2 aspectAtHeight(const Texture* texture, float halfHeight);

@@ -61,8 +61,11 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
     name->setText(levelName);
     name->renderText();
     mLevelNameSprite = new Sprite(std::shared_ptr<Texture>(name), SquareMesh, basicShader);
-    mLevelNameSprite->scale = Vector2(50.0f, 30.0f);
-    mLevelNameSprite->position = Vector2(mLevelNameSprite->scale.x - 640.0f, 360.0f - mLevelNameSprite->scale.y);
+    // At the name's own aspect, clear of the window's edges.
+    constexpr float kMargin = 32.0f;
+    mLevelNameSprite->scale = aspectAtHeight(name, 30.0f);
+    mLevelNameSprite->position =
+        Vector2(kMargin + mLevelNameSprite->scale.x - 640.0f, 360.0f - kMargin - mLevelNameSprite->scale.y);
     mLevelNameSprite->mScreenSpace = true;
 
     mEndTitleSprite = new Sprite(getTexture("assets/textures/end_title.png", true), SquareMesh, basicShader);

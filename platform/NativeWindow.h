@@ -65,6 +65,8 @@ std::string windowTitle();
 // The game's own icon, drawn by the layer.
 void setWindowIconFromResource(int resourceId);
 void getClientSize(int& width, int& height);
+// The client area's top-left corner in screen pixels; (0, 0) without a window.
+void getClientOrigin(int& x, int& y);
 void getScreenSize(int& width, int& height);
 // Places the window; the size is the outer size for the current style.
 void moveWindow(int x, int y, int outerWidth, int outerHeight);

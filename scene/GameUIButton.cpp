@@ -5,6 +5,7 @@
 #include "core/Input.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
+#include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -13,6 +14,7 @@
 #include "scene/GameUIWindow.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -116,8 +118,14 @@ bool GameUIButton::isMouseOver() {
         return l.x - 0.85f * s.x <= p.x && p.x <= l.x + 1.2f * s.x && l.y - 0.85f * s.y <= p.y &&
                p.y <= l.y + 1.2f * s.y;
     }
-    return p.x <= l.x + s.x / 1.2f && p.x >= position.x - 0.85f * size.x && p.y <= l.y + s.y / 1.2f &&
-           p.y >= position.y - 0.85f * size.y;
+    if (isMainMenuType(mIconType)) {
+        return p.x <= l.x + s.x / 1.2f && p.x >= position.x - 0.85f * size.x && p.y <= l.y + s.y / 1.2f &&
+               p.y >= position.y - 0.85f * size.y;
+    }
+    // An icon with its word beside it: either answers the pointer.
+    const bool overIcon = std::fabs(p.x - position.x) <= size.x && std::fabs(p.y - position.y) <= size.y;
+    const bool overWord = std::fabs(p.x - l.x) <= s.x && std::fabs(p.y - l.y) <= s.y;
+    return overIcon || overWord;
 }
 
 void GameUIButton::select() {
@@ -157,10 +165,19 @@ void GameUIButton::draw() {
         if (!mUnhighlighted && !isIconOnly()) {
             mLabel.setColor(255, 255, 255, 255);
             mLabel.render();
-            const float characters = static_cast<float>(mLabel.text().size());
-            const float strokeShift = mLabel.text().size() <= 9 ? characters * 12.5f : characters * 8.5f;
-            mBrush->position = Vector2(position.x + mLabelOffset.x + strokeShift, position.y + mLabelOffset.y + 7.5f);
-            mBrush->scale = Vector2((size.x + mLabel.size.x) * 2.25f, (size.y + mLabel.size.y) * 2.25f);
+            if (isMainMenuType(mIconType)) {
+                const float characters = static_cast<float>(mLabel.text().size());
+                const float strokeShift = mLabel.text().size() <= 9 ? characters * 12.5f : characters * 8.5f;
+                mBrush->position =
+                    Vector2(position.x + mLabelOffset.x + strokeShift, position.y + mLabelOffset.y + 7.5f);
+                mBrush->scale = Vector2((size.x + mLabel.size.x) * 2.25f, (size.y + mLabel.size.y) * 2.25f);
+            } else {
+                // Behind the word only: over the icon the stroke smeared it into a blob.
+                layoutLabel();
+                const Vector2 word = fitToAspect(mLabel.mFontTexture.get(), mLabel.size);
+                mBrush->position = mLabel.position;
+                mBrush->scale = Vector2(word.x * 1.5f + 8.0f, word.y * 1.9f);
+            }
             mBrush->draw();
         } else if (mUnhighlighted) {
             mLabel.setColor(0, 0, 0, 0);

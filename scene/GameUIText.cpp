@@ -36,3 +36,11 @@ void GameUIText::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 void GameUIText::render() {
     mFontTexture->renderText();
 }
+
+void GameUIText::draw() {
+    if (!mSprite)
+        return;
+    mSprite->position = position;
+    mSprite->scale = fitToAspect(mFontTexture.get(), size);
+    mSprite->draw();
+}

@@ -1,5 +1,6 @@
 // A line of text in a window, rendered by its own font texture in the "Font_Menu" font and
-// stretched over the widget's box whatever its length. The caller sets the text.
+// drawn as large as fits the widget's box, centred in it, at the text's own aspect. The caller
+// sets the text.
 #pragma once
 #include "scene/GameUIObject.h"
 
@@ -20,6 +21,8 @@ public:
     // The text colour as bytes (red, green, blue, alpha); rendered at the next render.
     void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     void render();
+    // The text at its own aspect, as large as the box allows.
+    void draw() override;
 
     std::shared_ptr<FontTexture> mFontTexture;
 };

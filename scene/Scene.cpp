@@ -245,9 +245,10 @@ void Scene::flushPendingRemoves() {
 
 void Scene::getEntitiesWithTags(const std::vector<std::string>& tagList, std::vector<Entity*>& out) const {
     for (const std::string& tag : tagList) {
+        // A tag nobody carries adds nothing; the tags after it still count.
         auto list = mTagIndex.find(tag);
         if (list == mTagIndex.end())
-            return;
+            continue;
         out.insert(out.end(), list->second.begin(), list->second.end());
     }
 }

@@ -334,6 +334,12 @@ void getClientSize(int& width, int& height) {
         SDL_GetWindowSize(gWindow, &width, &height);
 }
 
+void getClientOrigin(int& x, int& y) {
+    x = y = 0;
+    if (gWindow)
+        SDL_GetWindowPosition(gWindow, &x, &y);
+}
+
 void getScreenSize(int& width, int& height) {
     SDL_DisplayMode mode{};
     int display = gWindow ? SDL_GetWindowDisplayIndex(gWindow) : 0;

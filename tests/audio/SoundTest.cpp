@@ -6,7 +6,11 @@
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "data/DataElement.h"
+#include "data/ObjectReader.h"
 #include "data/TypeRegistry.h"
+#include "gameplay/Goal.h"
+#include "graphics/ResourceCache.h"
 
 #include <memory>
 
@@ -238,6 +242,28 @@ TEST(SoundWithoutSystem, NothingBreaksBeforeOrAfterTheSystem) {
     EXPECT_FALSE(late->play(0.0f, false));
     late.reset();
     closeAudioSystem();
+}
+
+// A member written as a stream reads back as one, and a sample as a sample: both kinds of
+// the one sound row used to read back as a plain Sound.
+TEST_F(SoundFixture, SoundMembersReadBackAsTheirOwnClass) {
+    for (const char* className : {"StreamingSound", "Sound"}) {
+        DataElement goal;
+        goal.name = "Goal";
+        goal.setParam("typeHash", typeHashOf("Goal"));
+        DataElement* sound = goal.createChild();
+        sound->name = "sound";
+        sound->setParam("typeHash", typeHashOf(className));
+        sound->setParam("file", tone);
+        std::unique_ptr<Serializable> made(createEntityFromNode(goal));
+        auto* read = dynamic_cast<Goal*>(made.get());
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(read->sound, nullptr) << className;
+        EXPECT_STREQ(read->sound->className(), className);
+        EXPECT_EQ(read->sound->mFile, tone);
+        made.reset();
+        clearDataResourceCaches();
+    }
 }
 
 TEST(SoundClasses, ShareOnePropertyTableAndRegisterByName) {

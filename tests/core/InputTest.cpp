@@ -2,6 +2,7 @@
 #include "core/Window.h"
 #include "kit/TestKit.h"
 #include "platform/Keys.h"
+#include "platform/NativeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,31 @@ TEST_F(InputTest, SwipeOf15PixelsPressesAndReleasesAnArrowInOneFrame) {
     gInput.updateTouchRelease();
     gInput.pollGamepadAndSwipe();
     EXPECT_FALSE(gInput.mTouchReleasePending);
+}
+
+// Touch points come in screen pixels, the pointer is in the window's: a release put the
+// pointer off by the window's place on the screen until the next mouse move.
+TEST_F(InputTest, TouchReleasePutsThePointerInTheWindowsPixels) {
+    Window window;
+    if (!testkit::openTestWindow(window))
+        GTEST_SKIP() << "no display";
+    int width = 0, height = 0;
+    platform::getClientSize(width, height);
+    platform::moveWindow(120, 80, width, height);
+    for (int i = 0; i < 20; ++i) {
+        platform::Message ignored;
+        while (platform::peekMessage(ignored)) {
+        }
+    }
+    int x = 0, y = 0;
+    platform::getClientOrigin(x, y);
+    if (x == 0 && y == 0) {
+        window.release();
+        GTEST_SKIP() << "the window stays at the screen's corner here";
+    }
+    gInput.handleTouch(touch(3, x + 400, y + 300, platform::TouchUp));
+    EXPECT_EQ(gInput.mPointer, Vector2(400.0f - 32.0f, 300.0f - 32.0f));  // the default compensation
+    window.release();
 }
 
 TEST_F(InputTest, TouchWithoutIdentifierIsIgnored) {

@@ -23,7 +23,8 @@ void addEntry(DataElement& root, const std::string& name, const char* value) {
         element->setParam("value", value);
 }
 
-TEST(GlobalDataTest, LaterEntriesWinAndMissingValuesAreEmpty) {
+// An entry without "value" returned "" where the caller asked for its own default.
+TEST(GlobalDataTest, LaterEntriesWinAndEntriesWithoutValueKeepTheDefault) {
     testkit::TempDir dir;
     DataElement root;
     addEntry(root, "GD1_Font_Menu", "first.ttf");
@@ -36,7 +37,8 @@ TEST(GlobalDataTest, LaterEntriesWinAndMissingValuesAreEmpty) {
     ASSERT_TRUE(loadGlobalData(dir.file("GlobalData.arc")));
 
     EXPECT_EQ(getGlobal("GD1_Font_Menu", "0"), "second.ttf");
-    EXPECT_EQ(getGlobal("GD1_Editor_PanSpeed", "0"), "");
+    EXPECT_EQ(getGlobal("GD1_Editor_PanSpeed", "0"), "0");
+    EXPECT_EQ(getGlobalFloat("GD1_Editor_PanSpeed", 3.5f), 3.5f);
     EXPECT_EQ(getGlobal("gd1_font_menu", "0"), "0");
     EXPECT_EQ(getGlobal("GD1_Missing", "dflt"), "dflt");
 
@@ -46,9 +48,7 @@ TEST(GlobalDataTest, LaterEntriesWinAndMissingValuesAreEmpty) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(getGlobalFloat("GD1_Broken", 1.5f), 1.5f);
     EXPECT_EQ(getGlobalInt("GD1_Editor_PanSpeed", 4), 4);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Bad number in data: \"GD1_Broken\" holds \"fast\"\n"
-              "Bad number in data: \"GD1_Editor_PanSpeed\" holds \"\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad number in data: \"GD1_Broken\" holds \"fast\"\n");
 
     // A second file adds and overwrites; nothing is removed.
     DataElement more;
@@ -64,11 +64,14 @@ TEST(GlobalDataTest, BrokenEmptyOrMissingFilesChangeNothing) {
     DataElement empty;
     ASSERT_TRUE(empty.saveFile(dir.file("empty.arc"), false));
     dir.write("broken.arc", "not a data file");
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(loadGlobalData(dir.file("broken.arc")));
-    EXPECT_FALSE(loadGlobalData(dir.file("empty.arc")));
-    EXPECT_FALSE(loadGlobalData(dir.file("missing.arc")));
-    testing::internal::GetCapturedStdout();
+    // Each says so in one line naming the file; the game then runs on every default.
+    for (const char* name : {"broken.arc", "empty.arc", "missing.arc"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(loadGlobalData(dir.file(name)));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.rfind("GlobalData not loaded: " + dir.file(name) + " (", 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
     EXPECT_EQ(getGlobal("not a data file", "0"), "0");
 }
 

@@ -1,11 +1,14 @@
 // The level's hint pages and the level-complete menu: pages by level number, page turning,
 // the moves against the par, the best-moves flag and a second completion after a restart.
+#include "data/DataElement.h"
+#include "data/GlobalData.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/LevelComplete.h"
 #include "gameplay/LevelHud.h"
 #include "gameplay/Player.h"
 #include "graphics/AnimatedSprite.h"
 #include "kit/LevelKit.h"
+#include "scene/GameUIButton.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,56 @@ TEST_F(LevelCompleteFlow, KeyboardMovesAlongTheButtons) {
         EXPECT_EQ(*menu.mSelection, key.selection) << key.code;
     }
     menu.stop();
+}
+
+// The confirmation dialogs ignored the pointer: a click on the word "No" or on its icon
+// closes the dialog, a click on "Yes" answers it.
+TEST_F(LevelCompleteFlow, ConfirmationButtonsAnswerThePointer) {
+    // The dialog's size as shipped (other tests here run without it: set back at the end).
+    const auto setSize = [this](const char* width, const char* height) {
+        DataElement root;
+        for (const auto& [key, value] : {std::pair{"PauseMenu_QuitMenu_Width", width},
+                                         std::pair{"PauseMenu_QuitMenu_Height", height}}) {
+            DataElement* entry = root.createChild();
+            entry->name = key;
+            entry->setParam("value", value);
+        }
+        ASSERT_TRUE(root.saveFile(saveDir.file("sizes.arc"), false));
+        ASSERT_TRUE(loadGlobalData(saveDir.file("sizes.arc")));
+    };
+    setSize("320", "160");
+    startMap("#####\n#P..#\n#####\n");
+    LevelComplete& menu = level->mLevelComplete;
+    menu.show("");
+    frames(2);
+    auto openQuit = [&] {
+        for (GameUIObject* button : menu.mLevelCompleteWindow.mObjects)
+            if (static_cast<GameUIButton*>(button)->mId == 22)  // quit
+                button->activate();
+        frames(2);
+        ASSERT_TRUE(menu.mQuitWindow.visible);
+    };
+    auto click = [&](Vector2 at) {
+        pointAt(at);
+        frames(1);
+        pressButton();
+        frames(1);
+        releaseButton();
+        frames(2);
+    };
+    ASSERT_EQ(menu.mQuitWindow.mObjects.size(), 2u);
+    auto* no = static_cast<GameUIButton*>(menu.mQuitWindow.mObjects[0]);
+    auto* yes = static_cast<GameUIButton*>(menu.mQuitWindow.mObjects[1]);
+    for (Vector2 at : {no->position + no->mLabelOffset, no->position}) {
+        openQuit();
+        click(at);
+        EXPECT_FALSE(menu.mQuitWindow.visible) << at.x;
+        EXPECT_FALSE(engine.mQuit);
+    }
+    openQuit();
+    click(yes->position + yes->mLabelOffset);
+    EXPECT_TRUE(engine.mQuit);
+    setSize("0", "0");
 }
 
 } // namespace

@@ -163,8 +163,9 @@ TEST_F(SceneTest, TagIndexKeepsTheTagsHeldWhenAdded) {
     EXPECT_EQ(found, (std::vector<Entity*>{door, both, both}));
 
     found.clear();
-    scene.getEntitiesWithTags({"Goal", "Door"}, found);  // stops at the first tag without a list
-    EXPECT_TRUE(found.empty());
+    // A tag nobody carries adds nothing, and the search goes on (it used to stop there).
+    scene.getEntitiesWithTags({"Goal", "Door"}, found);
+    EXPECT_EQ(found, (std::vector<Entity*>{door, both}));
 
     both->removeTag("Door");
     scene.removeEntity(both);  // leaves only the lists of its current tags

@@ -196,6 +196,24 @@ TEST_F(Cutscene, ShortScriptRunsInTimeAndGivesTheControlsBack) {
     EXPECT_EQ(s.mPlayCount, 1);
 }
 
+// A script's zoom is relative to the level's own view, and a zoom of 0 (which collapsed
+// every sprite and divided picking by zero) is refused in one line.
+TEST_F(Cutscene, ZoomIsRelativeToTheLevelsViewAndZeroIsRefused) {
+    CutsceneObject& s = startScene("cmz 2 100\nslp 1\ncmz 0 100\nslp 1\ncmz 1 100\nslp 1\n");
+    level->cameraZoom = 0.5f;  // as a level fitted to a large board
+    testing::internal::CaptureStdout();
+    play("RR");
+    ASSERT_TRUE(s.mRunning);
+    frames(30);
+    EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f);
+    frames(60);
+    EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f);
+    frames(60);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Cutscene zoom 0 ignored"), std::string::npos) << said;
+    EXPECT_FLOAT_EQ(level->cameraZoom, 0.5f);
+}
+
 TEST_F(Cutscene, SpaceShowsTheWholeTextThenGoesOn) {
     CutsceneObject& s = startScene("txt \"A long line of text\"\nslp 5\n");
     play("RR");
