@@ -38,7 +38,7 @@ void clearInput() {
 
 std::int64_t gNow = 0;
 std::int64_t readClock() { return gNow; }
-void noSleep(std::int64_t) {}
+void noSleep(std::int64_t) {}  // the fake clock moves only by frame()
 
 // One memory file per stream for the whole process, emptied at each capture.
 int captureDescriptor(const char* name) {
@@ -137,7 +137,7 @@ HeadlessEngine::HeadlessEngine() : mPrevious(gEngine) {
     setenv("HOME", home.c_str(), 1);
     gEngine = &mEngine;
     mEngine.mReadCounter = &readClock;
-    mEngine.mSleep = &noSleep;
+    mEngine.mSleepUntil = &noSleep;
     mEngine.mCounterFrequency = 1000000000LL;
     mEngine.mTargetFps = 60.0;
     mEngine.mGameDir = scratchDir();

@@ -4,6 +4,7 @@
 #include "FuzzKit.h"
 #include "LevelPlay.h"
 
+#include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/Scramble.h"
 #include "gameplay/CutsceneScript.h"
@@ -45,6 +46,11 @@ int globalData(const std::uint8_t* data, std::size_t size) {
         fuzzkit::writeScratch("assets/data/GlobalData.arc", scrambled(bytesOf(data, size)));
         fuzzkit::OutputCapture output;
         run.engine().loadTunables();
+        DataElement probe;
+        std::string problem;
+        const bool readable = probe.loadFile("assets/data/GlobalData.arc", true, problem) && !probe.children.empty();
+        if (!readable && output.text().empty())
+            fuzzkit::fail("GlobalData refused in silence");
         // Every lookup of every kind; a name that is no number says so and keeps the default.
         for (const char* name : {"Font_Menu", "HintMenu_Width", "LvlComplete_X", "SunMoon_MaxTimer",
                                  "SunMoon_IncrementalAngleDegree", "Trail_BoxRingSprite_Col", "001", "fuzz"}) {
