@@ -4,6 +4,7 @@
 #include "data/ArcText.h"
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
+#include "data/Scramble.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -101,6 +102,17 @@ std::string readWholeFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string packedFile(std::string_view text) {
+    DataElement root;
+    std::string error;
+    if (!textToArc(text, root, error))
+        fail("a data text of the repository does not read");
+    std::string bytes;
+    root.serialize(bytes);
+    scrambleInPlace(bytes);
+    return bytes;
 }
 
 void loadShippedGlobals() {

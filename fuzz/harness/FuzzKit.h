@@ -21,6 +21,9 @@ void writeScratch(const std::string& relativePath, std::string_view bytes);
 std::string sourceDir();
 std::string readWholeFile(const std::string& path);
 
+// The ".arc" file a text form (data/ArcText.h) packs into, scrambled as on disk.
+std::string packedFile(std::string_view text);
+
 // Loads the shipped tunables (packed from their text forms) into GlobalData once more.
 void loadShippedGlobals();
 

@@ -3,9 +3,7 @@
 #include "FuzzKit.h"
 
 #include "core/Input.h"
-#include "data/ArcText.h"
 #include "data/DataElement.h"
-#include "data/Scramble.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
 #include "graphics/ResourceCache.h"
@@ -148,14 +146,7 @@ std::string everyObjectLevel(const std::string& cutsceneFile) {
     const std::string shipped = "assets/cutscenes/002_Boxes.txt";
     if (const std::size_t at = text.find(shipped); at != std::string::npos)
         text.replace(at, shipped.size(), cutsceneFile);
-    DataElement root;
-    std::string error;
-    if (!textToArc(text, root, error))
-        fail("the level with every object does not read");
-    std::string bytes;
-    root.serialize(bytes);
-    scrambleInPlace(bytes);
-    return bytes;
+    return packedFile(text);
 }
 
 } // namespace fuzzkit

@@ -5,10 +5,7 @@
 #include "harness/LevelPlay.h"
 #include "harness/Targets.h"
 
-#include "data/ArcText.h"
-#include "data/DataElement.h"
 #include "data/GlobalData.h"
-#include "data/Scramble.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
@@ -133,12 +130,7 @@ TEST_P(FuzzTarget, KeptFindingsRunClean) {
 TEST(LevelHarness, EntersTheSeedLevelsAndPlaysTheShippedOnesToTheirEnd) {
     for (const std::string& file : expand("assets/data/levels/*.arc.txt")) {
         SCOPED_TRACE(file);
-        DataElement root;
-        std::string error;
-        ASSERT_TRUE(textToArc(fuzzkit::readWholeFile(file), root, error)) << error;
-        std::string bytes;
-        root.serialize(bytes);
-        scrambleInPlace(bytes);
+        const std::string bytes = fuzzkit::packedFile(fuzzkit::readWholeFile(file));
         // Enter held first runs through a cutscene the level opens with.
         std::string solution = "E" + fuzzkit::readWholeFile(file.substr(0, file.size() - 8) + ".solution");
         std::erase(solution, '\n');
@@ -173,13 +165,7 @@ TEST(SpriteSheetHarness, EveryShippedSheetReads) {
     fuzzkit::HeadlessEngine run;
     for (const std::string& file : sheets) {
         SCOPED_TRACE(file);
-        DataElement root;
-        std::string error;
-        ASSERT_TRUE(textToArc(fuzzkit::readWholeFile(file), root, error)) << error;
-        std::string bytes;
-        root.serialize(bytes);
-        scrambleInPlace(bytes);
-        fuzzkit::writeScratch("assets/sprites/Shipped.arc", bytes);
+        fuzzkit::writeScratch("assets/sprites/Shipped.arc", fuzzkit::packedFile(fuzzkit::readWholeFile(file)));
         AnimatedSprite sprite(std::make_shared<Texture>("assets/sprites/Shipped.dds"), SquareMesh, basicShader, true);
         EXPECT_TRUE(sprite.readMetadata());
     }
