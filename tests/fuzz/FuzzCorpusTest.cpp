@@ -140,9 +140,11 @@ TEST(LevelHarness, EntersTheSeedLevelsAndPlaysTheShippedOnesToTheirEnd) {
         EXPECT_TRUE(run.entered);
         EXPECT_TRUE(run.completed);
     }
-    const fuzzkit::LevelRun everyObject =
-        fuzzkit::playLevel(fuzzkit::everyObjectLevel("assets/cutscenes/002_Boxes.txt"), "RRUU");
-    EXPECT_TRUE(everyObject.entered);
+    // The hand-made seeds stand too.
+    for (const std::string& file : expand("fuzz/seeds/level/*.arc.txt")) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(fuzzkit::playLevel(fuzzkit::packedFile(fuzzkit::readWholeFile(file)), "RRUUZX").entered);
+    }
 }
 
 // The cutscene target plays the script: the player stands on the trigger, so the shipped
