@@ -7,6 +7,7 @@
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/Scramble.h"
+#include "gameplay/CutsceneObject.h"
 #include "gameplay/CutsceneScript.h"
 
 namespace fuzz {
@@ -65,11 +66,20 @@ int globalData(const std::uint8_t* data, std::size_t size) {
 
 int cutscene(const std::uint8_t* data, std::size_t size) {
     static const std::string level = fuzzkit::everyObjectLevel("assets/cutscenes/fuzz.txt");
-    const CutsceneScript script = parseCutsceneScript(bytesOf(data, size));
-    (void)script;
     resetGlobalData();
     fuzzkit::loadShippedGlobals();
     fuzzkit::writeScratch("assets/cutscenes/fuzz.txt", bytesOf(data, size));
+    {
+        // Lines left out must be said, as the object reads its script.
+        const CutsceneScript script = parseCutsceneScript(bytesOf(data, size));
+        fuzzkit::HeadlessEngine run;
+        fuzzkit::OutputCapture output;
+        CutsceneObject reader;
+        reader.cutsceneFile = "assets/cutscenes/fuzz.txt";
+        reader.parseScript();
+        if (!script.badLines.empty() && output.text().empty())
+            fuzzkit::fail("cutscene lines left out in silence");
+    }
     // The player stands on the trigger: the scene starts at once. Read on, hold Enter, walk out
     // and back in for the second play, restart.
     fuzzkit::playLevel(level, " . .E  RL . E X.");

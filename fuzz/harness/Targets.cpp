@@ -48,8 +48,15 @@ std::string scrambled(const std::uint8_t* data, std::size_t size) {
 int arcReader(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(bytesOf(data, size));
     DataElement root;
-    fuzzkit::OutputCapture quiet;  // every rejected input prints its "Corrupt Data!" line
-    if (!root.parse(bytes) || hasEmptyKey(root))
+    {
+        fuzzkit::OutputCapture output;
+        if (!root.parse(bytes)) {
+            if (output.text().rfind("Corrupt Data!", 0) != 0)
+                fuzzkit::fail("data refused without its \"Corrupt Data!\" line");
+            return 0;
+        }
+    }
+    if (hasEmptyKey(root))
         return 0;
     std::string once;
     root.serialize(once);
