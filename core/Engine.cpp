@@ -49,12 +49,14 @@ bool Engine::initialise(Window& window, const std::string& title) {
     loadConfig();
     writeFile("log.txt", "", WriteOverwrite, true);
     if (mDebug)
-        std::printf("Debug console and frame-time overlay: not in this build\n");
+        createDebugConsole();
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
     mUserData.load();
+    if (mDebug)
+        createFrameTimeOverlay();
     loadInterfaceSounds();
     createBrushSprite();
     createFrontEndScenes();
@@ -119,6 +121,7 @@ void Engine::update() {
                      : 0.0;
     mFps = mDeltaTime > 0.0 ? 1.0 / mDeltaTime : 0.0;
     if (mCounterDelta >= frameTicks()) {
+        handFrameTimeToOverlay();
         runFrame();
         mLastCounter = mCounter;
     } else {
@@ -132,6 +135,7 @@ void Engine::update() {
 }
 
 void Engine::runFrame() {
+    startTimedSection();
     gInput.pollGamepadAndSwipe();
     updateAudioSystem();
     const double scaledFrameTime = mDeltaTime * mTimeScale;
@@ -144,9 +148,11 @@ void Engine::runFrame() {
             mNextScene->enter();
         mCurrentScene = mNextScene;
     }
+    endTimedSection("Switch Scene  ");
 
     if (mCurrentScene) {
         resetRenderStateCache();
+        startTimedSection();
         Event frame(EventFrame);
         frame.frame.frameTime = static_cast<float>(scaledFrameTime);
         announce(frame);
@@ -154,7 +160,9 @@ void Engine::runFrame() {
         Scene* updated = mPaused ? pauseScene() : mCurrentScene;
         if (updated)
             updated->update();
+        endTimedSection("Scene Update ");
         gInput.updateKeyStates();
+        endTimedSection("Input Update    ");
 
         if (mTimeState == 1)
             mTimeSign = -1.0f;
@@ -164,7 +172,8 @@ void Engine::runFrame() {
         gPostTime += static_cast<float>(scaledFrameTime) * gPostTimeFactor * mTimeSign;
 
         // The scene may have switched or quit during its update; draw what is current.
-        if (mCurrentScene && platform::isGLContextCurrent()) {
+        const bool drawing = mCurrentScene && platform::isGLContextCurrent();
+        if (drawing) {
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
@@ -179,6 +188,11 @@ void Engine::runFrame() {
                 mCurrentScene->cameraZoom = zoom;
                 mCurrentScene->cameraPos = at;
             }
+        }
+        endTimedSection("Scene Render ");
+        // The console captures and logs the output also in frames that draw nothing.
+        updateDebugTools();
+        if (drawing) {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
@@ -190,6 +204,7 @@ void Engine::runFrame() {
 void Engine::shutdown() {
     if (mCurrentScene)
         mCurrentScene->exit();
+    deleteDebugTools();
     if (mCurrentScene == mFallbackScene)
         mCurrentScene = nullptr;
     delete mFallbackScene;

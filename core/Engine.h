@@ -148,6 +148,9 @@ public:
 
     // Shows or hides the drawn cursor (its colour alpha).
     void setCursorAlpha(float alpha);
+    // True when the open debug console takes this key (Ctrl with one of its keys): the level's
+    // undo and the editor's clipboard keys then leave it alone.
+    bool debugConsoleClaimsKey(int code) const;
     // "assets/data/levels/" + name + ".arc"
     static std::string levelPath(const std::string& name);
     // The empty scene that stands in while no front-end scene exists; null when none was made.
@@ -168,6 +171,16 @@ private:
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();
     void releaseGraphics();
+    // The debug tools' side of start-up, the frame and shutdown.
+    void createDebugConsole();
+    void createFrameTimeOverlay();
+    void handFrameTimeToOverlay();
+    void startTimedSection();
+    void endTimedSection(const char* name);
+    void updateDebugTools();
+    // F7 to F10 with a recorder; false for other keys.
+    bool onRecorderKey(int code);
+    void deleteDebugTools();
 
     bool mSoundSystemCreated = false;
     // The empty scene that stands in while no front-end scene exists.

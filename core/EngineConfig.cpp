@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "debug/InputRecorder.h"
 #include "editor/Editor.h"
 #include "gameplay/GridScene.h"
 #include "platform/FileSystem.h"
@@ -107,8 +108,8 @@ void Engine::loadConfig() {
         mPostProcessing = true;
     else if (config::contains(text, "postprocessing=false"))
         mPostProcessing = false;
-    if (config::contains(text, "inputrecording=true"))
-        std::printf("Input recording: not in this build\n");
+    if (config::contains(text, "inputrecording=true") && !mInputRecorder)
+        mInputRecorder = new InputRecorder();
     if (config::contains(text, "presentationmode=true"))
         mPresentationMode = true;
     // Only a real carriage return before the line feed is dropped; with plain line feeds the
@@ -160,6 +161,8 @@ void Engine::onInput(Event event) {
             toggleFullscreen();
         return;
     }
+    if (onRecorderKey(code))
+        return;
     if (code == vk::F1 + 10) {  // F11
         if (mEditorAllowed && mCurrentScene != editorScene())
             openEditor(gInput.isHeld(vk::Control));

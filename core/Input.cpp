@@ -5,6 +5,7 @@
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,6 +40,12 @@ float Input::touchYComp() const {
 
 void Input::onKeyDown(int code) {
     mLastInputFromTouch = false;
+    // Down again after a release that waits for the frame: it stays down, pressed anew.
+    if (mReleaseAfterRead[code & 0xFF]) {
+        mReleaseAfterRead[code & 0xFF] = false;
+        announceKey(code, KeyPressed);
+        return;
+    }
     // Auto-repeat of a key already down gives nothing.
     if (!isDown(code))
         pressKey(code);
@@ -46,8 +53,17 @@ void Input::onKeyDown(int code) {
 
 void Input::onKeyUp(int code) {
     mLastInputFromTouch = false;
-    if (isDown(code))
-        releaseKey(code);
+    if (!isDown(code))
+        return;
+    // A tap shorter than a frame (down and up between two updates) used to be up again before
+    // any frame saw it held, so the held-key readers (the player's moves) lost it. The release is
+    // announced now, but the key stays pressed until the frame has read it and announced it held.
+    if (mKeyStates[code & 0xFF] == KeyPressed) {
+        mReleaseAfterRead[code & 0xFF] = true;
+        announceKey(code, KeyReleased);
+        return;
+    }
+    releaseKey(code);
 }
 
 void Input::onChar(int character) {
@@ -224,6 +240,10 @@ void Input::updateKeyStates() {
             state &= 1;
         if (state & 1)
             announceKey(code, KeyHeld);
+        if (mReleaseAfterRead[code]) {
+            mReleaseAfterRead[code] = false;
+            state = KeyReleased;
+        }
     }
 }
 
@@ -242,6 +262,7 @@ void Input::updateTouchRelease() {
 void Input::injectEvent(Event event) {
     if (event.kind == EventKey) {
         mKeyStates[event.key.code] = event.key.status;
+        mReleaseAfterRead[event.key.code] = false;
     } else if (event.kind == EventDoubleClick) {
         std::uint8_t& state = mKeyStates[event.doubleClick.button];
         state = (state & 1) ? KeyReleased : KeyUp;
@@ -249,29 +270,47 @@ void Input::injectEvent(Event event) {
     announce(event);
 }
 
-Vector2 Input::getMouseWorldPosition() const {
-    float w = 1280.0f, h = 720.0f, vw = 1280.0f, vh = 720.0f;
+Input::ScreenGeometry Input::screenGeometry() const {
+    ScreenGeometry geometry;
     if (gEngine && gEngine->mWindow) {
         const Window& window = *gEngine->mWindow;
-        w = static_cast<float>(window.mClientWidth);
-        h = static_cast<float>(window.mClientHeight);
-        vw = static_cast<float>(window.mViewportWidth);
-        vh = static_cast<float>(window.mViewportHeight);
+        geometry.width = static_cast<float>(window.mClientWidth);
+        geometry.height = static_cast<float>(window.mClientHeight);
+        geometry.viewportWidth = static_cast<float>(window.mViewportWidth);
+        geometry.viewportHeight = static_cast<float>(window.mViewportHeight);
     }
-    if (w <= 0.0f || h <= 0.0f || vw <= 0.0f || vh <= 0.0f)
+    return geometry;
+}
+
+Vector2 Input::getMouseWorldPosition() const {
+    const ScreenGeometry g = screenGeometry();
+    if (!g.usable())
         return Vector2(-640.0f, 360.0f);
     float px = 0.0f, py = 0.0f;
-    if (w / h > vw / vh) {
-        px = (mPointer.x - (w - vw) * 0.5f) / vw;
-        py = mPointer.y / h;
+    if (g.width / g.height > g.viewportWidth / g.viewportHeight) {
+        px = (mPointer.x - (g.width - g.viewportWidth) * 0.5f) / g.viewportWidth;
+        py = mPointer.y / g.height;
     } else {
-        px = mPointer.x / w;
-        py = (mPointer.y - (h - vh) * 0.5f) / vh;
+        px = mPointer.x / g.width;
+        py = (mPointer.y - (g.height - g.viewportHeight) * 0.5f) / g.viewportHeight;
     }
     return Vector2(px * 1280.0f - 640.0f, 360.0f - py * 720.0f);
+}
+
+void Input::setMouseWorldPosition(Vector2 screen) {
+    const ScreenGeometry g = screenGeometry();
+    if (!g.usable())
+        return;
+    const float px = (screen.x + 640.0f) / 1280.0f;
+    const float py = (360.0f - screen.y) / 720.0f;
+    if (g.width / g.height > g.viewportWidth / g.viewportHeight)
+        mPointer = Vector2(px * g.viewportWidth + (g.width - g.viewportWidth) * 0.5f, py * g.height);
+    else
+        mPointer = Vector2(px * g.width, py * g.viewportHeight + (g.height - g.viewportHeight) * 0.5f);
 }
 
 void Input::releaseAllKeysSilently() {
     for (std::uint8_t& state : mKeyStates)
         state = (state == KeyPressed || state == KeyHeld) ? KeyReleased : KeyUp;
+    std::fill(std::begin(mReleaseAfterRead), std::end(mReleaseAfterRead), false);
 }

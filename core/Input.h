@@ -20,6 +20,8 @@ public:
 
     // Once per frame: first step of the frame, after the scene update, last step.
     void pollGamepadAndSwipe();
+    // Pressed becomes held and released up; every key down is announced held. A key tapped
+    // between two frames (its release already announced) is announced held once, then released.
     void updateKeyStates();
     void updateTouchRelease();
 
@@ -27,6 +29,8 @@ public:
     void injectEvent(Event event);
     // The pointer in the 1280 x 720 virtual screen, y up, letterbox removed, no camera.
     Vector2 getMouseWorldPosition() const;
+    // The reverse: puts the pointer on a point of the virtual screen (the recorder's playback).
+    void setMouseWorldPosition(Vector2 screen);
     // Focus change: pressed and held keys become released, the rest up; no events.
     void releaseAllKeysSilently();
 
@@ -61,8 +65,18 @@ public:
     bool mTouchSeen = false;            // a touch message arrived since the last poll
     bool mTouchReleasePending = false;  // arrows are released at the end of this frame
     bool mLastInputFromTouch = false;   // then the cursor sprite is not drawn
+    // Keys released before a frame read their press: they become released after the next held
+    // announcement.
+    bool mReleaseAfterRead[256] = {};
 
 private:
+    // The client area and the letterboxed viewport in pixels; without a window the virtual
+    // screen itself.
+    struct ScreenGeometry {
+        float width = 1280.0f, height = 720.0f, viewportWidth = 1280.0f, viewportHeight = 720.0f;
+        bool usable() const { return width > 0.0f && height > 0.0f && viewportWidth > 0.0f && viewportHeight > 0.0f; }
+    };
+    ScreenGeometry screenGeometry() const;
     void announceKey(int code, std::uint8_t status);
     float touchXComp() const;
     float touchYComp() const;

@@ -17,8 +17,20 @@ bool Vector2::isEqual(const Vector2& a, const Vector2& b) {
         return dx == 0.0f && dy == 0.0f;
     const float largest = std::numeric_limits<float>::max();
     const float epsilon = std::numeric_limits<float>::epsilon();
-    return dx / std::min(std::fabs(a.x) + std::fabs(b.x), largest) < epsilon &&
-           dy / std::min(std::fabs(a.y) + std::fabs(b.y), largest) < epsilon;
+    // A component with no difference is equal: one that is 0 on both sides used to divide 0 by 0,
+    // so a glide toward a target on an axis of the world never arrived.
+    const auto near = [&](float d, float p, float q) {
+        return d == 0.0f || d / std::min(std::fabs(p) + std::fabs(q), largest) < epsilon;
+    };
+    return near(dx, a.x, b.x) && near(dy, a.y, b.y);
+}
+
+Vector2 glideToward(const Vector2& position, const Vector2& target, float fraction) {
+    const float k = std::clamp(fraction, 0.0f, 1.0f);
+    const Vector2 next = position + (target - position) * k;
+    if (std::fabs(target.x - next.x) <= kArrivalDistance && std::fabs(target.y - next.y) <= kArrivalDistance)
+        return target;
+    return next;
 }
 
 void Matrix3::setIdentity() {

@@ -30,6 +30,13 @@ struct Vector2 {
     static bool isEqual(const Vector2& a, const Vector2& b);
 };
 
+// Closer than this on both axes (world units), a glide lands on its target.
+inline constexpr float kArrivalDistance = 0.01f;
+// One frame of an eased glide: `fraction` of the way to the target, taken as 1 when larger (a long
+// frame lands on the target instead of overshooting it), and the target itself once within
+// kArrivalDistance (the approach would otherwise stop a few float steps short for ever).
+Vector2 glideToward(const Vector2& position, const Vector2& target, float fraction);
+
 struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;

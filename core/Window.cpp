@@ -68,7 +68,7 @@ void Window::pumpMessages() {
         case platform::MessageType::KeyDown: gInput.onKeyDown(message.key); break;
         case platform::MessageType::KeyUp: gInput.onKeyUp(message.key); break;
         case platform::MessageType::Char: gInput.onChar(message.key); break;
-        case platform::MessageType::SysKeyDown: continue;  // Alt combinations and F10 go nowhere
+        case platform::MessageType::SysKeyDown: continue;  // Alt and its combinations go nowhere
         case platform::MessageType::Quit: mRunning = false; break;
         case platform::MessageType::MouseMove:
         case platform::MessageType::ButtonDown:

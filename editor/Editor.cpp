@@ -266,6 +266,9 @@ void Editor::onKeyEvent(Event event) {
     const int status = event.key.status;
     if (code > 127)
         return;
+    // The open debug console's chords (Ctrl+C, V, X, Z, click) used to cut, paste and undo here too.
+    if (gEngine && gEngine->debugConsoleClaimsKey(code))
+        return;
     const bool ctrl = gInput.isHeld(vk::Control);
     const bool shift = gInput.isHeld(vk::Shift);
     const bool typing = mTextBoxFocused;

@@ -61,8 +61,8 @@ void AIPatrol::update() {
     const float k = gEngine ? static_cast<float>(gEngine->mTimeScale *
                                                  static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale)) * 10.0f
                             : 0.0f;
-    position.x += k * (mPatrolTarget.x - position.x);
-    position.y += k * (mPatrolTarget.y - position.y);
+    // At most the whole way: a long frame used to carry the patrol past its cell.
+    position = glideToward(position, mPatrolTarget, k);
 }
 
 bool AIPatrol::hasWaypointAt(Vector2 cell) const {

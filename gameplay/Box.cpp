@@ -271,8 +271,9 @@ bool Box::portalExit(Vector2 partnerCell, Vector2 direction, Rule rule, std::vec
         const std::vector<std::string>& entityTags = entity->tags;
         if (standingVerdict(*entity, exitCell, direction, allTrue)) {
             anyVerdict = true;
-        } else if (rule == Rule::Rewind && hasTag("Door", entityTags)) {
-            // Coming out forward a closed door does not stop the box; rewinding it does.
+        } else if (hasTag("Door", entityTags)) {
+            // A closed door stops a box coming out of a portal either way; going forward it used
+            // to let the box into the door's cell (the missile was mended the same way).
             anyVerdict = true;
             allTrue = false;
         } else if (hasTag("Portal", entityTags)) {
@@ -382,8 +383,14 @@ bool Box::commitMove(Vector2 cell, bool ok, Vector2 direction) {
         if (isLeftOrDown(direction)) {
             dropNewestRecord();
         } else {
+            // Pushed after its own still step of this turn (a missile's push comes later in the
+            // turn): the push takes the still record's place. It used to add a second record, so
+            // going back the box lagged a turn and never came home.
+            if (mStillRecordThisTurn)
+                dropNewestRecord();
             pushState(Vector2(-direction.x, -direction.y));
         }
+        mStillRecordThisTurn = false;
     }
     if (auto* level = dynamic_cast<GridScene*>(scene)) {
         level->mClaimedCells.push_back(cell);
@@ -413,6 +420,7 @@ Entity* Box::getBoxAt(Vector2 cell) const {
 
 void Box::stepForward() {
     pushStateNoDirection();
+    mStillRecordThisTurn = true;
     logTurn(gridPos, Vector2());
 }
 
@@ -689,40 +697,44 @@ void Box::update() {
         mTargetPosition = mPortalEntryPosition;
         mTeleportStart = false;
     }
-    if (!Vector2::isEqual(position, mTargetPosition)) {
-        if (mTeleportSpin) {
-            if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-                const float sign = mTeleporting ? -1.0f : 1.0f;
-                picture->angle += sign * kSpinStep;
-                picture->scale.x += sign * 10.0f;
-                picture->refreshRotation();
-            }
+    // The jump and the restore run whether or not the glide has arrived: a long frame lands the
+    // glide on the entry portal at once, and the passage then never went on to the exit.
+    const bool gliding = !Vector2::isEqual(position, mTargetPosition);
+    if (gliding && mTeleportSpin) {
+        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+            const float sign = mTeleporting ? -1.0f : 1.0f;
+            picture->angle += sign * kSpinStep;
+            picture->scale.x += sign * 10.0f;
+            picture->refreshRotation();
         }
-        if (mTeleporting && mMoveTimer > mTeleportDelay) {
-            playPortalSound();
-            position = mPortalExitPosition;
-            if (const Grid* grid = scene ? scene->getGrid() : nullptr)
-                mTargetPosition = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.x)),
-                                                    static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.y)));
-            mMoveTimer = 0.0f;
-            setBaseLayer(mBaseLayer);
-            mTeleporting = false;
-        } else if (mTeleportSpin && !mTeleporting && mMoveTimer > mTeleportDelay) {
-            if (graphic)
-                graphic->scale = mBaseScale;
-            if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-                picture->angle = mBaseAngle;
-                picture->refreshRotation();
-            }
-            mTeleportSpin = false;
+    }
+    if (mTeleporting && mMoveTimer > mTeleportDelay) {
+        playPortalSound();
+        position = mPortalExitPosition;
+        if (const Grid* grid = scene ? scene->getGrid() : nullptr)
+            mTargetPosition = grid->cellToWorld(static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.x)),
+                                                static_cast<std::uint32_t>(std::max(0.0f, mPortalExitCell.y)));
+        mMoveTimer = 0.0f;
+        setBaseLayer(mBaseLayer);
+        mTeleporting = false;
+    } else if (mTeleportSpin && !mTeleporting && mMoveTimer > mTeleportDelay) {
+        if (graphic)
+            graphic->scale = mBaseScale;
+        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+            picture->angle = mBaseAngle;
+            picture->refreshRotation();
         }
+        mTeleportSpin = false;
+    }
+    if (gliding) {
+        // A tenth of a second or more of frame time used to carry the box past its target.
         const float scale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
         const float rawFrame = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
-        const float k = scale * (rawFrame * scale) * 10.0f;
-        position = position + (mTargetPosition - position) * k;
+        position = glideToward(position, mTargetPosition, scale * (rawFrame * scale) * 10.0f);
     }
     mLastMoveResult = false;
     mLoggedThisTurn = false;
+    mStillRecordThisTurn = false;
     if (mDropPending) {
         mDropTimer += gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
         if (box_dropSnd_delay <= mDropTimer) {

@@ -136,6 +136,7 @@ private:
     Entity* mUndoSource = nullptr;   // the player whose EventUndo lateStart subscribed to
     bool mDeciding = false;          // a move decision of this box is under way
     bool mLoggedThisTurn = false;    // the undo logs hold this turn's entry already
+    bool mStillRecordThisTurn = false;  // this turn's step pushed a still record
     // The history the undo logs describe (each entry pushes a record, each pop marker takes the
     // newest off), kept as the logs grow so that an undo need not replay every logged turn: a
     // stack linked through the log entries that pushed its records.

@@ -22,12 +22,9 @@ EnvironmentProp::EnvironmentProp() {
     dynamicLayer = false;
 }
 
-EnvironmentProp::~EnvironmentProp() {
-    if (SoundBase* sound = typeSound())
-        sound->unload();
-    frog_sound.reset();
-    fish_sound.reset();
-}
+// Its sound is shared through the cache with every prop naming the same file (a restart's new
+// props among them); unloading it here silenced those. The cache keeps it loaded.
+EnvironmentProp::~EnvironmentProp() = default;
 
 const PropertyTable& EnvironmentProp::properties() {
     static const PropertyTable table = mergeProperties(Entity::properties(), {

@@ -17,7 +17,7 @@ public:
 
     // Takes part in time; keeps its layer.
     EnvironmentProp();
-    // Unloads the sound of its type and releases both.
+    // Lets go of its sounds; the cache keeps them loaded for the others that share them.
     ~EnvironmentProp() override;
 
     // The Entity rows, then "type", "_SEPARATOR_", "frog_sound", "frog_delay", "_SEPARATOR_",

@@ -9,6 +9,8 @@
 #include "graphics/ResourceCache.h"
 #include "graphics/Sprite.h"
 
+#include <algorithm>
+
 namespace {
 
 const TypeRegistration<Goal> gGoalType(TypeFamily::Entity);
@@ -88,10 +90,13 @@ void Goal::update() {
     }
 }
 
-bool Goal::canEnter(Vector2 cell) const {
+bool Goal::canEnter(Vector2 cell, const std::vector<Entity*>& leaving) const {
     if (!scene)
         return true;
-    const std::vector<Entity*> here = scene->getEntitiesAt(cell);
+    std::vector<Entity*> here = scene->getEntitiesAt(cell);
+    std::erase_if(here, [&leaving](Entity* entity) {
+        return std::find(leaving.begin(), leaving.end(), entity) != leaving.end();
+    });
     if (here.size() <= 1)
         return true;
     for (const Entity* entity : here)
@@ -100,8 +105,8 @@ bool Goal::canEnter(Vector2 cell) const {
     return true;
 }
 
-bool Goal::tryEnter() {
-    if (!canEnter(gridPos))
+bool Goal::tryEnter(const std::vector<Entity*>& leaving) {
+    if (!canEnter(gridPos, leaving))
         return false;
     mSoundPlaying = sound && sound->isPlaying();
     if (sound && !mSoundPlaying)

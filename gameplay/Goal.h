@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class SoundBase;
 
@@ -38,9 +39,11 @@ public:
     void loadGraphics() override {}
 
     // Whether the player may step on; when it may, the goal sound plays and the second is armed.
-    bool tryEnter();
-    // The cell holds at most one entity, or none of its entities is a "Box" or "Wall".
-    bool canEnter(Vector2 cell) const;
+    // `leaving`: entities of the cell that move out in this turn (boxes just pushed off it).
+    bool tryEnter(const std::vector<Entity*>& leaving = {});
+    // The cell holds at most one entity, or none of its entities is a "Box" or "Wall"; those in
+    // `leaving` are not counted.
+    bool canEnter(Vector2 cell, const std::vector<Entity*>& leaving = {}) const;
     // Opens the level-complete window for levelToLoad (in a level scene only).
     void completeLevel();
     void onTurnDirection(Event event);

@@ -233,6 +233,10 @@ void GridScene::update() {
     mFrameEntities.assign(mTimedEntities.begin(), mTimedEntities.end());
     mLeavingFrameCopy.clear();
     mClaimedCells.clear();
+    // A press kept during the move delay is tried where held keys try theirs: after the update,
+    // so its claim and step belong to the next frame like any move's.
+    if (mPlayer && mPlayer->scene == this)
+        mPlayer->takeKeptPress();
     mHud.update(mHudEnabled && !mLevelComplete.isShown());
 }
 
@@ -341,7 +345,14 @@ void GridScene::leaveFrameCopy(Entity* entity) {
 
 void GridScene::restartLevel() {
     removeAllEntities();
+    // Started one by one as they were added, the entities could not see those added after them:
+    // a portal whose partner came later in the list lost its link, so after R the box no longer
+    // passed it. They start in list order once all are in, as on entering.
+    mHoldStarts = true;
     rebuildFromSource();
+    mHoldStarts = false;
+    for (std::size_t i = 0; i < mEntities.size(); ++i)
+        mEntities[i]->start();
     makeSky();
     mRestarted = true;
     for (std::size_t i = 0; i < mEntities.size(); ++i)

@@ -96,6 +96,8 @@ void Missile::logTurn(Vector2 cell, Vector2 direction, bool visible) {
     mCellLog.push_back(cell);
     mDirectionLog.push_back(direction);
     mVisibleLog.push_back(visible);
+    mLeftSpawnerLog.push_back(mLeavingSpawner);
+    mLeavingSpawner = false;
 }
 
 bool Missile::isMissileAt(Vector2 cell) const {
@@ -113,6 +115,7 @@ void Missile::stepForward() {
     if (Vector2::isEqual(gridPos, mSpawnCell) && !mEntityBuffer->empty()) {
         mEntityBuffer->popBack();
         if (mEntityBuffer->empty()) {
+            mLeavingSpawner = true;
             tryMove(mDirection);
             return;
         }
@@ -326,33 +329,34 @@ void Missile::update() {
         mTargetPosition = mPortalEntryPosition;
         mTeleportStart = false;
     }
-    if (!(position == mTargetPosition)) {
-        auto* picture = dynamic_cast<Sprite*>(graphic);
-        if (picture && mTeleporting) {
-            picture->angle -= kSpinStep;
-            picture->scale.x = std::max(0.0f, picture->scale.x - 10.0f);
-            picture->refreshRotation();
-        } else if (picture && mPortalSpin) {
-            picture->angle += kSpinStep;
-            picture->scale.x = std::min(mBaseScale.x, picture->scale.x + 10.0f);
-            picture->refreshRotation();
-        }
-        if (mTeleporting && mMoveTimer > 0.0f) {
-            position = mPortalExitPosition;
-            mTargetPosition = cellWorld(mPortalExitCell);
-            mMoveTimer = 0.0f;
-            mTeleporting = false;
-        } else if (mPortalSpin && !mTeleporting && mMoveTimer > 0.0f) {
-            if (picture) {
-                picture->scale = mBaseScale;
-                picture->angle = 0.0f;
-                picture->refreshRotation();
-            }
-            mPortalSpin = false;
-        }
-        position.x += (mTargetPosition.x - position.x) * 10.0f * step;
-        position.y += (mTargetPosition.y - position.y) * 10.0f * step;
+    // The jump and the restore run whether or not the glide has arrived (a long frame lands it on
+    // the entry portal at once); the glide takes at most the whole way (it used to overshoot).
+    const bool gliding = !Vector2::isEqual(position, mTargetPosition);
+    auto* picture = dynamic_cast<Sprite*>(graphic);
+    if (gliding && picture && mTeleporting) {
+        picture->angle -= kSpinStep;
+        picture->scale.x = std::max(0.0f, picture->scale.x - 10.0f);
+        picture->refreshRotation();
+    } else if (gliding && picture && mPortalSpin) {
+        picture->angle += kSpinStep;
+        picture->scale.x = std::min(mBaseScale.x, picture->scale.x + 10.0f);
+        picture->refreshRotation();
     }
+    if (mTeleporting && mMoveTimer > 0.0f) {
+        position = mPortalExitPosition;
+        mTargetPosition = cellWorld(mPortalExitCell);
+        mMoveTimer = 0.0f;
+        mTeleporting = false;
+    } else if (mPortalSpin && !mTeleporting && mMoveTimer > 0.0f) {
+        if (picture) {
+            picture->scale = mBaseScale;
+            picture->angle = 0.0f;
+            picture->refreshRotation();
+        }
+        mPortalSpin = false;
+    }
+    if (!Vector2::isEqual(position, mTargetPosition))
+        position = glideToward(position, mTargetPosition, 10.0f * step);
     mLastMoveResult = false;
 }
 
@@ -363,6 +367,8 @@ void Missile::onUndo(Event) {
     mCellLog.pop_back();
     mDirectionLog.pop_back();
     mVisibleLog.pop_back();
+    if (!mLeftSpawnerLog.empty())
+        mLeftSpawnerLog.pop_back();
     if (Grid* levelGrid = scene ? scene->getGrid() : nullptr)
         levelGrid->moveEntity(this, static_cast<std::uint32_t>(cell.x), static_cast<std::uint32_t>(cell.y));
     position = cellWorld(cell);
@@ -372,11 +378,19 @@ void Missile::onUndo(Event) {
         Vector2 cell, direction;
         bool visible;
     };
+    // The replay also does what the steps did without a log entry of their own: the record the
+    // missile waits on in its spawner (pushed after a step that emptied the history) and its
+    // drop when the missile leaves again. Without them a missile back in its spawner came out of
+    // an undo with no history, un-fired although its firing turn stood, and stayed there.
     std::vector<LoggedTurn> replay;
     for (std::size_t i = 0; i < mCellLog.size(); ++i) {
+        if (i < mLeftSpawnerLog.size() && mLeftSpawnerLog[i] && !replay.empty())
+            replay.pop_back();
         if (Vector2::isEqual(mDirectionLog[i], kPopMarker)) {
             if (!replay.empty())
                 replay.pop_back();
+            if (replay.empty())
+                replay.push_back({mSpawnCell, Vector2(), false});
         } else {
             replay.push_back({mCellLog[i], mDirectionLog[i], mVisibleLog[i]});
         }
@@ -392,6 +406,7 @@ void Missile::onUndo(Event) {
     }
     delete mEntityBuffer;
     mEntityBuffer = rebuilt;
+    // Only the undo of its firing turn (the first logged) leaves it without history: un-fired.
     if (rebuilt->empty()) {
         mActive = false;
         // Un-fired, it waits unseen inside the spawner instead of standing on top of it.

@@ -46,11 +46,14 @@ public:
     std::vector<Vector2> mCellLog;       // the cell at each logged turn
     std::vector<Vector2> mDirectionLog;  // the record added, or (1, 1) for a record removed
     std::vector<bool> mVisibleLog;
+    // Per logged turn: it began by dropping the record the missile waited on in its spawner.
+    std::vector<bool> mLeftSpawnerLog;
     MissileSpawner* mSpawner = nullptr;
     Vector2 mDirection;
     bool mActive = true;                 // takes part in time steps
     Vector2 mSpawnCell;
     bool mRelayerPending = false;
+    bool mLeavingSpawner = false;        // this turn's step dropped the waiting record
     bool mLastMoveResult = false;
     float mMoveTimer = 0.0f;
     bool mTeleportStart = false;

@@ -22,7 +22,9 @@ namespace {
 
 const TypeRegistration<Player> gPlayerType(TypeFamily::Entity);
 
-constexpr float kGlideStep = 10.0f;                // world units per axis per frame
+constexpr float kGlideStep = 10.0f;                // world units per axis per frame at 60 fps
+constexpr float kEaseStep = 0.1f;                  // of the remaining way per frame at 60 fps
+constexpr float kFramesPerSecond = 60.0f;          // the rate the glide's steps are given for
 constexpr float kSpinStep = 3.14159265f / 18.0f;   // 10 degrees per frame through a portal
 constexpr float kIdleDelay = 12.0f;
 constexpr float kIdlePlayingDelay = 1000.0f;
@@ -38,11 +40,12 @@ float scaledFrameTime() {
     return gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
 }
 
-float approach(float value, float target) {
-    if (target - kGlideStep > value)
-        return value + kGlideStep;
-    if (value > target + kGlideStep)
-        return value - kGlideStep;
+// A step of `length` toward the target, landing on it when the rest is no longer than that.
+float approach(float value, float target, float length) {
+    if (target - length - kArrivalDistance > value)
+        return value + length;
+    if (value > target + length + kArrivalDistance)
+        return value - length;
     return target;
 }
 
@@ -179,23 +182,73 @@ void Player::onKey(Event event) {
     if ((gEngine && gEngine->mPaused) || !mInputEnabled)
         return;
     const int code = event.key.code;
+    Vector2 direction;
+    if (event.key.status == KeyPressed) {
+        // A press the held repeat of this frame cannot take (the move delay runs, or presses
+        // made before it still wait) is kept: it used to be lost when the key was let go before
+        // the delay ended, so brisk typing dropped moves.
+        if (directionForKey(code, direction) && (!mKeptPresses.empty() || !mayAttemptMove()))
+            keepPress(code);
+        return;
+    }
     if (event.key.status == KeyHeld) {
-        Vector2 direction;
-        if (directionForKey(code, direction) && mReady && mMoveTimer >= mMoveDelay)
+        if (directionForKey(code, direction) && mKeptPresses.empty() && mayAttemptMove())
             tryMove(direction);
         return;
     }
     if (event.key.status != KeyReleased)
         return;
+    // Ctrl+Z pages the open debug console; it used to undo a move as well.
+    if (gEngine && gEngine->debugConsoleClaimsKey(code))
+        return;
     if (code == 'C') {
         if (gInput.isHeld('N') && gEngine && gEngine->mCheats)
             mNoClip = !mNoClip;
-    } else if (code == 'Z' && mReady) {
-        announce(Event(EventUndo));
-        announce(Event(EventTurnEnded));
-        if (GridScene* levelScene = level())
-            levelScene->resetDeadlockDetectors();
+    } else if (code == 'Z') {
+        // An undo typed after moves that still wait comes after them; one released in the frame
+        // of a move attempt (not ready) waits a frame instead of being dropped.
+        if (!mKeptPresses.empty() || !mReady)
+            keepPress(code);
+        else
+            undoLastMove();
     }
+}
+
+bool Player::mayAttemptMove() const {
+    return mReady && mMoveTimer >= mMoveDelay;
+}
+
+void Player::keepPress(int code) {
+    if (mKeptPresses.size() < kMaxKeptPresses)
+        mKeptPresses.push_back(code);
+}
+
+void Player::takeKeptPress() {
+    if (mKeptPresses.empty())
+        return;
+    // Keys are not taken while paused, without input or once the level is won.
+    if ((gEngine && gEngine->mPaused) || !mInputEnabled || mLevelEnding || mReachedGoal) {
+        mKeptPresses.clear();
+        return;
+    }
+    const int code = mKeptPresses.front();
+    Vector2 direction;
+    if (directionForKey(code, direction)) {
+        if (!mayAttemptMove())
+            return;
+        mKeptPresses.erase(mKeptPresses.begin());
+        tryMove(direction);
+    } else if (mReady) {
+        mKeptPresses.erase(mKeptPresses.begin());
+        undoLastMove();
+    }
+}
+
+void Player::undoLastMove() {
+    announce(Event(EventUndo));
+    announce(Event(EventTurnEnded));
+    if (GridScene* levelScene = level())
+        levelScene->resetDeadlockDetectors();
 }
 
 // ---- the move rule ----
@@ -213,6 +266,13 @@ bool Player::tryMove(Vector2 direction) {
         // A refusal that no push can change is found first: the boxes of the cell used to be
         // pushed while voting even when a later entity of the same cell then refused the move,
         // so a box moved away from a player who stayed. A portal in the cell decides on its own.
+        // A goal refuses regardless only for what no push can move (a wall): one refusing because
+        // of a box standing on it used to hold the push too, so a box pushed onto the goal could
+        // never be pushed off it again.
+        std::vector<Entity*> boxesHere;
+        for (Entity* entity : here)
+            if (is(votingTag(*entity), "Box"))
+                boxesHere.push_back(entity);
         bool refusedRegardless = false;
         bool portalHere = false;
         for (const Entity* entity : here) {
@@ -222,16 +282,20 @@ bool Player::tryMove(Vector2 direction) {
             else if ((is(tag, "Wall") || is(tag, "Door") || is(tag, "Hole")) && entity->isCollidable)
                 refusedRegardless = true;
             else if (is(tag, "Goal") && entity->isCollidable)
-                if (const auto* goal = dynamic_cast<const Goal*>(entity); goal && !goal->canEnter(goal->gridPos))
+                if (const auto* goal = dynamic_cast<const Goal*>(entity); goal && !goal->canEnter(goal->gridPos, boxesHere))
                     refusedRegardless = true;
         }
         const bool holdPushes = refusedRegardless && !portalHere && !mNoClip;
 
         bool anyNo = false;
+        std::vector<Entity*> movedBoxes;
+        Goal* goalHere = nullptr;
         for (Entity* entity : here) {
             const char* tag = votingTag(*entity);
             if (is(tag, "Box")) {
                 const bool moved = !holdPushes && entity->tryMove(direction);
+                if (moved)
+                    movedBoxes.push_back(entity);
                 anyNo |= !moved && entity->isCollidable;
             } else if (is(tag, "Wall") || is(tag, "Door")) {
                 if (entity->isCollidable) {
@@ -245,11 +309,9 @@ bool Player::tryMove(Vector2 direction) {
                     anyNo = true;
                 }
             } else if (is(tag, "Goal")) {
-                auto* goal = dynamic_cast<Goal*>(entity);
-                if (goal && goal->tryEnter())
-                    mReachedGoal = goal;
-                else
-                    anyNo |= entity->isCollidable;
+                // Decided once the cell's pushes are known (below).
+                if (auto* goal = dynamic_cast<Goal*>(entity))
+                    goalHere = goal;
             } else if (is(tag, "Portal")) {
                 auto* portal = dynamic_cast<Portal*>(entity);
                 if (portal && portal->mPartner && tryPortalExit(portal->mPartner->gridPos, direction)) {
@@ -264,7 +326,15 @@ bool Player::tryMove(Vector2 direction) {
                 playFallAnimation(direction);
             }
         }
+        // The boxes pushed out of the goal's cell no longer stand on it.
+        const bool goalOpen = goalHere && goalHere->canEnter(goalHere->gridPos, movedBoxes);
+        if (goalHere && !goalOpen)
+            anyNo |= goalHere->isCollidable;
         accepted = mNoClip || !anyNo;
+        // Only an accepted move reaches the goal: one refused by a closed door or an open hole
+        // sharing the goal's cell used to end the level all the same.
+        if (accepted && goalOpen && goalHere->tryEnter(movedBoxes))
+            mReachedGoal = goalHere;
     }
     if (!accepted) {
         target = gridPos;
@@ -284,19 +354,19 @@ bool Player::portalExit(Vector2 exitPortalCell, Vector2 direction, std::vector<c
     if (!isInsideGrid(exitCell))
         return false;
     bool anyNo = false;
-    Goal* enteredGoal = nullptr;
+    Goal* goalHere = nullptr;
+    std::vector<Entity*> movedBoxes;
     for (Entity* entity : scene->getEntitiesAt(exitCell)) {
         const char* tag = votingTag(*entity);
         if (is(tag, "Box")) {
-            anyNo |= !entity->tryMove(direction) && entity->isCollidable;
+            const bool moved = entity->tryMove(direction);
+            if (moved)
+                movedBoxes.push_back(entity);
+            anyNo |= !moved && entity->isCollidable;
         } else if (is(tag, "Wall") || is(tag, "Hole") || is(tag, "Door")) {
             anyNo |= entity->isCollidable;
         } else if (is(tag, "Goal")) {
-            auto* goal = dynamic_cast<Goal*>(entity);
-            if (goal && goal->tryEnter())
-                enteredGoal = goal;
-            else
-                anyNo |= entity->isCollidable;
+            goalHere = dynamic_cast<Goal*>(entity);
         } else if (is(tag, "Portal")) {
             auto* portal = dynamic_cast<Portal*>(entity);
             // A loop of portals used to send this test round without end; a portal met a second
@@ -310,11 +380,14 @@ bool Player::portalExit(Vector2 exitPortalCell, Vector2 direction, std::vector<c
             anyNo = true;
         }
     }
+    const bool goalOpen = goalHere && goalHere->canEnter(goalHere->gridPos, movedBoxes);
+    if (goalHere && !goalOpen)
+        anyNo |= goalHere->isCollidable;
     if (!mNoClip && anyNo)
         return false;
     // A goal entered through a portal used to accept the move without ending the level.
-    if (enteredGoal)
-        mReachedGoal = enteredGoal;
+    if (goalOpen && goalHere->tryEnter(movedBoxes))
+        mReachedGoal = goalHere;
     commitMove(exitCell, true, direction);
     mTeleportPosition = gridNeighbourPosition(*scene->getGrid(), exitPortalCell, direction, 0.5f);
     mTeleportTarget = mTargetPosition;
@@ -461,11 +534,15 @@ void Player::update() {
                 picture->refreshRotation();
             }
         }
+        // The steps are those of a frame at 60 fps, scaled by the frame's time: taken per frame, a
+        // slow frame rate left the player far behind its cell, and its last eased steps stopped
+        // a few float steps short of the target, so a goal never ended the level.
+        const float frames = frame * kFramesPerSecond;
         if (mMoveTimer <= mMoveDelay) {
-            position.x = approach(position.x, mTargetPosition.x);
-            position.y = approach(position.y, mTargetPosition.y);
+            position.x = approach(position.x, mTargetPosition.x, kGlideStep * frames);
+            position.y = approach(position.y, mTargetPosition.y, kGlideStep * frames);
         } else {
-            position = position + (mTargetPosition - position) * 0.1f;
+            position = glideToward(position, mTargetPosition, kEaseStep * frames);
         }
     } else if (mTeleporting) {
         position = mTeleportPosition;
@@ -474,7 +551,9 @@ void Player::update() {
         mTeleporting = false;
         mRelayerPending = true;
     } else if (mPortalSpin && mMoveTimer > mMoveDelay) {
-        mPortalSpin = false;
+        // The frames spent spinning in and out differ with the frame rate: the sprite's own
+        // angle and width come back exactly instead of keeping the difference.
+        endPortalSpin();
     } else if (mGlideToCell) {
         if (mRelayerPending) {
             setBaseLayer(mBaseLayer);
@@ -521,14 +600,17 @@ void Player::stopGliding() {
     mTeleporting = false;
     mRelayerPending = false;
     mReachedGoal = nullptr;
-    if (mPortalSpin) {
-        mPortalSpin = false;
-        if (graphic)
-            graphic->scale = mBaseScale;
-        if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
-            picture->angle = mBaseAngle;
-            picture->refreshRotation();
-        }
+    if (mPortalSpin)
+        endPortalSpin();
+}
+
+void Player::endPortalSpin() {
+    mPortalSpin = false;
+    if (graphic)
+        graphic->scale = mBaseScale;
+    if (auto* picture = dynamic_cast<Sprite*>(graphic)) {
+        picture->angle = mBaseAngle;
+        picture->refreshRotation();
     }
 }
 

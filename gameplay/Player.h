@@ -52,6 +52,11 @@ public:
     void playFallAnimation(Vector2 direction);
 
     void onKey(Event event);
+    // The oldest press kept while no move could be taken, once one can (the move delay has run
+    // out): the level calls it after its update, where held keys make their attempts.
+    void takeKeptPress();
+    // EventUndo, then EventTurnEnded on the player, then the level's deadlock reset.
+    void undoLastMove();
     void onAnimationFinished(Event event);
     void onLevelEndAnimationFinished(Event event);
     // Takes back the last accepted move of the player itself.
@@ -88,12 +93,20 @@ public:
     float mIdleDelay = 12.0f;
     bool mIdlePlaying = false;
     float mBaseAngle = 0.0f;          // the sprite's angle at start, restored by an undo
+    // Move keys (and 'Z' after them) pressed while no move could be taken, oldest first.
+    std::vector<int> mKeptPresses;
+    static constexpr std::size_t kMaxKeptPresses = 32;
 
 private:
     GridScene* level() const;
+    // Ready and the move delay has run out.
+    bool mayAttemptMove() const;
+    void keepPress(int code);
     bool portalExit(Vector2 exitPortalCell, Vector2 direction, std::vector<const Entity*>& portalsMet);
     // Ends a glide or portal passage at once (an undo jumped the player back).
     void stopGliding();
+    // The portal spin ends with the sprite's own angle and width.
+    void endPortalSpin();
     void announceCue(std::int32_t cue);
     void playNamed(const std::string& name);
 };

@@ -10,6 +10,7 @@
 #include "gameplay/Player.h"
 #include "gameplay/TrailSystem.h"
 #include "graphics/AnimatedSprite.h"
+#include "platform/audio/Fmod.h"
 #include "scene/BufferList.h"
 #include "scene/Grid.h"
 
@@ -17,20 +18,13 @@ namespace {
 
 const TypeRegistration<PressurePlate> gPressurePlateType(TypeFamily::Entity);
 
-void releaseSound(std::shared_ptr<SoundBase>& sound) {
-    if (sound)
-        sound->unload();
-    sound.reset();
-}
-
 } // namespace
 
+// The sounds are shared through the cache with every plate naming the same files, the new
+// plates of a restart among them: unloading them here silenced those (a restart left the plate
+// mute). The cache keeps them loaded; the plate only lets go of them.
 PressurePlate::~PressurePlate() {
     discardTrail(mTrail);
-    releaseSound(steppedSnd);
-    releaseSound(liftedSnd);
-    releaseSound(ringOnceSnd);
-    releaseSound(ringContinousSnd);
 }
 
 const PropertyTable& PressurePlate::properties() {
@@ -133,6 +127,11 @@ void PressurePlate::stop() {
         mUndoSource->unsubscribe(EventTurnEnded, this);
         mUndoSource = nullptr;
     }
+    // The continuous ring this plate started ends with it (a restart would leave it looping).
+    if (mRingPlaying && ringContinousSnd && ringContinousSnd->mChannel)
+        ringContinousSnd->mChannel->stop();
+    mRingPlaying = false;
+    mRingPending = false;
 }
 
 void PressurePlate::update() {
@@ -289,6 +288,10 @@ void PressurePlate::onUndo(Event) {
     }
     rebuildHistory(flags);
     playStateAnimation(state);
+    // The undone turn's press is forgotten too (silently): it used to count on with nobody on
+    // the plate, so the next press played no stepped sound.
+    if (door())
+        mLastPressed = state;
     // The door waits for the player's EventTurnEnded: undo handlers run in the order of the
     // subscribers' addresses, so whether a box or the player had already left the doorway
     // when the plate closed its door depended on where they were allocated.

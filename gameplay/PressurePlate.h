@@ -17,7 +17,7 @@ class PressurePlate : public GridEntity {
 public:
     static constexpr const char* kClassName = "PressurePlate";
 
-    // Stops and releases its sounds.
+    // Deletes its trail; its sounds stay loaded in the cache for the others that share them.
     ~PressurePlate() override;
 
     // The Entity rows, then "entToInteractID", the sounds, "volume", the eight trail rows and

@@ -46,22 +46,10 @@ SoundEmitter::SoundEmitter() {
     mMusic[0].followsTimeDirection = true;
 }
 
-SoundEmitter::~SoundEmitter() {
-    for (std::shared_ptr<SoundBase>* sound :
-         {&BGM_00, &BGM_01, &BGM_02, &BGM_03, &BGM_04, &invalid_sound, &playerAnimationFan_sound,
-          &playerAnimationScratch_sound, &playerAnimationAttention_sound}) {
-        // A track the engine's slot still plays belongs to the next level too.
-        const bool handedOver = gEngine && [&] {
-            for (const auto& held : gEngine->mLevelMusic)
-                if (held && held == *sound)
-                    return true;
-            return false;
-        }();
-        if (*sound && (*sound)->mLoaded && !handedOver)
-            (*sound)->unload();
-        sound->reset();
-    }
-}
+// Its sounds are shared through the cache with the next emitter naming the same files (a
+// restart's among them), and the music may play on in the engine's slots: unloading them here
+// left the new emitter mute. The cache keeps them; the engine's slots stop a track they replace.
+SoundEmitter::~SoundEmitter() = default;
 
 const PropertyTable& SoundEmitter::properties() {
     static const PropertyTable table = [] {

@@ -25,7 +25,7 @@ public:
     static constexpr int kSlots = 5;
 
     SoundEmitter();
-    // Stops and unloads each of its sounds, then releases them.
+    // Lets go of its sounds; the cache keeps them loaded for the others that share them.
     ~SoundEmitter() override;
 
     // The Entity rows, then per track "BGM_0n", "BGM_0n_delay" and 19 "_SEPARATOR_", the same

@@ -13,6 +13,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 constexpr float kMinIncrementalAngle = 0.01f;
 
 constexpr float kMinusRadiansPerDegree = -0.017453292f;
+constexpr float kFramesPerSecond = 60.0f;  // the rate a step's turn is counted at
 
 Vector3 plus(Vector3 a, Vector3 b) {
     return Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
@@ -169,31 +171,60 @@ void SunMoon::onPlayerTimeDirection(Event event) {
 }
 
 void SunMoon::stepForward() {
-    if (!hasSprites())
-        return;
-    mStepTimer = 0.0f;
-    mForward = true;
+    startTurning(true);
 }
 
 void SunMoon::stepBackward() {
+    startTurning(false);
+}
+
+std::int32_t SunMoon::turnsPerStep() const {
+    if (!(mMaxTimer > 0.0f) || !(mIncrementalAngle > 0.0f))
+        return 0;
+    return std::max(1, static_cast<std::int32_t>(std::ceil(mMaxTimer * kFramesPerSecond - 1e-3f)));
+}
+
+void SunMoon::startTurning(bool forward) {
     if (!hasSprites())
         return;
+    // The step before ends where it would have, however soon this one comes.
+    while (mTurnsLeft > 0) {
+        turnOnce();
+        --mTurnsLeft;
+    }
     mStepTimer = 0.0f;
-    mForward = false;
+    mForward = forward;
+    mTurnsLeft = turnsPerStep();
+}
+
+void SunMoon::turnOnce() {
+    mAngle += mForward ? mIncrementalAngle : -mIncrementalAngle;
+    placeOnEllipse();
+    stepColorIndex();
+    if (mAngle > 360.0f)
+        mAngle -= 360.0f;
+    if (mAngle < 0.0f)
+        mAngle += 360.0f;
 }
 
 void SunMoon::update() {
     if (!hasSprites() || !levelHasPlayer())
         return;
-    if (mMaxTimer > mStepTimer && mIncrementalAngle > 0.0f) {
-        mAngle += mForward ? mIncrementalAngle : -mIncrementalAngle;
-        placeOnEllipse();
-        stepColorIndex();
-        if (mAngle > 360.0f)
-            mAngle -= 360.0f;
-        if (mAngle < 0.0f)
-            mAngle += 360.0f;
+    // Each step turns the sky by the turns of mMaxTimer seconds at 60 frames a second, spread
+    // over that time. Counted in frames, the turn of a step followed the frame rate and every
+    // stutter, so the same moves left the sky at another time of day from run to run.
+    if (mTurnsLeft > 0) {
         mStepTimer += scaledFrameTime();
+        const std::int32_t total = turnsPerStep();
+        std::int32_t due = total;
+        if (mStepTimer < mMaxTimer) {
+            const float share = mStepTimer / mMaxTimer * static_cast<float>(total);
+            due = std::clamp(static_cast<std::int32_t>(std::ceil(share - 1e-3f)), 1, total);
+        }
+        while (mTurnsLeft > 0 && total - mTurnsLeft < due) {
+            turnOnce();
+            --mTurnsLeft;
+        }
     }
     mPattern->update();
     mSun->update();

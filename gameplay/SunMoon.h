@@ -37,6 +37,11 @@ public:
     void onPlayerTimeDirection(Event event);
 
     // Sun at angle + 180 degrees, moon at angle, clockwise on the ellipse.
+    // The increments one step turns: those of mMaxTimer seconds at 60 frames a second.
+    std::int32_t turnsPerStep() const;
+    // Finishes the turns of the step before, then starts those of a step in the direction.
+    void startTurning(bool forward);
+    void turnOnce();
     void placeOnEllipse();
     void buildColorTables();
     void loadSkyColors();
@@ -50,6 +55,7 @@ public:
     float mIncrementalAngle = 0.0f; // degrees a frame while turning; 0 when data gave none usable
     float mStepTimer = 0.0f;        // seconds since the last step
     float mMaxTimer = 0.0f;         // the sky turns while mStepTimer < mMaxTimer
+    std::int32_t mTurnsLeft = 0;    // increments of the last step not yet taken
     bool mForward = false;          // direction of the last step
     float mStepFraction = 0.0f;
     std::int32_t mStepsPerQuarter = 0;

@@ -63,6 +63,21 @@ bool FontTexture::showsCurrentText() const {
            rendered.text == text;
 }
 
+bool FontTexture::measureLine(int& lineWidth, std::string& error) const {
+    lineWidth = 0;
+    if (!font) {
+        error = "no font loaded";
+        return false;
+    }
+    int lineHeight = 0;
+    if (TTF_SizeText(font, text.c_str(), &lineWidth, &lineHeight) != 0) {
+        lineWidth = 0;
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 bool FontTexture::renderText() {
     if (!font)
         return false;

@@ -27,6 +27,9 @@ public:
     // Renders the text (" " when empty) into a new GL texture; the old one is deleted. When
     // text, font, colours, wrap and mode are those of the texture already made, it is kept.
     bool renderText();
+    // The text's pixel width as one line; false, with the library's error text, when it cannot
+    // be measured (no font).
+    bool measureLine(int& lineWidth, std::string& error) const;
 
     std::string text;
     std::int32_t fontSize = 0;

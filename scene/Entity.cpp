@@ -108,14 +108,20 @@ void Entity::setLayer(std::uint32_t value) {
         layer = value;
         return;
     }
+    // Only an entity the scene already draws moves between buckets. One whose hooks set its layer
+    // while it was being added (a backdrop's start does) used to be filed here and then again by
+    // the add, so its removal left one entry behind and the draw walk met it after it was freed.
+    const std::uint32_t newLayer = std::min(value, scene->maxLayer);
     auto bucket = scene->mLayerIndex.find(layer);
     if (bucket != scene->mLayerIndex.end()) {
         auto found = std::find(bucket->second.begin(), bucket->second.end(), this);
-        if (found != bucket->second.end())
+        // Its own layer again moves it to the end of the bucket: drawn last there.
+        if (found != bucket->second.end()) {
             bucket->second.erase(found);
+            scene->mLayerIndex[newLayer].push_back(this);
+        }
     }
-    layer = std::min(value, scene->maxLayer);
-    scene->mLayerIndex[layer].push_back(this);
+    layer = newLayer;
 }
 
 void Entity::setGraphic(Graphic* newGraphic) {

@@ -195,7 +195,7 @@ void Scene::addEntity(Entity* entity) {
     auto startedEarlier = std::find(mStartedWhileQueued.begin(), mStartedWhileQueued.end(), entity);
     if (startedEarlier != mStartedWhileQueued.end())
         mStartedWhileQueued.erase(startedEarlier);
-    else if (isCurrent())
+    else if (isCurrent() && !mHoldStarts)
         entity->start();
     mEntities.push_back(entity);
     if (entity->isQuillrun)

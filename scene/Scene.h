@@ -98,6 +98,9 @@ public:
     std::string mSourcePath;
     DataElement mSourceElement;           // the element the scene was read from
     std::string mPortalSoundName;         // the level's portal sound file
+    // While set, entities added to the current scene are not started: a caller that adds a whole
+    // level at once starts them afterwards in list order, as entering does.
+    bool mHoldStarts = false;
 
 private:
     // The base step: `step` on every timed entity not yet handled this turn, then idle.

@@ -28,9 +28,10 @@ bool altHeld() {
     return (SDL_GetModState() & KMOD_ALT) != 0;
 }
 
-// Alt combinations, Alt itself and F10 are system keys.
+// Alt combinations and Alt itself are system keys. F10 is not: nothing here takes it for a
+// menu key, and the input recorder reads its file back with it.
 bool isSystemKey(int virtualKey) {
-    return virtualKey == vk::Alt || virtualKey == vk::F10 || altHeld();
+    return virtualKey == vk::Alt || altHeld();
 }
 
 int buttonCode(Uint8 sdlButton) {

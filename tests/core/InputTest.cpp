@@ -34,6 +34,42 @@ TEST_F(InputTest, HeldKeyIsAnnouncedPressedThenHeldEveryFrameThenReleased) {
     EXPECT_EQ(recorder.events, (Events{{'A', KeyPressed}, {'A', KeyHeld}, {'A', KeyHeld}, {'A', KeyReleased}}));
 }
 
+// A tap shorter than a frame (down and up before the next update) is still read: its release is
+// announced at once, but the scene update still sees it pressed and the frame announces it held
+// once before it counts as released; a tap pressed again before that frame is pressed anew and
+// stays down.
+TEST_F(InputTest, TapBetweenTwoFramesIsHeldOnceThenReleased) {
+    testkit::KeyEventRecorder recorder;
+    testkit::pressKey(vk::Right);
+    testkit::releaseKey(vk::Right);
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyPressed) << "the scene update still sees the press";
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyReleased);
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates[vk::Right], KeyUp);
+    EXPECT_EQ(recorder.events,
+              (Events{{vk::Right, KeyPressed}, {vk::Right, KeyReleased}, {vk::Right, KeyHeld}}));
+
+    recorder.events.clear();
+    testkit::pressKey('W');
+    testkit::releaseKey('W');
+    testkit::pressKey('W');
+    endOfSceneUpdate();
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates['W'], KeyHeld);
+    EXPECT_EQ(recorder.events,
+              (Events{{'W', KeyPressed}, {'W', KeyReleased}, {'W', KeyPressed}, {'W', KeyHeld}, {'W', KeyHeld}}));
+
+    // A focus change between the tap and the frame forgets the tap's release with everything.
+    testkit::pressKey('S');
+    testkit::releaseKey('S');
+    gInput.releaseAllKeysSilently();
+    recorder.events.clear();
+    endOfSceneUpdate();
+    EXPECT_EQ(gInput.mKeyStates['S'], KeyUp);
+    EXPECT_TRUE(recorder.events.empty() || recorder.events.front().first != 'S');
+}
+
 TEST_F(InputTest, FocusChangeReleasesKeysWithoutEvents) {
     testkit::pressKey('W');
     endOfSceneUpdate();
@@ -172,6 +208,11 @@ TEST_P(PointerToWorld, RemovesTheLetterboxAndCentresTheVirtualScreen) {
     Vector2 world = gInput.getMouseWorldPosition();
     EXPECT_NEAR(world.x, c.worldX, 1e-3);
     EXPECT_NEAR(world.y, c.worldY, 1e-3);
+    // And back: the input recorder puts a recorded click where it was made.
+    gInput.mPointer = Vector2();
+    gInput.setMouseWorldPosition(Vector2(c.worldX, c.worldY));
+    EXPECT_NEAR(gInput.mPointer.x, c.pointerX, 1e-3);
+    EXPECT_NEAR(gInput.mPointer.y, c.pointerY, 1e-3);
     engine.mWindow = nullptr;
 }
 

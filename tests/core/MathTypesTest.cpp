@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -80,6 +82,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualCase{Vector2(3.0f, 4.0f), Vector2(3.0f, 4.01f), false},
                       EqualCase{Vector2(1.0f, 0.0f), Vector2(-1.0f, 0.0f), false},
                       EqualCase{Vector2(-50.0f, 100.0f), Vector2(50.0f, 100.0f), false},
-                      EqualCase{Vector2(0.0f, 0.0f), Vector2(0.0f, std::ldexp(1.0f, -140)), false}));
+                      EqualCase{Vector2(0.0f, 0.0f), Vector2(0.0f, std::ldexp(1.0f, -140)), false},
+                      // One component 0 on both sides: the other decides (it used to divide 0 by 0).
+                      EqualCase{Vector2(0.0f, 250.0f), Vector2(0.0f, 250.0f + std::ldexp(1.0f, -17)), true},
+                      EqualCase{Vector2(-350.0f, 0.0f), Vector2(-350.0f + std::ldexp(1.0f, -16), 0.0f), true},
+                      EqualCase{Vector2(0.0f, 250.0f), Vector2(0.0f, 251.0f), false}));
+
+struct GlideCase {
+    const char* name;
+    Vector2 from, to;
+    float fraction;
+    Vector2 expected;
+};
+
+class GlideTowardTest : public ::testing::TestWithParam<GlideCase> {};
+
+TEST_P(GlideTowardTest, MovesAFractionLandsWhenCloseAndNeverOvershoots) {
+    const GlideCase& c = GetParam();
+    const Vector2 got = glideToward(c.from, c.to, c.fraction);
+    EXPECT_FLOAT_EQ(got.x, c.expected.x) << c.name;
+    EXPECT_FLOAT_EQ(got.y, c.expected.y) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GlideTowardTest,
+    ::testing::Values(GlideCase{"a sixth", Vector2(0.0f, 0.0f), Vector2(60.0f, -120.0f), 1.0f / 6.0f, Vector2(10.0f, -20.0f)},
+                      GlideCase{"a long frame", Vector2(0.0f, 0.0f), Vector2(60.0f, -120.0f), 2.5f, Vector2(60.0f, -120.0f)},
+                      GlideCase{"no time", Vector2(5.0f, 5.0f), Vector2(60.0f, -120.0f), 0.0f, Vector2(5.0f, 5.0f)},
+                      GlideCase{"within the arrival distance", Vector2(99.995f, 0.0f), Vector2(100.0f, 0.0f), 0.1f,
+                                Vector2(100.0f, 0.0f)}),
+    [](const auto& test) {
+        std::string name = test.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+// Eased steps of a tenth, as the slowest glides take them, arrive on the target exactly within a
+// bounded number of frames, also on an axis of the world (a component 0).
+TEST(GlideTowardTest, ATenthAFrameArrivesExactly) {
+    for (const Vector2 target : {Vector2(0.0f, 250.0f), Vector2(-350.0f, 0.0f), Vector2(123.4f, -56.7f)}) {
+        Vector2 position(target.x - 100.0f, target.y + 100.0f);
+        int frames = 0;
+        while (!(position == target) && frames < 1000) {
+            position = glideToward(position, target, 0.1f);
+            ++frames;
+        }
+        EXPECT_LT(frames, 100);
+        EXPECT_TRUE(Vector2::isEqual(position, target));
+    }
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "kit/TestKit.h"
+#include "platform/Keys.h"
 #include "platform/NativeWindow.h"
 
 #include <GL/glew.h>
@@ -75,7 +76,7 @@ TEST_F(WindowTest, ResizeRefitsTheViewport) {
     EXPECT_EQ(window.mViewportY, 60);
 }
 
-TEST_F(WindowTest, KeyMessagesReachInputAndAltCombinationsDoNot) {
+TEST_F(WindowTest, KeyMessagesReachInputAndAltDoesNot) {
     testkit::KeyEventRecorder recorder;
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -84,10 +85,19 @@ TEST_F(WindowTest, KeyMessagesReachInputAndAltCombinationsDoNot) {
     key.type = SDL_KEYUP;
     SDL_PushEvent(&key);
     key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LALT;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    // F10 is no system key here: the input recorder reads its file with it.
+    key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_F10;
     SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
     window.pumpMessages();
-    EXPECT_EQ(recorder.events, (std::vector<std::pair<int, int>>{{'D', KeyPressed}, {'D', KeyReleased}}));
+    EXPECT_EQ(recorder.events, (std::vector<std::pair<int, int>>{
+                                   {'D', KeyPressed}, {'D', KeyReleased}, {vk::F10, KeyPressed}, {vk::F10, KeyReleased}}));
 }
 
 TEST_F(WindowTest, CloseRequestEndsTheLoop) {

@@ -277,22 +277,6 @@ TEST_F(TurnRules, GoalReachedThroughPortalEndsTheLevel) {
     EXPECT_TRUE(player().mLevelEnding);
 }
 
-TEST_F(TurnRules, PushDuringVotingIsHeldWhenTheCellRefusesAnyway) {
-    // A box standing on the goal: the goal refuses the player while the box is in its cell, and the
-    // box used to be pushed off it all the same.
-    startMap("PG.");
-    Box* box = new Box();
-    box->position = level->grid.cellToWorld(1, 0);
-    level->addEntity(box);
-    box->lateStart();
-    frames(2);
-    step('R');
-    EXPECT_EQ(player().gridPos, cellAt(0, 0));
-    EXPECT_EQ(box->gridPos, cellAt(1, 0));
-    level->removeEntity(box);
-    delete box;
-}
-
 TEST_F(TurnRules, UndoDuringTheGlideStopsIt) {
     startMap("P.G");
     step('R');
@@ -333,6 +317,71 @@ TEST_F(TurnRules, GoalCanEnterAndSpinFollowTime) {
     EXPECT_EQ(goal->mSpinSpeed, 1.0f);
     step('R');
     EXPECT_EQ(goal->mSpinSpeed, -1.0f);
+}
+
+// Holding a key keeps the repeat of one move every 0.35 s, the first in the frame of the press.
+// A press made while the move delay runs is kept and taken in the first frame the delay allows;
+// presses made one after another are taken in turn, and an undo typed after them comes last.
+TEST_F(TurnRules, PressesDuringTheMoveDelayAreKeptAndTakenInTurn) {
+    startMap("..........\n..........\n..........\nP.........\n..........");
+    const double frameSeconds = 1.0 / 60.0;
+    // Held: moves at the press and then every 0.35 s (22 frames of 1/60 s, as the timer adds up).
+    testkit::pressKey(vk::Right);
+    std::vector<int> moveFrames;
+    for (int i = 0; i < 50; ++i) {
+        const int before = player().mMoveCount;
+        tick();
+        if (player().mMoveCount != before)
+            moveFrames.push_back(i);
+    }
+    testkit::releaseKey(vk::Right);
+    EXPECT_EQ(moveFrames, (std::vector<int>{0, 22, 44}));
+    settle();
+
+    // Up tapped twice while the delay of a right move runs, then 'Z': right, up, up, then undo.
+    const Vector2 from = player().gridPos;
+    step('R');
+    testkit::pressKey(vk::Right);
+    tick();
+    testkit::releaseKey(vk::Right);
+    for (int i = 0; i < 6; ++i)
+        tick();
+    for (int key : {static_cast<int>(vk::Up), static_cast<int>(vk::Up), static_cast<int>('Z')}) {
+        testkit::pressKey(key);
+        testkit::releaseKey(key);
+        tick();
+    }
+    EXPECT_EQ(player().gridPos, from + Vector2(2.0f, 0.0f)) << "the kept presses wait for the delay";
+    frames(static_cast<int>(1.2 / frameSeconds));
+    EXPECT_EQ(player().mMoveCount, 6) << "three held, two right, two up, one undone";
+    EXPECT_EQ(player().gridPos, from + Vector2(2.0f, 1.0f));
+    EXPECT_TRUE(player().mKeptPresses.empty());
+
+    // While input is off (a window or a cutscene holds it), presses are dropped, not kept.
+    settle();
+    player().mInputEnabled = false;
+    testkit::pressKey(vk::Up);
+    testkit::releaseKey(vk::Up);
+    frames(30);
+    player().mInputEnabled = true;
+    frames(30);
+    EXPECT_EQ(player().gridPos, from + Vector2(2.0f, 1.0f));
+}
+
+// At 20 frames a second a move up the middle column (world x 0) glides on to the goal and ends
+// the level: the eased last stage used to stop a few float steps short, and the comparison of
+// an x of 0 with 0 never came true.
+TEST_F(TurnRules, GlideToATargetOnAnAxisOfTheWorldArrivesAtLowFrameRates) {
+    for (double fps : {20.0, 10.0}) {
+        frameTime = 1.0 / fps;
+        closeLevel();
+        startMap(".G.\n.P.\n...");
+        ASSERT_EQ(player().position.x, 0.0f);
+        step('U');
+        frames(static_cast<int>(fps));
+        EXPECT_EQ(player().position, level->grid.cellToWorld(1, 2)) << fps << " fps";
+        EXPECT_TRUE(player().mLevelEnding) << fps << " fps: the player stands on the goal for ever";
+    }
 }
 
 TEST_F(TurnRules, RestartRebuildsTheLevelInPlace) {

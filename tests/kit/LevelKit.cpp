@@ -2,6 +2,7 @@
 
 #include "core/Input.h"
 #include "data/ArcText.h"
+#include "data/GlobalData.h"
 #include "data/ObjectReader.h"
 #include "gameplay/Box.h"
 #include "gameplay/Door.h"
@@ -164,15 +165,42 @@ std::string readTextFile(const std::string& path) {
     return text.str();
 }
 
+void loadShippedGlobals(const std::string& fileName, const std::map<std::string, std::string>& overrides) {
+    DataElement root;
+    std::string error;
+    ASSERT_TRUE(textToArc(readTextFile(std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/" + fileName), root,
+                          error))
+        << error;
+    for (const auto& [name, value] : overrides) {
+        DataElement* element = root.createChild();
+        element->name = name;
+        element->setParam("value", value);
+    }
+    TempDir dir;
+    ASSERT_TRUE(root.saveFile(dir.file(fileName + ".arc"), false));
+    // The packed file's path is absolute: no game folder goes in front of it.
+    const std::string gameDir = gEngine ? gEngine->mGameDir : std::string();
+    if (gEngine)
+        gEngine->mGameDir.clear();
+    const bool loaded = loadGlobalData(dir.file(fileName + ".arc"));
+    if (gEngine)
+        gEngine->mGameDir = gameDir;
+    ASSERT_TRUE(loaded);
+}
+
 void LevelFixture::TearDown() {
+    closeLevel();
+    PreLoader::releaseAll();
+    SceneFixture::TearDown();
+}
+
+void LevelFixture::closeLevel() {
     if (engine.mCurrentScene)
         engine.mCurrentScene->exit();
     engine.mCurrentScene = nullptr;
     engine.mNextScene = nullptr;
     delete level;
     level = nullptr;
-    PreLoader::releaseAll();
-    SceneFixture::TearDown();
 }
 
 GridScene& LevelFixture::start(GridScene* scene) {
@@ -190,7 +218,7 @@ GridScene& LevelFixture::startMap(std::string_view map) {
 
 void LevelFixture::frames(int count, double seconds) {
     for (int i = 0; i < count; ++i)
-        frame(seconds);
+        frame(seconds > 0.0 ? seconds : frameTime);
 }
 
 void LevelFixture::step(char letter) {
@@ -208,7 +236,7 @@ void LevelFixture::step(char letter) {
     default: return;
     }
     pressKey(key);
-    frame();  // the held key is announced after this frame's update: the player tries the move
+    tick();  // the held key is announced after this frame's update: the player tries the move
     releaseKey(key);
     settle();
 }
@@ -216,13 +244,13 @@ void LevelFixture::step(char letter) {
 void LevelFixture::settle() {
     // The turn's step, the glide (a portal passage restarts the move timer at its jump) and the
     // move delay before the next move may come.
-    frame();
+    tick();
     for (int i = 0; i < 600 && level && level->mPlayer; ++i) {
         const Player& walker = *level->mPlayer;
         if (walker.mMoveTimer >= walker.mMoveDelay && Vector2::isEqual(walker.position, walker.mTargetPosition) &&
             !walker.mGlideToCell && !walker.mTeleporting && !walker.mPortalSpin)
             return;
-        frame();
+        tick();
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "kit/SceneKit.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ DataElement levelElementFromMap(std::string_view map);
 GridScene* readLevel(const DataElement& sceneElement);
 GridScene* readLevelText(std::string_view text);
 std::string readTextFile(const std::string& path);
+// A tunables text of assets/data/globals (such as "scenery.txt") and then the overrides, loaded
+// into GlobalData as the game loads its packed file.
+void loadShippedGlobals(const std::string& fileName, const std::map<std::string, std::string>& overrides = {});
 
 // Move letters: 'R', 'L', 'U', 'D'; 'Z' undoes; anything else is skipped.
 class LevelFixture : public SceneFixture {
@@ -35,12 +39,17 @@ protected:
     // Takes the scene, loads it and makes it current (its first update runs).
     GridScene& start(GridScene* scene);
     GridScene& startMap(std::string_view map);
+    // Leaves and deletes the level, so that a test can start another.
+    void closeLevel();
     // One move or undo through the keys, then the frames until the next move may come.
     void step(char letter);
     void play(std::string_view letters);
-    void frames(int count, double seconds = 1.0 / 60.0);
+    // `count` frames of `seconds` each (0: the fixture's frame time).
+    void frames(int count, double seconds = 0.0);
     // Frames until the player has arrived and may move again.
     void settle();
+    // One frame of the fixture's frame time.
+    void tick() { frame(frameTime); }
 
     Player& player();
     // The entities of the level's cell, in cell order.
@@ -58,6 +67,8 @@ protected:
     std::vector<T*> all();
 
     GridScene* level = nullptr;
+    // The fake frame time of every frame the fixture runs (a test may play at 10 fps).
+    double frameTime = 1.0 / 60.0;
 };
 
 } // namespace testkit

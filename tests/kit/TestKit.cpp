@@ -105,6 +105,8 @@ void KeyEventRecorder::onKey(Event event) {
 void resetInput() {
     for (std::uint8_t& state : gInput.mKeyStates)
         state = KeyUp;
+    for (bool& pending : gInput.mReleaseAfterRead)
+        pending = false;
     gInput.mPointer = Vector2();
     gInput.mPreviousPointer = Vector2();
     gInput.mLastInputFromTouch = false;

@@ -32,6 +32,13 @@ protected:
         level->mTimeDirection = forward ? 0 : 1;
         frames(2);
     }
+    // The map with a spawner on (1, 1) firing right once, in the first forward turn.
+    Missile& fireOnce(const char* map) {
+        startWithSpawner(map, 1, 1, 1);
+        turn(true);
+        spawner->stepsInterval = 100;
+        return missile(0);
+    }
     Missile& missile(std::size_t index) {
         EXPECT_GT(spawner->mMissiles.size(), index);
         return *spawner->mMissiles.at(index);
@@ -103,13 +110,9 @@ TEST_F(MissileLevel, IntervalZeroFiresEveryTurn) {
 }
 
 TEST_F(MissileLevel, WallStopsAndHidesTheMissileUntilTimeRunsBack) {
-    startWithSpawner("#P##\n"
-                     "#S.#\n"
-                     "####\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P##\n"
+                             "#S.#\n"
+                             "####\n");
     ASSERT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
     turn(true);
     EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
@@ -145,13 +148,9 @@ TEST_F(MissileLevel, ACellThePlayerClaimedStopsTheMissile) {
 }
 
 TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
-    startWithSpawner("#P#####\n"
-                     "#S.B.##\n"
-                     "#######\n",
-                     1, 1, 1);
-    turn(true);
-    spawner->stepsInterval = 100;
-    Missile& shot = missile(0);
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S.B.##\n"
+                             "#######\n");
     turn(true);
     Box* box = at<Box>(4, 1);
     ASSERT_NE(box, nullptr) << "pushed one cell on";
@@ -161,6 +160,129 @@ TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
     EXPECT_EQ(at<Box>(4, 1), box);
     EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
     EXPECT_FALSE(shot.isVisible);
+}
+
+// A frame of a quarter of a second (a stall, or a slow machine) lands the missile and the box
+// it pushes on their cells: the glide of ten times the frame time of the rest used to carry both
+// two and a half times the way, past the cells and back and forth.
+TEST_F(MissileLevel, ALongFrameLandsTheMissileAndTheBoxOnTheirCells) {
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S.B..#\n"
+                             "#######\n");
+    Box* box = at<Box>(3, 1);
+    ASSERT_NE(box, nullptr);
+    level->mTimeDirection = 0;
+    for (double seconds : {0.25, 0.25, 0.5}) {
+        frames(1, seconds);
+        EXPECT_EQ(shot.position, level->grid.cellToWorld(3, 1)) << seconds << " s";
+        EXPECT_EQ(box->position, level->grid.cellToWorld(4, 1)) << seconds << " s";
+    }
+}
+
+// A box a missile pushes takes one history record per forward turn, as every box does (the
+// still record of its own step used to stay under the push), so running time back brings it home.
+TEST_F(MissileLevel, ABoxPushedByAMissileKeepsOneRecordPerTurnAndComesHome) {
+    fireOnce("#P#######\n"
+             "#S.B....#\n"
+             "#########\n");
+    Box* box = at<Box>(3, 1);
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < 3; ++i)
+        turn(true);
+    EXPECT_EQ(box->gridPos, Vector2(6.0f, 1.0f));
+    EXPECT_EQ(box->mEntityBuffer->size(), 4u) << "one record for each of the four forward turns";
+    for (int i = 0; i < 4; ++i)
+        turn(false);
+    EXPECT_EQ(box->gridPos, Vector2(3.0f, 1.0f));
+    EXPECT_EQ(box->mEntityBuffer->size(), 0u);
+}
+
+// Fired, run back into its spawner and further back: undoing the last backward turn leaves the
+// missile waiting in the spawner, still fired, and the next forward turns bring it out again (it
+// used to be un-fired, and since its firing turn had passed, it stayed inside for good).
+TEST_F(MissileLevel, UndoWhileTheMissileWaitsInItsSpawnerKeepsItFired) {
+    Missile& shot = fireOnce("#P#####\n"
+                             "#S....#\n"
+                             "#######\n");
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f));
+    turn(false);
+    turn(false);
+    EXPECT_EQ(shot.gridPos, Vector2(1.0f, 1.0f));
+    step('Z');
+    EXPECT_TRUE(shot.mActive);
+    EXPECT_FALSE(shot.isVisible);
+    turn(true);
+    EXPECT_EQ(shot.gridPos, Vector2(2.0f, 1.0f)) << "out of the spawner again";
+    EXPECT_TRUE(shot.isVisible);
+    turn(true);
+    EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
+    EXPECT_EQ(spawner->mMissiles.size(), 1u);
+}
+
+// Undo after any mix of forward and backward turns leaves missiles and the box they push where
+// playing only the turns that remain leaves them: each undo takes back exactly one turn.
+TEST_F(MissileLevel, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
+    const char* map = "#P#########\n"
+                      "#S..B...#.#\n"
+                      "###########\n";
+    struct Seen {
+        std::vector<std::vector<int>> missiles;  // active: column, row, visible, history directions
+        std::vector<int> box;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto look = [this] {
+        Seen seen;
+        for (Missile* shot : spawner->mMissiles) {
+            if (!shot->mActive)
+                continue;
+            std::vector<int> state{static_cast<int>(shot->gridPos.x), static_cast<int>(shot->gridPos.y),
+                                   shot->isVisible ? 1 : 0};
+            for (const BufferRecord* record : shot->mEntityBuffer->records()) {
+                const auto* move = static_cast<const MoveVisibleRecord*>(record);
+                state.push_back(static_cast<int>(move->direction.x) * 3 + static_cast<int>(move->direction.y));
+                state.push_back(move->visible ? 1 : 0);
+            }
+            seen.missiles.push_back(state);
+        }
+        for (Box* box : all<Box>()) {
+            seen.box = {static_cast<int>(box->gridPos.x), static_cast<int>(box->gridPos.y)};
+            for (const BufferRecord* record : box->mEntityBuffer->records()) {
+                const auto* move = static_cast<const MoveRecord*>(record);
+                seen.box.push_back(static_cast<int>(move->direction.x) * 3 + static_cast<int>(move->direction.y));
+            }
+        }
+        return seen;
+    };
+    const auto restartWith = [&](const std::string& turns) {
+        closeLevel();
+        startWithSpawner(map, 1, 1, 3);
+        for (char t : turns)
+            turn(t == 'F');
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int run = 0; run < 12; ++run) {
+        std::string kept;  // the turns that stand after the undos so far
+        restartWith("");
+        for (int op = 0; op < 24; ++op) {
+            const std::uint32_t roll = next() % 10;
+            if (roll < 3 && !kept.empty()) {
+                step('Z');
+                kept.pop_back();
+                const Seen undone = look();
+                const std::string turns = kept;
+                restartWith(turns);
+                ASSERT_EQ(undone, look()) << "run " << run << ", turns " << turns;
+            } else {
+                const bool forward = roll < 7;
+                turn(forward);
+                kept.push_back(forward ? 'F' : 'B');
+            }
+        }
+    }
 }
 
 struct DoorCase {

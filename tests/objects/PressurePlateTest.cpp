@@ -1,15 +1,20 @@
 // Pressure plates: the door follows the plate going forward, backward and through undo.
 #include "ObjectLevel.h"
 
+#include "audio/AudioSystem.h"
+#include "audio/Sound.h"
 #include "gameplay/Door.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
 #include "gameplay/PressurePlate.h"
 #include "kit/LevelKit.h"
+#include "platform/audio/Fmod.h"
+#include "platform/audio/SoundFile.h"
 #include "scene/BufferList.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +137,38 @@ TEST_F(PlateLevel, UndoLeavesTheDoorOpenWhenThePlayerReturnsToTheDoorway) {
     EXPECT_EQ(player().gridPos, Vector2(3.0f, 1.0f));
     EXPECT_TRUE(door->mOpen) << "the player stands in the doorway again";
     EXPECT_TRUE(hasTag("OpenedDoor", door->tags));
+}
+
+// Stepping onto the plate, undoing and stepping on again plays the stepped sound again: the undo
+// used to leave the plate counting as pressed with nobody on it, so the second press was mute.
+TEST_F(PlateLevel, APressAfterAnUndoIsHeard) {
+    ASSERT_TRUE(createAudioSystem(FMOD::FMOD_INIT_NO_DEVICE));
+    testkit::TempDir folder;
+    std::vector<float> samples(22050, 0.25f);
+    const std::string file = folder.file("stepped.tone");
+    ASSERT_TRUE(platform::writeSoundFile(file, samples.data(), static_cast<std::int64_t>(samples.size()), 1, 44100,
+                                         platform::SoundFileFormat::WavFloat));
+    {
+        startWithPlate("######\n"
+                       "#P..D#\n"
+                       "######\n",
+                       2, 1, 4, 1);
+        auto stepped = std::make_shared<Sound>(file, 0, false);
+        stepped->load();
+        plate->steppedSnd = stepped;
+        step('R');
+        ASSERT_TRUE(stepped->isPlaying());
+        stepped->mChannel->stop();
+        step('Z');
+        EXPECT_FALSE(plate->mLastPressed) << "nobody is on the plate";
+        EXPECT_FALSE(door->mOpen);
+        step('R');
+        EXPECT_TRUE(stepped->isPlaying()) << "the second press is mute";
+        EXPECT_TRUE(door->mOpen);
+        plate->steppedSnd.reset();
+        stepped.reset();
+    }
+    closeAudioSystem();
 }
 
 TEST_F(PlateLevel, PlateWithoutDoorStillRecords) {

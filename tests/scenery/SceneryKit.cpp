@@ -14,19 +14,7 @@
 namespace scenerytest {
 
 void loadSceneryGlobals(const std::map<std::string, std::string>& overrides) {
-    DataElement root;
-    std::string error;
-    ASSERT_TRUE(textToArc(testkit::readTextFile(std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/scenery.txt"),
-                          root, error))
-        << error;
-    for (const auto& [name, value] : overrides) {
-        DataElement* element = root.createChild();
-        element->name = name;
-        element->setParam("value", value);
-    }
-    testkit::TempDir dir;
-    ASSERT_TRUE(root.saveFile(dir.file("Scenery.arc"), false));
-    ASSERT_TRUE(loadGlobalData(dir.file("Scenery.arc")));
+    testkit::loadShippedGlobals("scenery.txt", overrides);
 }
 
 void SceneryLevel::SetUp() {

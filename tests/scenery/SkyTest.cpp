@@ -83,13 +83,41 @@ TEST_F(Sky, AnglesWrapWithinAFrame) {
     EXPECT_NEAR(s.mAngle, 358.0f, 1e-3);
 }
 
-TEST_F(Sky, BackwardStepTurnsBackFromWhereItStopped) {
+// A step that comes before the last one has finished turning (an undo right after a move) lets
+// that one end first: every step turns the sky by one step's angle, so the same moves always
+// leave the same time of day.
+TEST_F(Sky, AStepThatComesEarlyLetsTheLastOneFinishFirst) {
     SunMoon& s = startSky(90.0f);
     s.stepForward();
     frames(5);
     s.stepBackward();
     frames(30);
-    EXPECT_NEAR(s.mAngle, 90.0f + 15.0f - 45.0f, 1e-3);
+    EXPECT_NEAR(s.mAngle, 90.0f, 1e-3);
+    EXPECT_EQ(s.mColorIndex, 30);
+}
+
+// The same steps turn the sky to the same angle and colour at 10, 20, 30 and 60 frames a second
+// and through a stutter (counted in frames, a step's turn followed the frame rate).
+TEST_F(Sky, EveryStepTurnsTheSameAtAnyFrameRate) {
+    for (double fps : {60.0, 30.0, 20.0, 10.0, 0.0}) {
+        SunMoon& s = startSky(45.0f, 3.0f, 0.25f);
+        for (bool forward : {true, true, false, true}) {
+            forward ? s.stepForward() : s.stepBackward();
+            if (fps > 0.0) {
+                frames(static_cast<int>(0.4 * fps), 1.0 / fps);
+            } else {
+                frames(2);
+                frames(1, 0.2);  // a stutter in the middle of the turn
+                frames(5);
+            }
+        }
+        EXPECT_NEAR(s.mAngle, 45.0f + 2.0f * 45.0f, 1e-3) << fps << " fps";
+        EXPECT_EQ(s.mColorIndex, 15 + 2 * 15) << fps << " fps";
+        level->removeEntity(sky);
+        delete sky;
+        sky = nullptr;
+        closeLevel();
+    }
 }
 
 TEST_F(Sky, UndoTurnsTheSkyTheAnnouncedWay) {
