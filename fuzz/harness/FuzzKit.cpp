@@ -1,6 +1,7 @@
 #include "FuzzKit.h"
 
 #include "core/Input.h"
+#include "debug/InputRecorder.h"
 #include "data/ArcText.h"
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
@@ -157,6 +158,10 @@ HeadlessEngine::HeadlessEngine() : mPrevious(gEngine) {
 }
 
 HeadlessEngine::~HeadlessEngine() {
+    // The settings may have made the input recorder, which the game frees at shutdown; this
+    // engine never starts, so it never shuts down.
+    delete mEngine.mInputRecorder;
+    mEngine.mInputRecorder = nullptr;
     gEngine = mPrevious;
     clearInput();
 }
