@@ -180,8 +180,12 @@ OutputCapture::OutputCapture() {
     const int err = captureDescriptor("err");
     if (out < 0 || err < 0)
         return;
-    (void)ftruncate(out, 0);
-    (void)ftruncate(err, 0);
+    // Emptied and rewound: the offset is shared by every duplicate, and a write past the end
+    // of an emptied file would leave zeros before the text.
+    for (int fd : {out, err}) {
+        (void)ftruncate(fd, 0);
+        lseek(fd, 0, SEEK_SET);
+    }
     mSavedOut = dup(STDOUT_FILENO);
     dup2(out, STDOUT_FILENO);
     // The error stream by its FILE and its C++ stream, not by descriptor: the sanitizers'
