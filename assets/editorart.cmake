@@ -1,9 +1,11 @@
-# The level editor's widget sheets, panel background and grid cell picture, drawn by
+# The level editor's widget sheets, panel background, grid cell picture and fence pieces, drawn by
 # fernwick-editorart into the game's assets/sprites/editor/.
 set(_editorart_outputs)
-foreach(_name UI_Button UI_RadioButton UI_Textbox UI_Background GridOverlay)
+foreach(_name UI_Button UI_RadioButton UI_Textbox UI_Background GridOverlay Fence_Rail Platform_Top
+        Platform_Side Platform_Corner)
     list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/editor/${_name}.png)
 endforeach()
+list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/explosion.png)
 add_custom_command(OUTPUT ${_editorart_outputs}
     COMMAND $<TARGET_FILE:fernwick-editorart> ${FERNWICK_GAME_ASSETS}
     DEPENDS fernwick-editorart

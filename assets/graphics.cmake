@@ -45,16 +45,4 @@ add_custom_command(OUTPUT ${_art_outputs}
     VERBATIM)
 list(APPEND FERNWICK_ASSET_OUTPUTS ${_art_outputs})
 
-file(GLOB _sheet_texts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/*.arc.txt)
-foreach(_text ${_sheet_texts})
-    get_filename_component(_name ${_text} NAME)
-    string(REGEX REPLACE "\\.txt$" "" _name ${_name})
-    set(_output ${FERNWICK_GAME_ASSETS}/sprites/${_name})
-    add_custom_command(OUTPUT ${_output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${FERNWICK_GAME_ASSETS}/sprites
-        COMMAND $<TARGET_FILE:fernwick-arc> pack ${_text} ${_output}
-        DEPENDS ${_text} fernwick-arc
-        COMMENT "Packing sprite metadata ${_name}"
-        VERBATIM)
-    list(APPEND FERNWICK_ASSET_OUTPUTS ${_output})
-endforeach()
+fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art ${FERNWICK_GAME_ASSETS}/sprites FALSE)

@@ -1,5 +1,6 @@
 # The level music (one palindromic loop per slot, so it sounds right backward too), the
-# level's reaction sounds and the scenery props' calls (frog, fish), synthesized by
+# level's reaction sounds, the scenery props' calls (frog, fish) and the test scene's music,
+# synthesized by
 # fernwick-musicgen into the game's "assets/sound/" (the list matches the generator's recipes).
 set(_music_dir ${FERNWICK_GAME_ASSETS}/sound)
 set(_music_outputs
@@ -10,7 +11,8 @@ set(_music_outputs
     ${_music_dir}/Level/Idle_Scratch.ogg
     ${_music_dir}/Level/Idle_Attention.ogg
     ${_music_dir}/Level/Prop_Frog.ogg
-    ${_music_dir}/Level/Prop_Fish.ogg)
+    ${_music_dir}/Level/Prop_Fish.ogg
+    ${_music_dir}/TestBGM1.ogg)
 add_custom_command(OUTPUT ${_music_outputs}
     COMMAND fernwick-musicgen ${_music_dir}
     DEPENDS fernwick-musicgen

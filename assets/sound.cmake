@@ -8,6 +8,7 @@ set(_sound_outputs
     ${_sound_dir}/MenuSounds/Fan_Open.ogg
     ${_sound_dir}/MenuSounds/MainMenu_Select.ogg
     ${_sound_dir}/MenuSounds/PauseMenu_Select.ogg
+    ${_sound_dir}/MenuSounds/Splash_Logo.ogg
     ${_sound_dir}/Music/MenuMusic.ogg
     ${_sound_dir}/Level/Player_Step.ogg
     ${_sound_dir}/Level/Box_Push.ogg

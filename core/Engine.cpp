@@ -7,7 +7,12 @@
 #include "core/Window.h"
 #include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
+#include "menus/MainMenu.h"
+#include "menus/Overworld.h"
+#include "menus/PauseScene.h"
 #include "menus/PreLoader.h"
+#include "menus/SplashScreen.h"
+#include "menus/TouchCalibrationScene.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
@@ -47,9 +52,11 @@ bool Engine::initialise(Window& window, const std::string& title) {
         return false;
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
-    writeFile("log.txt", "", WriteOverwrite, true);
-    if (mDebug)
+    // The log belongs to the debug tools: without them no empty log.txt is left behind.
+    if (mDebug) {
+        writeFile("log.txt", "", WriteOverwrite, true);
         createDebugConsole();
+    }
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
@@ -82,25 +89,39 @@ std::string Engine::levelPath(const std::string& name) {
 }
 
 void Engine::createFrontEndScenes() {
-    // The pause scene, splash screen, main menu, level-select map and calibration scene come
-    // with the menus; until then the game starts with a level ("level=" when its file exists,
-    // else the first), over an empty scene so frames run while it loads.
-    mFallbackScene = new Scene();
-    mFallbackScene->mName = "Empty";
-    mFallbackScene->load();
-    mNextScene = mFallbackScene;
-    std::string first = !mStartLevel.empty() && fileExists(levelPath(mStartLevel)) ? mStartLevel : "001";
-    if (!mStartLevel.empty() && first != mStartLevel)
-        std::printf("config.cfg: no level file %s; starting with level 001\n", levelPath(mStartLevel).c_str());
-    if (fileExists(levelPath(first)))
-        loadLevel(first);
-    else
-        std::printf("Front-end scenes: not in this build, and no level to start with\n");
+    auto* pause = new PauseScene();
+    mPauseScene = pause;
+    pause->enter();  // never made current: entered once, here
+    auto* splash = new SplashScreen();
+    mSplashScreen = splash;
+    auto* menu = new MainMenu();
+    mMainMenu = menu;
+    menu->load();
+    splash->mFollowingScene = menu;
+    splash->load();
+    mOverworld = new Overworld();
+    mOverworld->load();
+    auto* calibration = new TouchCalibrationScene();
+    mTouchCalibrationScene = calibration;
+    calibration->load();
+    mNextScene = mSplashScreen;
 }
 
-Scene* Engine::pauseScene() const {
-    // The pause scene comes with the menus; until then there is none to update or draw.
-    return nullptr;
+void Engine::deleteFrontEndScenes() {
+    if (mPauseScene)
+        mPauseScene->exit();
+    delete mPauseScene;
+    mPauseScene = nullptr;
+    delete mSplashScreen;
+    mSplashScreen = nullptr;
+    delete mOverworld;
+    mOverworld = nullptr;
+    // The design leaves these two to the end of the process; they hold textures and fonts,
+    // so they go here with the others, before the caches and the GL context.
+    delete mMainMenu;
+    mMainMenu = nullptr;
+    delete mTouchCalibrationScene;
+    mTouchCalibrationScene = nullptr;
 }
 
 Scene* Engine::editorScene() const {
@@ -157,7 +178,7 @@ void Engine::runFrame() {
         frame.frame.frameTime = static_cast<float>(scaledFrameTime);
         announce(frame);
 
-        Scene* updated = mPaused ? pauseScene() : mCurrentScene;
+        Scene* updated = mPaused ? static_cast<Scene*>(mPauseScene) : mCurrentScene;
         if (updated)
             updated->update();
         endTimedSection("Scene Update ");
@@ -178,15 +199,16 @@ void Engine::runFrame() {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
             mCurrentScene->render();
-            if (mPaused && pauseScene()) {
-                // The pause menu is laid out on the virtual screen, whatever the level's camera.
+            if (mPaused && mPauseScene) {
+                // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
+                // there too: without the level camera's zoom and position.
                 const float zoom = mCurrentScene->cameraZoom;
-                const Vector2 at = mCurrentScene->cameraPos;
+                const Vector2 camera = mCurrentScene->cameraPos;
                 mCurrentScene->cameraZoom = 1.0f;
                 mCurrentScene->cameraPos = Vector2();
-                pauseScene()->render();
+                mPauseScene->render();
                 mCurrentScene->cameraZoom = zoom;
-                mCurrentScene->cameraPos = at;
+                mCurrentScene->cameraPos = camera;
             }
         }
         endTimedSection("Scene Render ");
@@ -205,15 +227,12 @@ void Engine::shutdown() {
     if (mCurrentScene)
         mCurrentScene->exit();
     deleteDebugTools();
-    if (mCurrentScene == mFallbackScene)
-        mCurrentScene = nullptr;
-    delete mFallbackScene;
-    mFallbackScene = nullptr;
+    mCurrentScene = nullptr;
+    mNextScene = nullptr;
     // The editor holds sprites and textures of its own: it goes before the caches.
-    if (mCurrentScene == mEditor)
-        mCurrentScene = nullptr;
     delete mEditor;
     mEditor = nullptr;
+    deleteFrontEndScenes();
     // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
     PreLoader::releaseAll();
     delete mPreLoader;

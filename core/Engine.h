@@ -126,7 +126,6 @@ public:
     DebugFPS* mDebugFps = nullptr;
     InputRecorder* mInputRecorder = nullptr;
     std::string mRecordingFile = "InputRecording";
-    std::string mStartLevel;              // config "level=": played first while there are no menus
     Editor* mEditor = nullptr;
     Scene* mSceneBeforeEditor = nullptr;
     bool mEditorAllowed = false;
@@ -153,14 +152,20 @@ public:
     bool debugConsoleClaimsKey(int code) const;
     // "assets/data/levels/" + name + ".arc"
     static std::string levelPath(const std::string& name);
-    // The empty scene that stands in while no front-end scene exists; null when none was made.
-    Scene* fallbackScene() const { return mFallbackScene; }
+
+    // The start-up's pause scene, splash screen, main menu, level-select map and calibration
+    // scene, in that order; the splash screen is requested first. Deleted at shutdown.
+    void createFrontEndScenes();
+    void deleteFrontEndScenes();
+    // The windowed place: (256, 256), moved up and left as far as the window needs to lie
+    // wholly on a screen of that size (an 800 x 600 window opened partly off a 720-pixel one).
+    static void windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y);
 
 private:
     std::int64_t frameTicks() const;
-    Scene* pauseScene() const;
     Scene* editorScene() const;
-    void createFrontEndScenes();
+    // A level requested while paused: the pause ends, or the loading scene would never run.
+    void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
@@ -183,8 +188,6 @@ private:
     void deleteDebugTools();
 
     bool mSoundSystemCreated = false;
-    // The empty scene that stands in while no front-end scene exists.
-    Scene* mFallbackScene = nullptr;
 };
 
 extern Engine* gEngine;

@@ -5,9 +5,12 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "core/Window.h"
+#include "audio/Sound.h"
 #include "debug/InputRecorder.h"
 #include "editor/Editor.h"
-#include "gameplay/GridScene.h"
+#include "menus/MainMenu.h"
+#include "menus/PauseScene.h"
+#include "platform/audio/Fmod.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
@@ -78,7 +81,10 @@ void Engine::loadConfig() {
         std::optional<int> width = sizeSetting(text, "width=");
         std::optional<int> height = sizeSetting(text, "height=");
         if (width && height) {
-            platform::moveWindow(256, 256, *width, *height);
+            int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
+            platform::getScreenSize(screenWidth, screenHeight);
+            windowedPlace(*width, *height, screenWidth, screenHeight, x, y);
+            platform::moveWindow(x, y, *width, *height);
             platform::showWindow();
             if (mWindow)
                 mWindow->onResize();
@@ -116,8 +122,6 @@ void Engine::loadConfig() {
     // value keeps its last character.
     if (std::optional<std::string> file = config::findLineValue(text, "inputrecordingfile="); file && !file->empty())
         mRecordingFile = *file;
-    if (std::optional<std::string> level = config::findLineValue(text, "level="))
-        mStartLevel = *level;
     loadTunables();
 }
 
@@ -134,6 +138,9 @@ void Engine::openEditor(bool importScene) {
     mSceneBeforeEditor = mCurrentScene;
     if (!mEditor)
         mEditor = new Editor();
+    if (auto* menu = dynamic_cast<MainMenu*>(mMainMenu))
+        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
+            music->mChannel->stop();
     mNextScene = mEditor;
     if (importScene)
         mEditor->openScene(mSceneBeforeEditor);
@@ -149,11 +156,24 @@ void Engine::onInput(Event event) {
         return;
     }
     if (code == vk::Escape) {
-        // Escape closes a level's hint window. Pausing waits for the pause scene: with nothing
-        // to resume from, a pause now would freeze the game.
-        auto* level = dynamic_cast<GridScene*>(mCurrentScene);
-        if (mPauseAllowed && !mPaused && level && level->isHintMenuVisible())
-            level->toggleHintMenu();
+        if (!mPauseAllowed)
+            return;
+        if (mPaused) {
+            if (mPauseScene)
+                mPauseScene->back();
+            if (mScrollCloseSound)
+                mScrollCloseSound->play(0.0f, false);
+            return;
+        }
+        // Only a scene that can be paused pauses, and only with a pause scene to resume from.
+        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() || !mPauseScene)
+            return;
+        mPaused = true;
+        Event pause(EventPause);
+        pause.pause.paused = 1;
+        announce(pause);
+        if (mScrollOpenSound)
+            mScrollOpenSound->play(0.0f, false);
         return;
     }
     if (code == vk::F1) {

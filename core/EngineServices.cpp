@@ -1,21 +1,35 @@
 // The small services of the engine that the rest of the game calls.
 #include "core/Engine.h"
+
+#include "editor/Editor.h"
 #include "audio/Sound.h"
 #include "core/Files.h"
 #include "platform/audio/Fmod.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
+#include "editor/Editor.h"
 #include "menus/PreLoader.h"
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void Engine::loadTunables() {
     loadGlobalData("assets/data/GlobalData.arc");
 }
 
+void Engine::endPauseForLevelLoad() {
+    if (!mPaused)
+        return;
+    mPaused = false;
+    Event event(EventPause);
+    event.pause.paused = 0;
+    announce(event);
+}
+
 void Engine::loadLevel(const std::string& name) {
+    endPauseForLevelLoad();
     // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);
     // The previous loader may still be the current scene; it goes once it is not.
@@ -23,6 +37,11 @@ void Engine::loadLevel(const std::string& name) {
     mPreLoader = loader;
     loader->load();
     mNextScene = loader;
+}
+
+void Engine::windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y) {
+    x = std::clamp(screenWidth - width, 0, 256);
+    y = std::clamp(screenHeight - height, 0, 256);
 }
 
 void Engine::requestPause() {
@@ -66,7 +85,10 @@ void Engine::toggleFullscreen() {
         return;
     mWindow->setFullscreen(mFullscreen);
     if (!mFullscreen) {
-        platform::moveWindow(256, 256, mWidth, mHeight);
+        int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
+        platform::getScreenSize(screenWidth, screenHeight);
+        windowedPlace(mWidth, mHeight, screenWidth, screenHeight, x, y);
+        platform::moveWindow(x, y, mWidth, mHeight);
         platform::showWindow();
         mWindow->onResize();
     }
@@ -110,8 +132,17 @@ std::int32_t secondsOfDay() {
 }
 
 void Engine::onDropFiles(const std::string& droppedPath) {
-    // Dropped files go to the editor, which comes with the developer tools.
-    if (!editorScene() || mCurrentScene != editorScene())
+    if (!mEditor || mCurrentScene != editorScene())
         return;
-    (void)droppedPath;
+    // From the last "assets" folder on, so the path names a game asset (the first one could be a
+    // folder of that name above the game's own).
+    std::string path = droppedPath;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const std::size_t inside = path.rfind("/assets/");
+    if (inside != std::string::npos)
+        mEditor->onFileDropped(path.substr(inside + 1));
+    else if (path.rfind("assets/", 0) == 0)
+        mEditor->onFileDropped(path);
 }

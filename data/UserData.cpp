@@ -133,7 +133,6 @@ void UserData::recordLevel(const std::string& name) {
     resolvePath();
     if (mPathError == 1)
         return;
-    mCurrentLevel = name;
     if (!mLoaded || mDocument.children.empty()) {
         // Kept as stored saves have it: the new "Data:" is appended, the first element is written.
         mDocument.createChild()->name = "Data:";
@@ -146,6 +145,9 @@ void UserData::recordLevel(const std::string& name) {
             first->setParam("currentLevel", name);
         first->setParam(name, "Y");
     }
+    // The current level is the furthest one reached, as the next start reads it back: taken as
+    // the level just started, a replay of an early level made "Resume" go back to it.
+    mCurrentLevel = mDocument.children.front()->getParam("currentLevel", name);
     save();
     mLoaded = true;
 }

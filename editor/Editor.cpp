@@ -8,6 +8,7 @@
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
 #include "gameplay/GridScene.h"
+#include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -15,6 +16,7 @@
 #include "platform/Keys.h"
 #include "scene/Entity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +117,8 @@ Editor::Editor()
         std::printf("assets/data/archetypes/GridScene.arc is missing or holds no level scene\n");
         mEditedScene = new GridScene();
     }
+    // The level's back layers (floors at 109) were never drawn above the editor's own highest.
+    maxLayer = std::max(maxLayer, mEditedScene->maxLayer);
 
     mGridOverlay = new Sprite(getDataTexture(getGlobal("GridOverlay", "0"), false), SquareMesh, basicShader);
     mGridOverlay->scale = Vector2(static_cast<float>(mGridWidth), static_cast<float>(mGridHeight));
@@ -148,6 +152,15 @@ Editor::~Editor() {
         mEditedScene->Scene::clear();
         delete mEditedScene;
     }
+    if (mPlayScene && gEngine) {
+        if (gEngine->mCurrentScene == mPlayScene)
+            gEngine->mCurrentScene = nullptr;
+        if (gEngine->mSceneBeforeEditor == mPlayScene)
+            gEngine->mSceneBeforeEditor = nullptr;
+    }
+    delete mPlayScene;
+    delete mAnimImageSprite;
+    delete mAnimPreviewSprite;
     delete mClipboard;
     delete mGridOverlay;
     delete mBoxSprite;
@@ -205,14 +218,10 @@ void Editor::enter() {
     mSelection.clear();
     mSceneSettingsWindow.isVisible = false;
     mAnimEditorWindow.isVisible = false;
-    if (mEditedScene) {
-        mEditedScene->flushPendingRemoves();
-        mEditedScene->flushPendingAdds();
-        // What a play-test left in it.
-        for (Entity* entity : mEditedScene->mEntities)
-            delete entity;
+    // The play-test runs in a scene of its own (deleted at the next Play or with the editor):
+    // the edited scene never holds played entities.
+    if (mEditedScene)
         mEditedScene->Scene::clear();
-    }
     mGridOverlay->load();
     mBoxSprite->load();
     showMessage("Editor Launched");
@@ -249,18 +258,6 @@ void Editor::showMessage(const std::string& text) {
     mStatusText->setAlpha(1.0f);
 }
 
-void Editor::onTextFocus(Event event) {
-    UITextBox* sender = event.uiTextBox.sender;
-    if (event.uiTextBox.focused) {
-        mTextBoxFocused = true;
-        mFocusedTextBox = sender;
-    } else if (sender == mFocusedTextBox) {
-        // Only the box that holds the focus gives it up; another box's loss changes nothing.
-        mTextBoxFocused = false;
-        mFocusedTextBox = nullptr;
-    }
-}
-
 void Editor::onKeyEvent(Event event) {
     const int code = event.key.code;
     const int status = event.key.status;
@@ -275,9 +272,13 @@ void Editor::onKeyEvent(Event event) {
     const bool mouse = code == vk::LeftButton || code == vk::RightButton || code == 4;
 
     if (status == KeyPressed) {
-        if (code == kKeyF2 && !ctrl)
+        if (code == kKeyF2 && ctrl)
+            relinkFloorArchetypes();
+        else if (code == kKeyF2)
             toggleVisible(mGlobalMenuWindow);
-        else if (code == kKeyF3 && !ctrl)
+        else if (code == kKeyF3 && ctrl)
+            deleteAllFences();
+        else if (code == kKeyF3)
             toggleVisible(mEntityMenuWindow);
         else if (code == kKeyF4)
             toggleVisible(mMenuBarWindow);
@@ -344,8 +345,7 @@ void Editor::onKeyEvent(Event event) {
     } else if (code == 'X' && !typing) {
         refreshObjectProperties();
     } else if (code == 'S' && ctrl) {
-        // Saving comes with the level files; the box's name is kept until then.
-        showMessage("Saving levels is not in this build");
+        saveLevel(mSaveNameBox ? mSaveNameBox->getText() : std::string());
     } else if (code == kKeyF12 && shift && mSnapping) {
         for (Entity* entity : mEntities)
             entity->position = snapToGrid(entity->position.x, entity->position.y);
@@ -399,6 +399,8 @@ void Editor::onMouseButton(Event event) {
             return;
         if (mCurrentArchetype && !(ctrl && mSnapping))
             spawnFromArchetype(*mCurrentArchetype, true, false);
+        else if (ctrl && mSnapping)
+            autoFence();
     } else if (code == 4 && ctrl) {
         if (UITextBox* focused = UITextBox::focusedBox())
             focused->unfocus();
@@ -433,9 +435,14 @@ void Editor::update() {
         buildEntityMenu();
         mPaletteRebuildRequested = false;
     }
-    // The archetype requests come with the archetype library; nothing asks for them yet.
-    mDeleteArchetypeRequested = false;
-    mRevertRequested = false;
+    if (mDeleteArchetypeRequested) {
+        mDeleteArchetypeRequested = false;
+        deleteNamedArchetype();
+    }
+    if (mRevertRequested) {
+        mRevertRequested = false;
+        revertSelectionToArchetype();
+    }
     if (mEntityListRefreshRequested) {
         mEntityListRefreshRequested = false;
         if (mEntityListWindow.isVisible)
@@ -445,8 +452,13 @@ void Editor::update() {
     const float timeScale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
     mClock += t;
     mAutosaveTimer += t;
-    if (mAutosaveTimer >= 120.0f)
-        mAutosaveTimer = 0.0f;  // the autosave writes levels, which come with the level files
+    if (mAutosaveTimer >= 120.0f) {
+        mAutosaveTimer = 0.0f;
+        // An empty level (after Play or New) is not written: it went over the last autosave
+        // that held anything.
+        if (!mEntities.empty() || !mEntitiesToAdd.empty())
+            saveLevel("autosave");
+    }
     if (gInput.isHeld(vk::Shift) && gInput.isHeld('C') && !mTextBoxFocused && mEditedScene) {
         cameraPos = mEditedScene->cameraPos;
         cameraZoom = mEditedScene->cameraZoom;
@@ -460,6 +472,15 @@ void Editor::update() {
         mCameraText->setText(cameraReadout(cameraPos, cameraZoom));
     if (!mSnapping)
         mDragAnchor = cursorWorldPosition();
+    if (mAnimPanelDirty && mAnimEditorWindow.isVisible)
+        buildAnimationMetadataPanel();
+    // A click on the preview goes back to the still image.
+    if (mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite && gInput.isHeld(vk::LeftButton)) {
+        const Vector2 pointer = gInput.getMouseWorldPosition();
+        const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
+        if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
+            mAnimPreviewShown = false;
+    }
     for (UIWindow* window : windows())
         window->update();
     if (mBoxSelecting)
@@ -489,6 +510,13 @@ void Editor::render() {
     for (UIWindow* window : drawOrder())
         if (window->isVisible)
             window->draw();
+    if (mAnimEditorWindow.isVisible) {
+        Sprite* shown = mAnimPreviewShown && mAnimPreviewSprite ? mAnimPreviewSprite : mAnimImageSprite;
+        if (shown) {
+            shown->update();
+            shown->draw();
+        }
+    }
 }
 
 void Editor::drawGridOverlay() {

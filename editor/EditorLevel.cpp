@@ -1,5 +1,4 @@
-// The editor's level: clearing it, importing a running scene (Ctrl+F11), placing entities from
-// archetype or snapshot elements, and the window contents this build gives the panels.
+// The editor's level: clearing it and importing a running scene (Ctrl+F11).
 #include "editor/Editor.h"
 
 #include "data/ObjectReader.h"
@@ -12,6 +11,10 @@
 void Editor::clearLevel() {
     for (Entity* entity : mEntities)
         delete entity;
+    // Those a load or an import queued are the editor's too.
+    for (Entity* entity : mEntitiesToAdd)
+        if (std::find(mEntities.begin(), mEntities.end(), entity) == mEntities.end())
+            delete entity;
     mUndoList.clear();
     mRedoList.clear();
     Scene::clear();
@@ -67,57 +70,3 @@ void Editor::openScene(Scene* source) {
     delete mEditedScene;
     mEditedScene = freshLevel;
 }
-
-Entity* Editor::spawnFromArchetype(const DataElement& element, bool atCursor, bool noUndo) {
-    auto* entity = dynamic_cast<Entity*>(createEntityFromNode(element));
-    if (!entity)
-        return nullptr;
-    entity->id = Serializable::freshId();
-    // Only the library's own elements are linked: a link to a snapshot would point into an
-    // undo entry that is destroyed later.
-    const bool inLibrary = std::find(mArchetypeLibrary.children.begin(), mArchetypeLibrary.children.end(),
-                                     &element) != mArchetypeLibrary.children.end();
-    if (inLibrary)
-        mArchetypeLinks[entity->id] = &element;
-    mEntitiesToAdd.push_back(entity);
-    const Vector2 at = atCursor ? cursorWorldPosition() : cameraPos;
-    entity->position = snapToGrid(at.x, at.y);
-    entity->loadGraphics();
-    flushPendingAdds();
-    if (mEntityListWindow.isVisible)
-        refreshEntityList();
-    if (!noUndo)
-        pushUndo({entity}, UndoCreated);
-    return entity;
-}
-
-void Editor::loadArchetypes() {
-    // The archetype library comes with the palette; the editor starts with an empty one.
-    mArchetypeLibrary.clearChildren();
-    mCurrentArchetype = nullptr;
-}
-
-void Editor::buildMenuBar() {}
-
-void Editor::buildGlobalMenu() {
-    mGlobalMenuWindow.clearChildren();
-    mCameraText = mGlobalMenuWindow.addText();
-    mCameraText->mSize = Vector2(0.5f, 0.5f);
-    mCameraText->mPosition = Vector2(0.0f, mGlobalMenuWindow.mSize.y - 20.0f);
-}
-
-void Editor::buildEntityMenu() {
-    mEntityMenuWindow.clearChildren();
-    // The status line sits just above the Entity Menu.
-    mStatusText = mEntityMenuWindow.addText();
-    mStatusText->mSize = Vector2(0.5f, 0.5f);
-    mStatusText->mPosition = Vector2(0.0f, mEntityMenuWindow.mSize.y + 16.0f);
-}
-
-void Editor::buildSceneSettings() {}
-
-void Editor::buildEntityList() {}
-
-void Editor::refreshObjectProperties() {}
-
-void Editor::refreshEntityList() {}

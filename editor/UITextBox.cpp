@@ -49,7 +49,15 @@ void UITextBox::draw() {
     mLabel.mWindow = mWindow;
     mLabel.attach();
     mLabel.mPosition = mPosition;
+    // A text wider than the box (a long file path) is drawn smaller, so it stays inside the box
+    // instead of running over its neighbours.
+    const Vector2 factors = mLabel.mSize;
+    const float halfWidth = static_cast<float>(mLabel.mFontTexture->width) * factors.x;
+    const float room = mSize.x * 0.95f;
+    if (halfWidth > room && halfWidth > 0.0f)
+        mLabel.mSize = factors * (room / halfWidth);
     mLabel.draw();
+    mLabel.mSize = factors;
 }
 
 void UITextBox::announceBox(std::uint8_t focused, std::uint8_t code, const std::string& text) {

@@ -1,9 +1,9 @@
 #include "gameplay/Cloud.h"
 
 #include "data/TypeRegistry.h"
-#include "scene/Scene.h"
 #include "gameplay/FrameTime.h"
 #include "gameplay/RandomValue.h"
+#include "scene/Scene.h"
 
 #include <cmath>
 #include <cstdlib>

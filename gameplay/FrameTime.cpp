@@ -9,3 +9,10 @@ float scaledFrameTime() {
 float rawFrameTime() {
     return gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
 }
+
+float frameStep() {
+    if (!gEngine)
+        return 0.0f;
+    const auto scale = static_cast<float>(gEngine->mTimeScale);
+    return scale * static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale);
+}

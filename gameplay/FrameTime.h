@@ -6,3 +6,6 @@
 float scaledFrameTime();
 // The engine's frame time as it is, whatever the time scale.
 float rawFrameTime();
+// The step menus and scenery clocks advance by: time scale x (frame time x time scale), in
+// single precision.
+float frameStep();

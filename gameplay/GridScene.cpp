@@ -388,6 +388,18 @@ void GridScene::rebuildFromSource() {
     fitCameraToBoard();
 }
 
+Vector4 GridScene::boardAroundCamera() const {
+    const Vector2 first = grid.originPos + grid.worldPosOffset - cameraPos;
+    const auto w = static_cast<float>(grid.width), h = static_cast<float>(grid.height);
+    return Vector4(first.x - 0.5f * w, first.y - 0.5f * h, first.x + (static_cast<float>(grid.column) - 0.5f) * w,
+                   first.y + (static_cast<float>(grid.row) - 0.5f) * h);
+}
+
+Vector4 GridScene::boardOnScreen() const {
+    const Vector4 board = boardAroundCamera();
+    return Vector4(board.x * cameraZoom, board.y * cameraZoom, board.z * cameraZoom, board.w * cameraZoom);
+}
+
 void GridScene::fitCameraToBoard() {
     if (std::isfinite(cameraZoom) && cameraZoom > 0.0f) {
         mDesignZoom = cameraZoom;
@@ -395,10 +407,8 @@ void GridScene::fitCameraToBoard() {
         std::printf("Level %s: camera zoom %g ignored; keeping %g\n", mName.c_str(), static_cast<double>(cameraZoom),
                     static_cast<double>(mDesignZoom));
     }
-    const Vector2 first = grid.originPos + grid.worldPosOffset - cameraPos;
-    const auto w = static_cast<float>(grid.width), h = static_cast<float>(grid.height);
-    const float left = first.x - 0.5f * w, right = first.x + (static_cast<float>(grid.column) - 0.5f) * w;
-    const float bottom = first.y - 0.5f * h, top = first.y + (static_cast<float>(grid.row) - 0.5f) * h;
+    const Vector4 board = boardAroundCamera();
+    const float left = board.x, bottom = board.y, right = board.z, top = board.w;
     const Vector4 hud = LevelHud::iconArea();  // (left, bottom, right, top)
     constexpr float kMargin = 8.0f;
     // At zoom z the board may also rise on the screen (the camera goes down), as far as its
@@ -467,6 +477,17 @@ bool GridScene::isHudUsable() const {
 
 void GridScene::toggleHintMenu() {
     mHud.toggleHintMenu();
+}
+
+bool GridScene::closeHintWindow() {
+    if (!isHintMenuVisible())
+        return false;
+    toggleHintMenu();
+    return true;
+}
+
+bool GridScene::allowsEscapePause() const {
+    return !mLevelComplete.isShown() && mHudEnabled;
 }
 
 void GridScene::showLevelComplete(const std::string& nextLevel) {

@@ -70,6 +70,9 @@ public:
     // stays inside the 1280 x 720 virtual screen and clear of the HUD's icons. A zoom of 0 or
     // less from the data is refused in one line; the last usable one stays.
     void fitCameraToBoard();
+    // The board's cells on the 1280 x 720 virtual screen as the camera shows them now, as
+    // (left, bottom, right, top).
+    Vector4 boardOnScreen() const;
     // Whether a player stands among the entities its data made (a level without one cannot
     // be played or finished).
     bool holdsPlayer() const;
@@ -84,6 +87,10 @@ public:
     // Opens or closes the hint window (Escape closes it before it can pause).
     void toggleHintMenu();
     bool isHintMenuVisible() const { return mHud.isHintMenuVisible(); }
+    // Escape: closes the hint window when it is open.
+    bool closeHintWindow() override;
+    // Escape pauses while the level-complete window is hidden and the HUD is enabled.
+    bool allowsEscapePause() const override;
     // Whether a mover claimed the cell in this frame (approximate comparison).
     bool isCellClaimed(Vector2 cell) const;
 
@@ -129,6 +136,8 @@ private:
     // A new sky for this play of the level; the former one is deleted once out of the scene.
     void makeSky();
     void setMusicDirection(bool forward);
+    // The board's cells relative to the camera, at zoom 1: (left, bottom, right, top).
+    Vector4 boardAroundCamera() const;
 
     std::vector<Entity*> mOwnedEntities;    // made from this scene's data
     std::vector<Entity*> mRetiredEntities;  // a restart's former entities, deleted next update

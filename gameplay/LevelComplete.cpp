@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "data/GlobalData.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/Player.h"
@@ -216,6 +217,10 @@ void LevelComplete::show(const std::string& nextLevel) {
     const bool within = isWithinPar(movesTaken(), par);
     if (gEngine && !gEngine->mUserData.getBestMoves(name))
         gEngine->mUserData.setBestMoves(name, within);
+    // The next level opens on the map as soon as this one is finished, whether the player then
+    // takes it or goes back to the main menu; a level without a file (or the end title) never.
+    if (gEngine && !nextLevel.empty() && nextLevel != "end" && fileExists(Engine::levelPath(nextLevel)))
+        gEngine->mUserData.recordLevel(nextLevel);
     if (Player* player = mLevel.mPlayer) {
         player->mInputEnabled = false;
         player->mIdleTimerRunning = false;

@@ -223,6 +223,9 @@ void LevelHud::updateHudIcons() {
 }
 
 void LevelHud::update(bool iconsActive) {
+    // Placed while the level's camera is its own (drawing sets it to the virtual screen's).
+    if (mLevel && mLevel->mDeadlocked && mUndoText)
+        placeUndoPrompt();
     if (iconsActive && mHintIcon) {
         const bool deadlocked = mLevel && mLevel->mDeadlocked;
         updateIcon(*mHintIcon, kHint, deadlocked);
@@ -344,6 +347,22 @@ void LevelHud::render(bool iconsShown) {
     mHintPage->draw();
     for (GameUIObject* text : mHintWindow.mTexts)
         text->draw();
+}
+
+void LevelHud::placeUndoPrompt() {
+    // Above the board where there is room, else below it (the icons sit further right), else
+    // over its top row.
+    constexpr float kTop = 270.0f;
+    const float half = mUndoText->scale.y + 10.0f;  // with its plate
+    const Vector4 board = mLevel->boardOnScreen();
+    float y = kTop;
+    if (board.w + 8.0f > kTop - half) {
+        if (360.0f - board.w >= 2.0f * half + 16.0f)
+            y = 0.5f * (board.w + 360.0f);
+        else if (board.y + 360.0f >= 2.0f * half + 16.0f)
+            y = 0.5f * (board.y - 360.0f);
+    }
+    mUndoText->position = Vector2(0.0f, y);
 }
 
 Vector4 LevelHud::iconArea() {

@@ -91,6 +91,8 @@ private:
     void buildHintMenu();
     void buildHintPages();
     void renderUndoPrompt(bool gamepad);
+    // The prompt where it covers none of the board if the window has room for that.
+    void placeUndoPrompt();
     void updateIcon(Sprite& icon, std::int32_t which, bool deadlocked);
     void clickIcon(std::int32_t which);
     void updateHintWindow();

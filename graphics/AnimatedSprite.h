@@ -75,6 +75,8 @@ public:
     const std::map<std::string, Settings>& animations() const { return settings; }
 
     bool isReady() const { return ready; }
+    // Whether the sheet has settings for the named animation (playAnimation would play it).
+    bool hasAnimation(const std::string& name) const { return settings.count(name) != 0; }
     std::uint32_t frameIndex() const { return mFrameIndex; }
     // The cell shown now (0 without a current animation).
     std::uint32_t currentCell() const;

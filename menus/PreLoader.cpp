@@ -190,10 +190,8 @@ bool PreLoader::buildLevelScene() {
 }
 
 bool PreLoader::fallsBackToFirstLevel() const {
-    // With no scene of its own to go back to (the game started with this level), the player
-    // lands where a missing start level sends them: the first level.
-    const bool nowhereToGo = !mReturnScene || (mEngine && mReturnScene == mEngine->fallbackScene());
-    return mEngine && nowhereToGo && mLevelName != "001" && fileExists(Engine::levelPath("001"));
+    // With no scene of its own to go back to, the player lands on the first level.
+    return mEngine && !mReturnScene && mLevelName != "001" && fileExists(Engine::levelPath("001"));
 }
 
 void PreLoader::render() {

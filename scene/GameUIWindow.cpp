@@ -136,3 +136,32 @@ void GameUIWindow::onClosed(Event event) {
 void GameUIWindow::updateHowToPlayImage() {
     setBackground(gInput.mGamepadConnected ? "MainMenu_HTP_GP" : "MainMenu_HTP_T", false);
 }
+
+bool GameUIWindow::followPointer(std::uint32_t& index, bool& pointerOver) {
+    bool changed = false;
+    for (std::size_t i = 0; i < mObjects.size(); ++i) {
+        if (mObjects[i]->isMouseOver()) {
+            mObjects[i]->select();
+            if (index != i) {
+                index = static_cast<std::uint32_t>(i);
+                changed = true;
+            }
+            pointerOver = true;
+        } else if (i != index) {
+            mObjects[i]->deselect();
+        }
+    }
+    if (!pointerOver && index < mObjects.size())
+        mObjects[index]->highlight();
+    return changed;
+}
+
+void GameUIWindow::moveSelection(std::uint32_t& index, int step) const {
+    if (mObjects.empty())
+        return;
+    const auto count = static_cast<std::uint32_t>(mObjects.size());
+    if (step > 0)
+        index = index + 1 < count ? index + 1 : 0;
+    else
+        index = index >= 1 ? index - 1 : count - 1;
+}

@@ -49,6 +49,15 @@ public:
     // The how-to-play page for the gamepad or for touch, as the gamepad's state says.
     void updateHowToPlayImage();
 
+    // The menus' keyboard and pointer selection over mObjects, kept by the owning scene in
+    // `index`. The pointer's widget is selected and becomes the index (true when it changed),
+    // the others but the index are deselected; `pointerOver` tells whether the pointer was over
+    // one, and without one the index is highlighted.
+    bool followPointer(std::uint32_t& index, bool& pointerOver);
+    // One step forward (+1) or back (-1), wrapping; nothing without widgets (wrapping back from
+    // an empty list gave the largest index).
+    void moveSelection(std::uint32_t& index, int step) const;
+
     float mWidth;
     float mHeight;
     Vector2 mSize;                         // the background's scale

@@ -69,6 +69,12 @@ public:
     // Immediate: out of the lists, then unregisterFromScene, stop when current; not deleted.
     virtual void removeEntity(Entity* entity);
 
+    // Escape while the scene is current and the game is not paused: first an open hint window
+    // closes (true when one did), else the game pauses when the scene allows it. Only a level
+    // has either, so the engine need not know the level's class.
+    virtual bool closeHintWindow() { return false; }
+    virtual bool allowsEscapePause() const { return false; }
+
     // The scene's grid when it has one (grid entities ask it for their cells).
     virtual Grid* getGrid() { return nullptr; }
     // The entities a grid entity's cell query looks through (the level's per-frame copy).

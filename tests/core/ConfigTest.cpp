@@ -148,4 +148,23 @@ INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
                                            NumberCase{"", false, 0}, NumberCase{"abc", false, 0},
                                            NumberCase{"nan", false, 0}, NumberCase{"1e99", false, 0}));
 
+// "width=" and "height=" place the window at (256, 256) where it fits; a larger one moves up
+// and left just enough to lie wholly on the screen (800 x 600 ran off a 720-pixel screen).
+TEST(WindowPlace, TheWholeWindowLiesOnTheScreen) {
+    const struct {
+        int width, height, screenWidth, screenHeight, x, y;
+    } cases[] = {
+        {640, 360, 1920, 1080, 256, 256},
+        {800, 600, 1280, 720, 256, 120},
+        {1280, 720, 1280, 720, 0, 0},
+        {1600, 900, 1280, 720, 0, 0},  // larger than the screen: its corner at the screen's
+    };
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        Engine::windowedPlace(c.width, c.height, c.screenWidth, c.screenHeight, x, y);
+        EXPECT_EQ(x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(y, c.y) << c.width << "x" << c.height;
+    }
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 // The editor under test: the built game's GlobalData and assets, an Editor made and entered
-// through the engine's frames, and plain entities with a sprite of a chosen half size.
+// through the engine's frames, and plain entities with a sprite of a chosen half size. The game
+// folder is a temporary one that links the built game's assets but has folders of its own for
+// levels and archetypes, so nothing a test saves reaches the built game.
 #pragma once
 #include "core/Input.h"
 #include "data/GlobalData.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,11 +30,32 @@ inline void loadGameGlobals(Engine& engine) {
     ASSERT_TRUE(loaded);
 }
 
+// A game folder in `root`/game: every asset of the built game linked, except the level and
+// archetype folders, which are copies.
+inline void makeGameFolder(const std::string& root) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(FERNWICK_GAME_DIR) / "assets";
+    const fs::path assets = fs::path(root) / "game" / "assets";
+    fs::create_directories(assets / "data");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "data")
+            fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "data")) {
+        const fs::path name = entry.path().filename();
+        if (name == "levels" || name == "archetypes")
+            fs::copy(entry.path(), assets / "data" / name, fs::copy_options::recursive);
+        else
+            fs::create_symlink(entry.path(), assets / "data" / name);
+    }
+}
+
 class EditorFixture : public testkit::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
         loadGameGlobals(engine);
+        makeGameFolder(folder.path());
+        engine.mGameDir = folder.path() + "/game/";
         editor = std::make_unique<Editor>();
         engine.mEditor = editor.get();
         enter(*editor);
@@ -50,6 +74,25 @@ protected:
         entity->graphic->scale = Vector2(half, half);
         editor->addEntity(entity);
         return entity;
+    }
+    // An instance of the named library archetype at a world point, as the palette places it.
+    Entity* placeArchetype(const std::string& name, Vector2 at) {
+        DataElement* archetype = editor->findArchetype(name);
+        EXPECT_NE(archetype, nullptr) << name;
+        if (!archetype)
+            return nullptr;
+        editor->cameraPos = at;
+        Entity* made = editor->spawnFromArchetype(*archetype, false, false);
+        editor->cameraPos = Vector2();
+        return made;
+    }
+    // A radio's selection as the editor's handlers receive it.
+    static Event radioSelected(UIRadioButton* radio) {
+        Event event(EventUIRadioButton);
+        event.uiRadioButton.sender = radio;
+        event.uiRadioButton.code = 1;
+        event.uiRadioButton.selected = 1;
+        return event;
     }
     // The pointer at a world point of the editor's camera.
     void pointAtWorld(Vector2 world) { pointAt((world - editor->cameraPos) * editor->cameraZoom); }
@@ -85,6 +128,30 @@ protected:
     // A point outside every window the editor shows at start.
     static Vector2 freeSpot() { return Vector2(0.0f, 0.0f); }
 
+    // A file of the game folder, as the editor wrote it (its text form).
+    std::string gameFile(const std::string& relative) const { return folder.read("game/" + relative); }
+    bool gameFileExists(const std::string& relative) const {
+        return std::filesystem::exists(folder.file("game/" + relative));
+    }
+    // A button's release as the editor's handlers receive it.
+    static Event released(UIButton* button, int code = 1) {
+        Event event(EventUIButton);
+        event.uiButton.sender = button;
+        event.uiButton.code = static_cast<std::uint8_t>(code);
+        event.uiButton.pressed = 0;
+        return event;
+    }
+    // The first widget of the window with that name, of that class.
+    template <class Widget>
+    static Widget* child(UIWindow& window, const std::string& name) {
+        for (UIObject* object : window.mChildren)
+            if (auto* widget = dynamic_cast<Widget*>(object); widget && widget->mName == name)
+                return widget;
+        return nullptr;
+    }
+    std::string status() const { return editor->mStatusText ? editor->mStatusText->getText() : std::string(); }
+
+    testkit::TempDir folder;  // declared before the editor: it outlives it
     std::unique_ptr<Editor> editor;
 };
 

@@ -120,12 +120,12 @@ TEST_F(EditorFixture, SnappedDragMovesTheSelectionByWholeCellsOnly) {
     frame();
     EXPECT_FLOAT_EQ(a->position.x, 0.0f);
     EXPECT_TRUE(editor->mUndoList.empty());
-    pointAtWorld(Vector2(215.0f, -110.0f));
+    pointAtWorld(Vector2(215.0f, 110.0f));
     frame();
     releaseButton(1);
     frame();
-    EXPECT_EQ(a->position, Vector2(200.0f, -100.0f));
-    EXPECT_EQ(b->position, Vector2(300.0f, 0.0f));
+    EXPECT_EQ(a->position, Vector2(200.0f, 100.0f));
+    EXPECT_EQ(b->position, Vector2(300.0f, 200.0f));
     EXPECT_EQ(editor->mUndoList.size(), 1u);
     const std::int32_t idA = a->id;
     chord(vk::Control, 'Z');  // the moved entities are replaced by their earlier selves

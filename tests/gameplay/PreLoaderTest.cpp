@@ -139,12 +139,14 @@ TEST_F(LoadingScene, DamagedLevelFilesAreRefusedInOneLine) {
         {"cut90", good.substr(0, good.size() * 9 / 10)},
         {"cutlast", good.substr(0, good.size() - 1)},
         {"ghost", ""},
+        {"missing", ""},  // a jump to a level that does not exist
     };
     engine.mUserData.load();
     engine.mUserData.recordLevel("003");
     const std::string save = testkit::readTextFile(engine.mUserData.getSavePath());
     for (const auto& c : cases) {
-        if (std::string(c.name) != "ghost")
+        const std::string name = c.name;
+        if (name != "ghost" && name != "missing")
             folder.write("assets/data/levels/" + std::string(c.name) + ".arc", c.bytes);
         const std::string onDisk = folder.read("assets/data/levels/" + std::string(c.name) + ".arc");
         engine.loadLevel(c.name);

@@ -8,6 +8,7 @@
 #include "gameplay/GridScene.h"
 #include "gameplay/LevelHud.h"
 #include "gameplay/SunMoon.h"
+#include "graphics/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,16 @@ TEST_F(BoardView, EveryLevelShowsItsWholeBoardBesideTheHud) {
         level->restartLevel();
         frames(2);
         expectClearOfTheHud(*level, name + " after a restart");
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        // The undo prompt finds room above or below the board: it covers none of it.
+        level->mDeadlocked = true;
+        frames(1);
+        const Sprite& prompt = *level->mHud.mUndoText;
+        const Vector4 board = level->boardOnScreen();
+        const float half = prompt.scale.y + 10.0f;
+        EXPECT_TRUE(prompt.position.y - half >= board.w || prompt.position.y + half <= board.y)
+            << name << ": prompt at " << prompt.position.y << ", board " << board.y << ".." << board.w;
+        level->mDeadlocked = false;
+        closeLevel();
     }
     EXPECT_GT(levels, 0);
 }
@@ -90,8 +99,7 @@ TEST_F(BoardView, TallWideAndSmallBoardsAllFit) {
         if (std::string(c.what) == "a small board keeps its zoom") {
             EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f);
         }
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        closeLevel();
     }
 }
 
@@ -110,8 +118,7 @@ TEST_F(BoardView, ZoomZeroFromTheDataIsRefusedAndPickingStaysFinite) {
         level->restartLevel();
         testing::internal::GetCapturedStdout();
         EXPECT_FLOAT_EQ(level->cameraZoom, 1.0f) << zoom;
-        LevelFixture::TearDown();
-        LevelFixture::SetUp();
+        closeLevel();
     }
 }
 

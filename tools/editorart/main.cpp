@@ -1,6 +1,7 @@
 // fernwick-editorart OUTPUT_DIR: draws the level editor's pictures into OUTPUT_DIR/sprites/editor:
 // the widget sheets (button and text box: three cells of which the first and last are shown;
-// radio: off and on), the panel background and the grid cell picture. They are stretched to
+// radio: off and on), the panel background, the grid cell picture and the auto-fencer's fence
+// and platform edge pieces. They are stretched to
 // every widget's and panel's size, so they keep to flat fills and straight borders.
 #include "Palette.h"
 
@@ -68,6 +69,53 @@ void gridCell(Frame& f) {
     f.rect(w - 2, 2, 2, h - 4, 0, line);
 }
 
+// The auto-fencer's pieces, one cell each (y down): a fence rail with two posts across the top
+// of the cell, and the platform's stone edge along one side (the editor mirrors it for the
+// other side) or round a corner.
+void fence(Frame& f) {
+    const float w = f.width();
+    for (float x : {18.0f, w - 30.0f}) {
+        f.rect(x, 10, 12, 46, 3, kInk);
+        f.rect(x + 2, 12, 8, 42, 2, kDeepOrange);
+    }
+    for (float y : {18.0f, 38.0f}) {
+        f.rect(6, y, w - 12, 10, 3, kInk);
+        f.rect(8, y + 2, w - 16, 6, 2, kOrange);
+    }
+}
+
+void platformEdge(Frame& f, bool top, bool left) {
+    const float w = f.width(), h = f.height();
+    if (top) {
+        f.rect(0, 0, w, 16, 0, kDarkSlate);
+        f.rect(0, 12, w, 4, 0, kInk);
+    }
+    if (left) {
+        f.rect(0, 0, 16, h, 0, kDarkSlate);
+        f.rect(12, top ? 12 : 0, 4, top ? h - 12 : h, 0, kInk);
+    }
+}
+
+bool explosionSheet(const std::string& path);
+
+// The test scene's explosion: 24 cells (6 x 4) of a flash that swells into a ring and fades.
+void explosion(Frame& f, int cell) {
+    const float c = f.width() * 0.5f;
+    const float t = static_cast<float>(cell) / 23.0f;
+    const float outer = 6.0f + t * (c - 8.0f);
+    f.circle(c, c, outer, alpha(kOrange, 1.0f - t));
+    f.circle(c, c, outer * (0.2f + 0.6f * t), alpha(kYellow, 1.0f - t));
+}
+
+bool explosionSheet(const std::string& path) {
+    Raster raster(6 * 64, 4 * 64);
+    for (int i = 0; i < 24; ++i) {
+        Frame f(raster, i % 6, i / 6, 64, 64);
+        explosion(f, i);
+    }
+    return raster.savePng(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +130,11 @@ int main(int argc, char** argv) {
     ok = ok && sheet(dir + "UI_Textbox.png", 3, 256, 48, textBox);
     ok = ok && sheet(dir + "UI_Background.png", 1, 64, 64, [](Frame& f, int) { background(f); });
     ok = ok && sheet(dir + "GridOverlay.png", 1, 128, 128, [](Frame& f, int) { gridCell(f); });
+    ok = ok && sheet(dir + "Fence_Rail.png", 1, kCell, kCell, [](Frame& f, int) { fence(f); });
+    ok = ok && sheet(dir + "Platform_Top.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, true, false); });
+    ok = ok && sheet(dir + "Platform_Side.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, false, true); });
+    ok = ok && sheet(dir + "Platform_Corner.png", 1, kCell, kCell, [](Frame& f, int) { platformEdge(f, true, true); });
+    ok = ok && explosionSheet(std::string(argv[1]) + "/sprites/explosion.png");
     if (!ok) {
         std::fprintf(stderr, "fernwick-editorart: could not write into %s\n", dir.c_str());
         return 1;

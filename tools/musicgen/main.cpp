@@ -150,11 +150,24 @@ Stereo fishBubble() {
     return out;
 }
 
+// The test scene's music: a rising four-note figure over two seconds, so it is heard to run
+// backward when the test player walks left or down.
+Stereo testLoop() {
+    Stereo out(2.0);
+    const int notes[] = {60, 64, 67, 72, 60, 64, 67, 72};
+    for (int i = 0; i < 8; ++i)
+        sfxgen::addStruck(out, 0.25 * i, sfxgen::noteFrequency(notes[i]), {{1.0, 1.0, 0.25}, {2.0, 0.3, 0.12}}, 0.5,
+                          0.0, 0.5);
+    out.finish(0.45f, 0.005);
+    return out;
+}
+
 const sfxgen::Recipe kRecipes[] = {
     {"Music/Level_Theme.ogg", levelTheme},     {"Music/Level_Ambience.ogg", levelAmbience},
     {"Level/Invalid_Bump.ogg", invalidBump},   {"Level/Idle_Fan.ogg", fanFlutter},
     {"Level/Idle_Scratch.ogg", scratch},       {"Level/Idle_Attention.ogg", attention},
     {"Level/Prop_Frog.ogg", frogCall},         {"Level/Prop_Fish.ogg", fishBubble},
+    {"TestBGM1.ogg", testLoop},
 };
 
 } // namespace

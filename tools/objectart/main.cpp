@@ -3,6 +3,7 @@
 // versions of the HUD icons, the hint window with its pages and the level-complete window.
 // Flat shapes in the level art's palette; sheet layouts match the metadata texts in
 // assets/art/objects/.
+#include "HintPages.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -279,6 +280,11 @@ int main(int argc, char** argv) {
     ok = ok && windowSheet(ui + "HintScroll.png", 620, 360) && windowSheet(ui + "LvlComplete.png", 600, 440);
     ok = ok && picture(ui + "Confirmation.png", 640, 320, [](Frame& f) { panel(f, 1.0f); });
     ok = ok && picture(ui + "Hint_Time.png", 1152, 648, hintTime) && picture(ui + "Hint_Undo.png", 1152, 648, hintUndo);
+    const std::pair<const char*, void (*)(Frame&)> pages[] = {{"Hint_Hole", hintHole},     {"Hint_Portal", hintPortal},
+                                                              {"Hint_Plate", hintPlate},   {"Hint_Memory", hintMemory},
+                                                              {"Hint_Missile", hintMissile}, {"Hint_Rewind", hintRewind}};
+    for (const auto& [name, draw] : pages)
+        ok = ok && picture(ui + name + ".png", 1152, 648, draw);
     ok = ok && picture(ui + "LvlComplete_Congrats.png", 600, 440, congrats) &&
          picture(ui + "LvlComplete_Kite.png", kCell, kCell, kite) &&
          sheet(ui + "LvlComplete_Player.png", 10, kCell, character);

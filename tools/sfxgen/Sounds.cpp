@@ -122,6 +122,18 @@ Stereo pauseMenuSelect() {
     return out;
 }
 
+Stereo splashLogo() {
+    Stereo out(1.8);
+    const std::vector<Partial> bell{{1.0, 1.0, 0.9}, {2.0, 0.35, 0.5}, {3.01, 0.15, 0.3}, {4.2, 0.06, 0.15}};
+    addStruck(out, 0.0, noteFrequency(72), bell, 0.45, -0.25, 1.2);   // C5
+    addStruck(out, 0.14, noteFrequency(76), bell, 0.4, 0.0, 1.2);    // E5
+    addStruck(out, 0.28, noteFrequency(79), bell, 0.45, 0.25, 1.4);  // G5
+    addStruck(out, 0.28, noteFrequency(84), kMallet, 0.2, 0.0, 0.8);  // C6 on top
+    addRustle(out, 0.9, 3000.0, 6000.0, 53u);
+    out.finish(0.55f, 0.004);
+    return out;
+}
+
 Stereo menuMusic() {
     constexpr double kBeat = 0.75;  // 80 beats a minute
     constexpr double kBar = 4 * kBeat;

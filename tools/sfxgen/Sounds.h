@@ -10,6 +10,8 @@ Stereo buttonPressed();
 Stereo fanOpen();
 Stereo mainMenuSelect();
 Stereo pauseMenuSelect();
+// The splash screen's logo: three rising bell notes over a soft shimmer.
+Stereo splashLogo();
 // A seamless loop made only of symmetric swells, so it sounds as right backward as forward.
 Stereo menuMusic();
 

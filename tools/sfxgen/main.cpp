@@ -14,6 +14,7 @@ const sfxgen::Recipe kRecipes[] = {
     {"MenuSounds/Fan_Open.ogg", sfxgen::fanOpen},
     {"MenuSounds/MainMenu_Select.ogg", sfxgen::mainMenuSelect},
     {"MenuSounds/PauseMenu_Select.ogg", sfxgen::pauseMenuSelect},
+    {"MenuSounds/Splash_Logo.ogg", sfxgen::splashLogo},
     {"Music/MenuMusic.ogg", sfxgen::menuMusic},
     {"Level/Player_Step.ogg", sfxgen::playerStep},
     {"Level/Box_Push.ogg", sfxgen::boxPush},

@@ -1,0 +1,106 @@
+#include "menus/SplashScreen.h"
+
+#include "audio/Sound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/GlobalData.h"
+#include "graphics/Mesh.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Texture.h"
+#include "platform/Keys.h"
+
+namespace {
+
+// One frame of gameplay time, as the timeline counts it.
+float gameplayFrameTime() {
+    return gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
+}
+
+bool skipReleased() {
+    return gInput.mKeyStates[vk::Enter] == KeyReleased || gInput.mKeyStates[vk::Space] == KeyReleased;
+}
+
+void showCursorUnlessDebug(float alpha) {
+    if (gEngine)
+        gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : alpha);
+}
+
+} // namespace
+
+SplashScreen::SplashScreen() : mLogoSprite(nullptr, SquareMesh, basicShader) {}
+
+SplashScreen::~SplashScreen() = default;
+
+void SplashScreen::load() {
+    mLogo1Texture = getTexture(getGlobal("SplashScreen_Logo1", "0"), true);
+    mLogo2Texture = getTexture(getGlobal("SplashScreen_Logo2", "0"), true);
+    mInputHintTexture = getTexture("assets/sprites/ui_inputsplash.png", true);
+    mLogo4Texture = getTexture(getGlobal("SplashScreen_Logo4", "0"), true);
+    mLogoSound = getSound(getGlobal("SplashScreen_LogoSFX", "0"), false);
+    mLogoSprite.setTexture(mLogo1Texture);
+    mLogoSprite.scale = Vector2(640.0f, 360.0f);
+    mElapsed = 0.0f;
+}
+
+void SplashScreen::enter() {
+    if (gEngine)
+        gEngine->mPauseAllowed = false;
+    mLogoSprite.color.w = 0.0f;
+    mElapsed = -gameplayFrameTime();  // the first update reads 0
+    mLogoSprite.setTexture(mLogo1Texture);
+    mDone = false;
+    showCursorUnlessDebug(0.0f);
+}
+
+void SplashScreen::exit() {
+    // The logo sound is left to ring on into the main menu.
+    if (gEngine)
+        gEngine->mPauseAllowed = true;
+}
+
+void SplashScreen::update() {
+    float t = mElapsed + gameplayFrameTime();
+    const bool skip = skipReleased();
+    if (gEngine && gEngine->mDebug && skip)
+        t = 7.0f;
+
+    float& alpha = mLogoSprite.color.w;
+    if (t <= 2.0f) {
+        alpha = t;
+    } else if (t <= 3.0f) {
+        alpha = 1.0f - (t - 2.0f);
+    } else if (t <= 5.0f) {
+        if (mLogoSprite.texture != mLogo2Texture) {
+            mLogoSprite.setTexture(mLogo2Texture);
+            if (mLogoSound)
+                mLogoSound->play(0.5f, false);
+        }
+        if (skip) {
+            alpha = 0.0f;
+            t = 6.0f;
+        }
+        alpha = t - 3.0f;
+    } else if (t <= 6.0f) {
+        alpha = 1.0f - (t - 5.0f);
+    } else if (t <= 9.0f) {
+        if (mLogoSprite.texture != mInputHintTexture)
+            mLogoSprite.setTexture(mInputHintTexture);
+        if (skip)
+            t = 11.0f;
+        alpha = t - 6.0f;
+    } else if (t <= 10.0f) {
+        alpha = 1.0f - (t - 9.0f);
+    } else if (!mDone) {
+        mDone = true;
+        if (gEngine) {
+            gEngine->setCursorAlpha(1.0f);
+            gEngine->mNextScene = mFollowingScene;
+        }
+    }
+    mElapsed = t;
+}
+
+void SplashScreen::render() {
+    mLogoSprite.draw();
+}

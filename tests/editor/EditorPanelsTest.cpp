@@ -1,0 +1,287 @@
+// The editor's panels: the properties rows and their text forms, the palette's pages, the
+// entity list, the scene settings and the text-box focus that keeps typing off the level.
+#include "EditorKit.h"
+
+#include "data/ObjectWriter.h"
+#include "gameplay/GridScene.h"
+
+#include <cmath>
+
+using editortest::EditorFixture;
+
+namespace {
+
+// A box's commit with Enter, as the box announces it.
+void commit(UITextBox& box, const std::string& text) {
+    box.setText(text);
+    box.focus();
+    Event enter(EventKey);
+    enter.key.code = vk::Enter;
+    enter.key.status = KeyReleased;
+    box.onKey(enter);
+}
+
+TEST(EditorTextForms, NumbersShowAndReadAsThePanelWritesThem) {
+    Entity entity;
+    const PropertyTable& table = entity.getProperties();
+    const PropertyEntry* layer = nullptr;
+    for (const PropertyEntry& entry : table)
+        if (std::string(entry.name) == "layer")
+            layer = &entry;
+    ASSERT_NE(layer, nullptr);
+    const struct {
+        const char* text;
+        bool reads;
+        std::uint32_t value;
+    } unsignedCases[] = {{"12", true, 12},       {"  7abc", true, 7},  {"-1", true, 4294967295u},
+                         {"abc", false, 0},      {"", false, 0},       {"99999999999", false, 0}};
+    for (const auto& test : unsignedCases) {
+        SCOPED_TRACE(test.text);
+        entity.layer = 3;
+        EXPECT_EQ(setPropertyFromString(entity, *layer, test.text), test.reads);
+        EXPECT_EQ(entity.layer, test.reads ? test.value : 3u);
+    }
+    const struct {
+        float value;
+        int places;
+        const char* text;
+    } cuts[] = {{12.345678f, 2, "12.34"}, {1.0f, 2, "1.00"}, {0.5f, 1, "0.5"}, {-3.25f, 1, "-3.2"}};
+    for (const auto& test : cuts)
+        EXPECT_EQ(cutDecimals(test.value, test.places), test.text);
+}
+
+TEST_F(EditorFixture, PropertyRowsShowTheirValuesAndWriteBackWithUndo) {
+    Entity* box = placeArchetype("Box", Vector2(100.0f, 0.0f));
+    ASSERT_NE(box, nullptr);
+    box->position = Vector2(12.345678f, 1.0f);
+    editor->selectEntity(box);
+    UIWindow& panel = editor->mObjPropertiesWindow;
+    ASSERT_NE(child<UITextBox>(panel, "position.x"), nullptr);
+    EXPECT_EQ(child<UITextBox>(panel, "position.x")->getText(), "12.34");
+    EXPECT_EQ(child<UITextBox>(panel, "position.y")->getText(), "1.00");
+    EXPECT_EQ(child<UITextBox>(panel, "layer")->getText(), "1");
+    EXPECT_EQ(editor->mArchetypeNameBox->getText(), "Box");
+    EXPECT_EQ(child<UITextBox>(panel, "pushSnd.volume"), nullptr) << "a class's own rows start on page 1";
+
+    // Page 1: the box's own rows, its sounds' rows prefixed by the member's name.
+    editor->onPropertyPage(released(child<UIButton>(panel, "Next")));
+    frame();
+    UITextBox* volume = child<UITextBox>(panel, "pushSnd.volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->getText(), "0.5");
+    UITextBox* delay = child<UITextBox>(panel, "box_dropSnd_delay");
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(delay->getText(), "0.15");
+    editor->mUndoList.clear();
+    commit(*delay, "3.0");
+    EXPECT_EQ(delay->getText(), "3");
+    commit(*delay, "0.25");
+    EXPECT_EQ(delay->getText(), "0.25");
+    commit(*delay, "abc");
+    EXPECT_EQ(delay->getText(), "0.25") << "a text that does not read keeps the value and shows it again";
+    EXPECT_EQ(editor->mUndoList.size(), 3u) << "each commit is one step, even the refused one";
+    // Next past the last page falls back to the last page that has rows.
+    for (int i = 0; i < 3; ++i)
+        editor->onPropertyPage(released(child<UIButton>(panel, "Next")));
+    frame();
+    EXPECT_EQ(editor->mPropertyPage, 1);
+    editor->mPropertyPage = 0;
+    editor->refreshObjectProperties();
+
+    // A component: a bad text keeps the value (it stored 0) and the edit is undoable.
+    UITextBox* x = child<UITextBox>(panel, "position.x");
+    editor->mUndoList.clear();
+    commit(*x, "40.5");
+    EXPECT_FLOAT_EQ(box->position.x, 40.5f);
+    EXPECT_EQ(x->getText(), "40.50");
+    commit(*child<UITextBox>(panel, "position.x"), "left");
+    EXPECT_FLOAT_EQ(box->position.x, 40.5f);
+    EXPECT_EQ(editor->mUndoList.size(), 1u);
+    editor->undo();
+    Entity* back = editor->mEntities.back();
+    EXPECT_FLOAT_EQ(back->position.x, 12.345678f);
+
+    // A truth value: the radio writes the member and is undoable too.
+    editor->selectEntity(back);
+    editor->mUndoList.clear();
+    UIRadioButton* visibleNo = nullptr;
+    for (UIObject* object : panel.mChildren)
+        if (auto* radio = dynamic_cast<UIRadioButton*>(object); radio && radio->getGroup() == "isVisible" &&
+                                                                 radio->getValue() == "0")
+            visibleNo = radio;
+    ASSERT_NE(visibleNo, nullptr);
+    editor->onBoolPropertyRadio(radioSelected(visibleNo));
+    EXPECT_FALSE(back->isVisible);
+    EXPECT_EQ(editor->mUndoList.size(), 1u);
+}
+
+TEST_F(EditorFixture, ALayerAboveTheHighestIsFiledAndStoredAlike) {
+    Entity* box = placeArchetype("Box", Vector2());
+    editor->maxLayer = 5;
+    editor->selectEntity(box);
+    commit(*child<UITextBox>(editor->mObjPropertiesWindow, "layer"), "7");
+    EXPECT_EQ(box->layer, 5u);
+    EXPECT_EQ(child<UITextBox>(editor->mObjPropertiesWindow, "layer")->getText(), "5");
+    ASSERT_EQ(editor->mLayerIndex[5].size(), 1u);
+    EXPECT_EQ(editor->mLayerIndex[5][0], box);
+}
+
+TEST_F(EditorFixture, PaletteShows36APageAndPagesOnlyWhereThereAreMore) {
+    while (editor->mArchetypeLibrary.children.size() < 40) {
+        DataElement* copy = editor->mArchetypeLibrary.createChild();
+        *copy = *editor->findArchetype("Wall");
+        copy->name = "Wall" + std::to_string(editor->mArchetypeLibrary.children.size());
+    }
+    editor->buildEntityMenu();
+    const auto paletteButtons = [&]() {
+        int count = 0;
+        for (UIObject* object : editor->mEntityMenuWindow.mChildren)
+            if (auto* button = dynamic_cast<UIButton*>(object); button && editor->findArchetype(button->mName))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(paletteButtons(), 36);
+    for (UIObject* object : editor->mEntityMenuWindow.mChildren) {
+        auto* button = dynamic_cast<UIButton*>(object);
+        if (button && editor->findArchetype(button->mName)) {
+            EXPECT_LE(std::fabs(button->mPosition.x) + button->mSize.x, editor->mEntityMenuWindow.mSize.x)
+                << button->mName << " lies inside the window";
+        }
+    }
+    const auto page = [&](const char* name) {
+        editor->onEntityMenuPage(released(child<UIButton>(editor->mEntityMenuWindow, name)));
+        frame();
+    };
+    page("Next");
+    EXPECT_EQ(paletteButtons(), 4);
+    page("Next");
+    EXPECT_EQ(editor->mPaletteStart, 36);
+    page("Previous");
+    EXPECT_EQ(paletteButtons(), 36);
+    page("Previous");
+    EXPECT_EQ(editor->mPaletteStart, 0);
+
+    // A palette button places its archetype at the view's centre and makes it current.
+    UIButton* wall = child<UIButton>(editor->mEntityMenuWindow, "Wall");
+    editor->onArchetypeButton(released(wall));
+    ASSERT_EQ(editor->mEntities.size(), 1u);
+    EXPECT_EQ(editor->mCurrentArchetype, editor->findArchetype("Wall"));
+    editor->onArchetypeButton(released(wall, 2));
+    EXPECT_EQ(editor->mEntities.size(), 1u) << "the right button only picks";
+}
+
+TEST_F(EditorFixture, EntityListCaptionsSelectionAndShiftRules) {
+    Entity* a = placeArchetype("Box", Vector2(0.0f, 0.0f));
+    Entity* b = placeArchetype("Wall", Vector2(100.0f, 0.0f));
+    Entity* c = place(200.0f, 0.0f);
+    EXPECT_EQ(editor->entityListCaption(*a), "Box " + std::to_string(a->id));
+    EXPECT_EQ(editor->entityListCaption(*c), "class Entity " + std::to_string(c->id));
+    editor->mEntityListWindow.isVisible = true;
+    editor->refreshEntityList();
+    UIButton* rowA = child<UIButton>(editor->mEntityListWindow, std::to_string(a->id));
+    UIButton* rowB = child<UIButton>(editor->mEntityListWindow, std::to_string(b->id));
+    UIButton* rowC = child<UIButton>(editor->mEntityListWindow, std::to_string(c->id));
+    ASSERT_TRUE(rowA && rowB && rowC);
+    EXPECT_EQ(rowB->getText(), "Wall " + std::to_string(b->id));
+    editor->onEntityListButton(released(rowA));
+    EXPECT_EQ(editor->mSelectedEntity, a);
+    testkit::pressKey(vk::Shift);
+    frame();
+    editor->onEntityListButton(released(rowB));
+    editor->onEntityListButton(released(rowC));
+    EXPECT_EQ(editor->mSelection, (std::vector<Entity*>{b, c}));
+    // Shift on the primary: the last added becomes primary, and the panel shows it.
+    editor->onEntityListButton(released(rowA));
+    EXPECT_EQ(editor->mSelectedEntity, c);
+    EXPECT_EQ(editor->mSelection, (std::vector<Entity*>{b}));
+    EXPECT_EQ(child<UITextBox>(editor->mObjPropertiesWindow, "id")->getText(), std::to_string(c->id));
+    testkit::releaseKey(vk::Shift);
+    frame();
+}
+
+TEST_F(EditorFixture, FocusStaysWithTheBoxThatHoldsItAndLeavesWithARebuild) {
+    Entity* box = placeArchetype("Box", Vector2());
+    editor->selectEntity(box);
+    UITextBox* name = editor->mArchetypeNameBox;
+    UITextBox* save = editor->mSaveNameBox;
+    // Clicking the save box while the name box types: the name box's loss must not clear the
+    // flag the save box just set.
+    name->focus();
+    Event gained(EventUITextBox);
+    gained.uiTextBox.sender = name;
+    gained.uiTextBox.focused = 1;
+    gained.uiTextBox.code = 1;
+    editor->onTextFocus(gained);
+    gained.uiTextBox.sender = save;
+    editor->onTextFocus(gained);
+    Event lost = gained;
+    lost.uiTextBox.sender = name;
+    lost.uiTextBox.focused = 0;
+    editor->onTextFocus(lost);
+    EXPECT_TRUE(editor->mTextBoxFocused);
+    EXPECT_EQ(editor->mFocusedTextBox, save);
+
+    // A rebuild deletes the focused box: the focus goes with it.
+    editor->onTextFocus([&] {
+        Event event = gained;
+        event.uiTextBox.sender = editor->mArchetypeNameBox;
+        return event;
+    }());
+    editor->refreshObjectProperties();
+    EXPECT_FALSE(editor->mTextBoxFocused);
+    EXPECT_EQ(editor->mFocusedTextBox, nullptr);
+    tap(vk::Delete);
+    EXPECT_TRUE(editor->mEntities.empty()) << "the level keys act again";
+}
+
+TEST_F(EditorFixture, SceneSettingsEditTheLevelAndRefuseACellSizeOfZero) {
+    editor->mEditedScene->cameraZoom = 0.5f;
+    editor->onSceneDataClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    EXPECT_TRUE(editor->mSceneSettingsWindow.isVisible);
+    UIWindow& settings = editor->mSceneSettingsWindow;
+    UITextBox* zoom = child<UITextBox>(settings, "cameraZoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->getText(), "0");
+    commit(*zoom, "0.5");
+    EXPECT_EQ(zoom->getText(), "0.5");
+    commit(*child<UITextBox>(settings, "worldPosOffset.x"), "75");
+    EXPECT_FLOAT_EQ(editor->mEditedScene->grid.worldPosOffset.x, 75.0f);
+    EXPECT_EQ(editor->mGridOffsetX, 75u % editor->mGridWidth);
+    commit(*child<UITextBox>(settings, "width"), "64");
+    EXPECT_EQ(editor->mGridWidth, 64u);
+    EXPECT_EQ(editor->mGridOverlay->scale.x, 64.0f);
+    commit(*child<UITextBox>(settings, "width"), "0");
+    EXPECT_EQ(editor->mGridWidth, 64u) << "a cell size of 0 would divide by zero";
+    EXPECT_EQ(editor->mEditedScene->grid.width, 64u);
+    EXPECT_EQ(child<UITextBox>(settings, "width")->getText(), "64");
+    EXPECT_EQ(editor->snapToGrid(70.0f, 0.0f).x, 64.0f);
+
+    // Still draggable after a rebuild.
+    editor->buildSceneSettings();
+    const Vector2 before = settings.position;
+    pointAt(settings.position + Vector2(settings.mSize.x - 4.0f, -settings.mSize.y + 4.0f));
+    frame();
+    pressButton(1);
+    frame();
+    pointAt(settings.position + Vector2(settings.mSize.x - 4.0f + 30.0f, -settings.mSize.y + 4.0f));
+    frame();
+    releaseButton(1);
+    frame();
+    EXPECT_FLOAT_EQ(settings.position.x, before.x + 30.0f);
+}
+
+TEST_F(EditorFixture, SnapRadiosSwitchSnapping) {
+    UIRadioButton* off = nullptr;
+    UIRadioButton* on = nullptr;
+    for (UIObject* object : editor->mGlobalMenuWindow.mChildren)
+        if (auto* radio = dynamic_cast<UIRadioButton*>(object))
+            (radio->getValue() == "0" ? off : on) = radio;
+    ASSERT_TRUE(off && on);
+    EXPECT_TRUE(on->mSelected);
+    editor->onSnapRadio(radioSelected(off));
+    EXPECT_FALSE(editor->mSnapping);
+    editor->onSnapRadio(radioSelected(on));
+    EXPECT_TRUE(editor->mSnapping);
+}
+
+} // namespace

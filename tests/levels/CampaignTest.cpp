@@ -1,0 +1,196 @@
+// The campaign as shipped: levels 001 to 027, each leading to the next and the last to the end
+// title; each level's stored solution, typed with the real keys at the game's frame rate,
+// reaches the goal in exactly its par, and the exhaustive search shows that no shorter
+// solution exists. The level hot keys reach levels that exist.
+#include "LevelSearch.h"
+
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/ArcText.h"
+#include "data/DataElement.h"
+#include "gameplay/Goal.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Player.h"
+#include "kit/LevelKit.h"
+#include "menus/PreLoader.h"
+#include "platform/Keys.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLevels = std::string(FERNWICK_SOURCE_DIR) + "/assets/data/levels/";
+const std::string kPars = std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/objects.txt";
+constexpr int kCampaignLength = 27;
+
+std::string levelName(int number) {
+    std::string name = std::to_string(number);
+    return std::string(name.size() < 3 ? 3 - name.size() : 0, '0') + name;
+}
+
+std::vector<std::string> campaign() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= kCampaignLength; ++i)
+        names.push_back(levelName(i));
+    return names;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// The par stored for the level, 0 when none or not a number.
+int parOf(const std::string& level) {
+    DataElement root;
+    std::string error;
+    if (!textToArc(testkit::readTextFile(kPars), root, error))
+        return 0;
+    int par = 0;
+    for (const DataElement* element : root.children)
+        if (element->name == level) {
+            const std::string text = element->getParam("value", "");
+            par = text.find_first_not_of("0123456789") == std::string::npos && !text.empty() ? std::stoi(text) : 0;
+        }
+    return par;
+}
+
+// The levelToLoad of every goal in the level's text.
+std::vector<std::string> goalTargets(const std::string& text) {
+    DataElement root;
+    std::string error;
+    std::vector<std::string> targets;
+    if (!textToArc(text, root, error) || root.children.empty())
+        return targets;
+    for (const DataElement* part : root.children.front()->children)
+        if (part->name == "entityContainer")
+            for (const DataElement* entity : part->children)
+                if (entity->name == "Goal")
+                    targets.push_back(entity->getParam("levelToLoad", ""));
+    return targets;
+}
+
+class CampaignLevel : public testkit::LevelFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CampaignLevel, LeadsToTheNextLevelAndHasAPar) {
+    const std::string name = GetParam();
+    const std::string text = testkit::readTextFile(kLevels + name + ".arc.txt");
+    ASSERT_FALSE(text.empty()) << name << " is missing";
+    const int number = std::stoi(name);
+    const std::string next = number == kCampaignLength ? "end" : levelName(number + 1);
+    EXPECT_EQ(goalTargets(text), std::vector<std::string>{next});
+    EXPECT_GT(parOf(name), 0) << name << " has no par";
+}
+
+// A layer above the scene's "maxLayer" is never drawn: levels 003 and 009-027 once had floors
+// on 119 under a maxLayer of 110, and showed the sky through every floor cell.
+TEST_P(CampaignLevel, EveryEntityStandsOnALayerTheSceneDraws) {
+    const std::string name = GetParam();
+    DataElement root;
+    std::string error;
+    ASSERT_TRUE(textToArc(testkit::readTextFile(kLevels + name + ".arc.txt"), root, error)) << error;
+    ASSERT_FALSE(root.children.empty());
+    const DataElement& scene = *root.children.front();
+    const long maxLayer = std::stol(scene.getParam("maxLayer", "100"));
+    for (const DataElement* part : scene.children) {
+        if (part->name != "entityContainer")
+            continue;
+        for (const DataElement* entity : part->children)
+            EXPECT_LE(std::stol(entity->getParam("layer", "0")), maxLayer)
+                << name << ": " << entity->name << " " << entity->getParam("id", "");
+    }
+}
+
+TEST_P(CampaignLevel, StoredSolutionTypedWithTheRealKeysTakesExactlyThePar) {
+    const std::string name = GetParam();
+    GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));
+    ASSERT_NE(scene, nullptr);
+    start(scene);
+    const std::string solution = trimmed(testkit::readTextFile(kLevels + name + ".solution"));
+    ASSERT_FALSE(solution.empty());
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        ASSERT_FALSE(player().mLevelEnding) << name << ": the goal was reached early, before move " << i;
+        step(solution[i]);
+    }
+    frames(30);
+    EXPECT_TRUE(player().mLevelEnding) << name;
+    EXPECT_EQ(player().mMoveCount, parOf(name)) << name;
+}
+
+TEST_P(CampaignLevel, NoSolutionIsShorterThanThePar) {
+    const std::string name = GetParam();
+    const int par = parOf(name);
+    ASSERT_GT(par, 0);
+    levelsearch::Options options;
+    options.maxDepth = par;
+    options.stopAtShortest = true;
+    const auto start = std::chrono::steady_clock::now();
+    const levelsearch::Report report =
+        levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), par, options);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(report.built) << report.error;
+    ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
+    EXPECT_EQ(report.shortest, par) << name << ": shortest found " << report.solution;
+    std::printf("%s: par %d proven over %zu states in %.2f s (%zu replays)\n", name.c_str(), par, report.states,
+                seconds, report.replays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),
+                         [](const auto& test) { return "Level" + test.param; });
+
+// Shift with a digit or P: the loading scene builds the level the key names from the game folder.
+class LevelHotKeys : public testkit::LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        engine.mGameDir = std::string(FERNWICK_GAME_DIR) + "/";
+        gInput.subscribe(EventKey, &engine, &Engine::onInput);
+        engine.mCurrentScene = engine.mNextScene = &menu;
+    }
+    void TearDown() override {
+        gInput.unsubscribe(EventKey, &engine);
+        if (engine.mCurrentScene && engine.mCurrentScene != &menu)
+            engine.mCurrentScene->exit();
+        engine.mCurrentScene = engine.mNextScene = nullptr;
+        PreLoader::releaseAll();
+        delete engine.mPreLoader;
+        engine.mPreLoader = nullptr;
+        LevelFixture::TearDown();
+    }
+    Scene menu;
+    testkit::TempDir saveDir;
+    testkit::ScopedEnv appData{"APPDATA", saveDir.path()};
+};
+
+TEST_F(LevelHotKeys, EachKeyReachesTheLevelItNames) {
+    const std::pair<int, const char*> keys[] = {{'1', "001"}, {'2', "002"}, {'3', "003"}, {'4', "014"},
+                                                {'5', "013"}, {'6', "014"}, {'7', "018"}, {'8', "008"},
+                                                {'9', "009"}, {'0', "010"}, {'P', "011"}};
+    for (const auto& [key, named] : keys) {
+        testkit::pressKey(vk::Shift);
+        gInput.updateKeyStates();
+        testkit::pressKey(key);
+        testkit::releaseKey(key);
+        testkit::releaseKey(vk::Shift);
+        gInput.updateKeyStates();
+        ASSERT_NE(engine.mPreLoader, nullptr);
+        PreLoader* loader = engine.mPreLoader;
+        for (int i = 0; i < 100 && !loader->mLevelScene; ++i)
+            frame();
+        ASSERT_NE(loader->mLevelScene, nullptr) << named << (loader->mFailed ? ": the level did not build" : ": not loaded yet") << " frames " << loader->mFrameCount;
+        EXPECT_EQ(loader->mLevelScene->mName, named);
+        auto* built = dynamic_cast<GridScene*>(loader->mLevelScene);
+        ASSERT_NE(built, nullptr) << named;
+        // Back to the menu before the next key, as a player would come from it.
+        engine.mCurrentScene->exit();
+        engine.mCurrentScene = engine.mNextScene = &menu;
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The level search on tiny levels whose shortest solutions are known by hand, and its quick
+// play against the real frame rate.
+#include "LevelSearch.h"
+#include "data/ArcText.h"
+#include "kit/LevelKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+struct Known {
+    const char* what;
+    const char* map;
+    int shortest;           // -1: no solution
+    const char* solution;   // the only shortest solution ("" when several or none)
+    int backwardChanges;    // least backward moves that change the board, over the shortest solutions
+};
+
+const Known kKnown[] = {
+    {"a walk", "#####\n#P.G#\n#####", 2, "RR", 0},
+    // The hole refuses the player: the box must go down it first, then it is floor.
+    {"a box down a hole first", "######\n#PBOG#\n######", 3, "RRR", 0},
+    {"the same hole without its box", "######\n#P.OG#\n######", -1, "", 0},
+    // Pushed twice, the box stands before the goal; a step down under the passage runs time
+    // back and the box with it, under the passage, where it is pushed up out of the way.
+    {"a backward step that rewinds the box", "######\n###.##\n#PB..G\n###.##\n######", 6, "RRDURR", 1},
+    // In a corridor the box always stands between the player and the goal: pushed up to the
+    // goal it bars it, and walking back only rewinds it towards the start. No solution.
+    {"a box against the goal", "#######\n#P.B.G#\n#######", -1, "", 0},
+};
+
+class KnownLevel : public ::testing::TestWithParam<Known> {};
+
+TEST_P(KnownLevel, SearchFindsTheShortestSolution) {
+    const Known& known = GetParam();
+    levelsearch::Options options;
+    const levelsearch::Report report =
+        levelsearch::searchLevel(testkit::levelElementFromMap(known.map), known.shortest, options);
+    ASSERT_TRUE(report.built) << report.error;
+    EXPECT_TRUE(report.complete) << report.error;
+    EXPECT_TRUE(report.deadKnown);
+    EXPECT_EQ(report.shortest, known.shortest);
+    if (known.solution[0] != '\0') {
+        EXPECT_EQ(report.solution, known.solution);
+        EXPECT_EQ(report.shortestSolutions, 1.0);
+    }
+    EXPECT_EQ(report.backwardChangesMin, known.backwardChanges);
+    EXPECT_EQ(report.replays, 0u) << "undo gave back another state";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, KnownLevel, ::testing::ValuesIn(kKnown), [](const auto& test) {
+    std::string name;
+    for (char c : std::string(test.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+TEST(LevelSearch, DeadStatesAreThoseFromWhichTheGoalIsOutOfReach) {
+    levelsearch::Options options;
+    // Two pushes fill the hole; nothing can go wrong, so nothing is dead.
+    const auto fine = levelsearch::searchLevel(testkit::levelElementFromMap("######\n#PBOG#\n######"), 3, options);
+    EXPECT_TRUE(fine.deadKnown);
+    EXPECT_EQ(fine.dead, 0u);
+    // The box must be lined up under the hole: pushed right past it, or into the top row away
+    // from it, it can no longer be brought back under the hole.
+    const char* map = "#########\n###G#####\n###O#####\n#...B...#\n#P......#\n#########";
+    const auto boxes = levelsearch::searchLevel(testkit::levelElementFromMap(map), 11, options);
+    ASSERT_TRUE(boxes.deadKnown);
+    EXPECT_GT(boxes.dead, 0u);
+    EXPECT_LT(boxes.dead, boxes.withinPar);
+    EXPECT_EQ(boxes.shortest, 11);
+}
+
+TEST(LevelSearch, QuickPlayFindsWhatTheRealFrameRateFinds) {
+    // A portal passage and a box rewound: the glides and spins the quick play cuts short.
+    const char* map = "##########\n#....#...#\n#.B..#...#\n#P..1#1OG#\n#....#...#\n##########";
+    levelsearch::Options quick, real;
+    quick.maxDepth = real.maxDepth = 6;
+    real.realFrames = true;
+    const auto a = levelsearch::searchLevel(testkit::levelElementFromMap(map), 6, quick);
+    const auto b = levelsearch::searchLevel(testkit::levelElementFromMap(map), 6, real);
+    ASSERT_TRUE(a.built && b.built);
+    EXPECT_GT(a.states, 20u);
+    EXPECT_EQ(a.states, b.states);
+    EXPECT_EQ(a.withinPar, b.withinPar);
+    EXPECT_EQ(a.shortest, b.shortest);
+    EXPECT_EQ(a.solution, b.solution);
+}
+
+TEST(LevelSearch, StoredMovesArePlayedToTheGoal) {
+    levelsearch::Options options;
+    std::string error;
+    DataElement root;
+    root.addChild(new DataElement(testkit::levelElementFromMap("######\n###.##\n#PB..G\n###.##\n######")));
+    const std::string text = arcToText(root);
+    EXPECT_EQ(levelsearch::playSolution(text, "RRDURR", options, error), 6) << error;
+    EXPECT_EQ(levelsearch::playSolution(text, "RRDUR", options, error), -1);
+    EXPECT_EQ(levelsearch::playSolution(text, "RRDURRL", options, error), -1);
+    EXPECT_NE(error.find("early"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// The front end under test: the game's built assets and tunables through a link in a folder of
+// the test's own (the game folder, so "config.cfg" is written there; the save file goes to the
+// data home the kit gives every test), the engine's keys subscribed, and the front-end scenes
+// made as the start-up makes them. Everything is deleted again when the test ends.
+#pragma once
+#include "core/Window.h"
+#include "kit/LevelKit.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class MainMenu;
+class PauseScene;
+class SplashScreen;
+class TouchCalibrationScene;
+
+namespace menutest {
+
+class MenuFixture : public testkit::LevelFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The engine's front end, as the start-up makes it (the splash screen is requested).
+    void makeFrontEnd();
+    // A real window for tests that need loaded pictures and animations; false without a display.
+    bool openWindow();
+    // A sound system without a device, so sounds load and channels play.
+    void startSound();
+
+    // A key tapped: pressed in one frame, released in the next, each followed by a frame.
+    void tap(int key);
+    // A click of the left button at a point of the virtual screen.
+    void clickAt(Vector2 point);
+    std::string config() const { return folder.read("config.cfg"); }
+
+    MainMenu& menu() const;
+    PauseScene& pause() const;
+    SplashScreen& splash() const;
+    TouchCalibrationScene& calibration() const;
+
+    testkit::TempDir folder;
+    std::filesystem::path previousDirectory;
+    Window window;
+    bool windowOpen = false;
+    bool soundStarted = false;
+};
+
+} // namespace menutest

@@ -1,0 +1,669 @@
+#include "LevelSearch.h"
+
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "data/ArcText.h"
+#include "data/ObjectReader.h"
+#include "gameplay/AIPatrol.h"
+#include "gameplay/Box.h"
+#include "gameplay/DeadlockDetector.h"
+#include "gameplay/Door.h"
+#include "gameplay/Goal.h"
+#include "gameplay/GridScene.h"
+#include "gameplay/Hole.h"
+#include "gameplay/Missile.h"
+#include "gameplay/MissileSpawner.h"
+#include "gameplay/Player.h"
+#include "gameplay/Portal.h"
+#include "gameplay/PressurePlate.h"
+#include "gameplay/Wall.h"
+#include "platform/Keys.h"
+#include "scene/BufferList.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace levelsearch {
+
+namespace {
+
+const char kMoves[] = {'R', 'U', 'L', 'D'};
+
+int keyOf(char move) {
+    switch (move) {
+    case 'R': return vk::Right;
+    case 'L': return vk::Left;
+    case 'U': return vk::Up;
+    default: return vk::Down;
+    }
+}
+
+std::int64_t gClock = 0;
+std::int64_t readClock() { return gClock; }
+void noSleep(std::int64_t) {}
+
+void putInt(std::string& key, std::int32_t value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Cells are whole numbers; rounding keeps a glide's float noise out of the key.
+void putCell(std::string& key, Vector2 cell) {
+    putInt(key, static_cast<std::int32_t>(std::lround(cell.x)));
+    putInt(key, static_cast<std::int32_t>(std::lround(cell.y)));
+}
+
+void putFlag(std::string& key, bool value) {
+    key.push_back(value ? '1' : '0');
+}
+
+// An engine that is never started, the level its current scene, time on a fake clock.
+class Runner {
+public:
+    Runner(const DataElement& sceneElement, const Options& options) : mOptions(options) {
+        mPreviousEngine = gEngine;
+        gEngine = &mEngine;
+        mEngine.mReadCounter = &readClock;
+        mEngine.mSleepUntil = &noSleep;
+        mEngine.mCounterFrequency = 1000000000LL;
+        // The quick play: frames of a tenth of a second pass the move delay in four frames and
+        // let a box glide arrive in one; only the player's glide goes by distance per frame, so
+        // it is placed at its target before each frame.
+        mFrameSeconds = options.realFrames ? 1.0 / 60.0 : 0.1;
+        mEngine.mTargetFps = 1.0 / mFrameSeconds;
+        if (!options.gameDir.empty())
+            mEngine.mGameDir = options.gameDir + "/";
+        Serializable* made = createSceneFromNode(sceneElement);
+        mLevel = dynamic_cast<GridScene*>(made);
+        if (!mLevel) {
+            delete made;
+            return;
+        }
+        mLevel->load();
+        mEngine.mNextScene = mLevel;
+        frame();
+        settle();
+        // An opening cutscene holds the player until its lines are read; Space reads on.
+        for (int i = 0; i < 200 && player() && !player()->mInputEnabled; ++i) {
+            gInput.onKeyDown(vk::Space);
+            frame();
+            gInput.onKeyUp(vk::Space);
+            for (int f = 0; f < 20; ++f)
+                frame();
+        }
+        settle();
+    }
+    ~Runner() {
+        if (mEngine.mCurrentScene)
+            mEngine.mCurrentScene->exit();
+        mEngine.mCurrentScene = nullptr;
+        mEngine.mNextScene = nullptr;
+        delete mLevel;
+        gEngine = mPreviousEngine;
+    }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    bool ready() const { return mLevel && mLevel->mPlayer && mLevel->mPlayer->mInputEnabled; }
+    Player* player() const { return mLevel ? mLevel->mPlayer : nullptr; }
+    GridScene& level() const { return *mLevel; }
+
+    void frame() {
+        gClock += static_cast<std::int64_t>(std::llround(mFrameSeconds * 1e9));
+        mEngine.update();
+    }
+
+    // Frames until the player may move again.
+    void settle() {
+        for (int i = 0; i < 2000; ++i) {
+            Player* walker = player();
+            if (!walker)
+                return;
+            if (walker->mMoveTimer >= walker->mMoveDelay && Vector2::isEqual(walker->position, walker->mTargetPosition) &&
+                !walker->mGlideToCell && !walker->mTeleporting && !walker->mPortalSpin)
+                return;
+            if (!mOptions.realFrames)
+                walker->position = walker->mTargetPosition;
+            frame();
+        }
+    }
+
+    // One move through its key: whether it was accepted, and whether it reached the goal. A move
+    // onto the goal is left mid-glide (the level would end after it), ready to be undone.
+    bool move(char letter, bool& goal) {
+        Player* found = player();
+        if (!found)
+            return false;
+        Player& walker = *found;
+        const std::int32_t before = walker.mMoveCount;
+        const int key = keyOf(letter);
+        gInput.onKeyDown(key);
+        frame();  // the held key reaches the player after this frame's update
+        gInput.onKeyUp(key);
+        frame();  // the time step
+        goal = walker.mReachedGoal != nullptr || walker.mLevelEnding;
+        const bool accepted = walker.mMoveCount != before;
+        if (!goal)
+            settle();
+        return accepted;
+    }
+
+    void undo() {
+        gInput.onKeyDown('Z');
+        gInput.onKeyUp('Z');
+        frame();
+        frame();
+        settle();
+    }
+
+    void restart() {
+        mLevel->restartLevel();
+        frame();
+        settle();
+    }
+
+    // The state: the player's cell and every time-bound object's cell, flags and history.
+    // With `withHistory` false, only what the board shows (for telling what a move changed).
+    std::string key(bool withHistory, bool withPlayer = true) const {
+        std::string key;
+        if (withPlayer && player())
+            putCell(key, player()->gridPos);
+        std::vector<std::string> boxes;
+        std::vector<std::pair<std::int32_t, std::string>> others;
+        for (Entity* entity : mLevel->mEntities) {
+            std::string part;
+            if (auto* box = dynamic_cast<Box*>(entity)) {
+                putCell(part, box->gridPos);
+                putFlag(part, box->isCollidable);
+                putFlag(part, hasTag("BoxInHole", box->tags));
+                if (withHistory && box->mEntityBuffer)
+                    for (const BufferRecord* record : box->mEntityBuffer->records()) {
+                        putCell(part, record->gridPos);
+                        if (box->mEntityBuffer->mKind == RecordMove)
+                            putCell(part, static_cast<const MoveRecord*>(record)->direction);
+                    }
+                boxes.push_back(std::move(part));
+                continue;
+            }
+            if (auto* hole = dynamic_cast<Hole*>(entity)) {
+                putFlag(part, hole->isCollidable);
+                putFlag(part, hasTag("FilledHole", hole->tags));
+            } else if (auto* door = dynamic_cast<Door*>(entity)) {
+                putFlag(part, door->mOpen);
+                putFlag(part, door->isCollidable);
+            } else if (auto* plate = dynamic_cast<PressurePlate*>(entity)) {
+                putFlag(part, plate->mLastPressed);
+                if (withHistory && plate->mEntityBuffer)
+                    for (const BufferRecord* record : plate->mEntityBuffer->records())
+                        if (plate->mEntityBuffer->mKind == RecordStep)
+                            putFlag(part, static_cast<const StepRecord*>(record)->isStepped);
+            } else if (auto* spawner = dynamic_cast<MissileSpawner*>(entity)) {
+                if (withHistory) {
+                    putInt(part, spawner->mTurn);
+                    putInt(part, spawner->mHighestTurn);
+                }
+                for (const Missile* missile : spawner->mMissiles) {
+                    // Un-fired by an undo, a missile waits in the spawner as if never made.
+                    const bool waiting = !missile->mActive && !missile->isVisible &&
+                                         (!missile->mEntityBuffer || missile->mEntityBuffer->empty());
+                    if (waiting)
+                        continue;
+                    putFlag(part, missile->mActive);
+                    putFlag(part, missile->isVisible);
+                    if (missile->mActive || missile->isVisible)
+                        putCell(part, missile->gridPos);
+                    if (withHistory && missile->mEntityBuffer)
+                        for (const BufferRecord* record : missile->mEntityBuffer->records()) {
+                            putCell(part, record->gridPos);
+                            if (missile->mEntityBuffer->mKind == RecordMoveVisible) {
+                                const auto* moved = static_cast<const MoveVisibleRecord*>(record);
+                                putCell(part, moved->direction);
+                                putFlag(part, moved->visible);
+                            }
+                        }
+                }
+            } else if (auto* patrol = dynamic_cast<AIPatrol*>(entity)) {
+                putCell(part, patrol->gridPos);
+                part.push_back(static_cast<char>(patrol->mTurnOrder));
+            } else {
+                continue;
+            }
+            others.emplace_back(entity->id, std::move(part));
+        }
+        // Boxes are alike: the same boxes on the same cells are one state whichever is which.
+        std::sort(boxes.begin(), boxes.end());
+        std::sort(others.begin(), others.end());
+        for (const std::string& part : boxes) {
+            putInt(key, static_cast<std::int32_t>(part.size()));
+            key += part;
+        }
+        for (const auto& [id, part] : others) {
+            putInt(key, id);
+            putInt(key, static_cast<std::int32_t>(part.size()));
+            key += part;
+        }
+        return key;
+    }
+
+    // The state with everything an undo must give back as well: each object's undo logs, every
+    // missile made, the player's move count and past cells. Hashed; compared after each undo.
+    std::size_t deepHash() const {
+        std::string deep = key(true);
+        auto cells = [&](const std::vector<Vector2>& list) {
+            putInt(deep, static_cast<std::int32_t>(list.size()));
+            for (Vector2 cell : list)
+                putCell(deep, cell);
+        };
+        auto flags = [&](const std::vector<bool>& list) {
+            putInt(deep, static_cast<std::int32_t>(list.size()));
+            for (bool flag : list)
+                putFlag(deep, flag);
+        };
+        if (const Player* walker = player()) {
+            putInt(deep, walker->mMoveCount);
+            cells(walker->mPositionHistory);
+        }
+        for (Entity* entity : mLevel->mEntities) {
+            if (auto* box = dynamic_cast<Box*>(entity)) {
+                cells(box->mCellLog);
+                cells(box->mDirectionLog);
+                flags(box->mInHoleLog);
+            } else if (auto* plate = dynamic_cast<PressurePlate*>(entity)) {
+                flags(plate->mPressedLog);
+                flags(plate->mBackwardLog);
+            } else if (auto* spawner = dynamic_cast<MissileSpawner*>(entity)) {
+                putInt(deep, spawner->mTurn);
+                putInt(deep, spawner->mHighestTurn);
+                cells(spawner->mStepLog);
+                putInt(deep, static_cast<std::int32_t>(spawner->mMissiles.size()));
+                for (const Missile* missile : spawner->mMissiles) {
+                    putFlag(deep, missile->mActive);
+                    putFlag(deep, missile->isVisible);
+                    putCell(deep, missile->gridPos);
+                    putInt(deep, missile->mEntityBuffer ? static_cast<std::int32_t>(missile->mEntityBuffer->size()) : -1);
+                    cells(missile->mCellLog);
+                    cells(missile->mDirectionLog);
+                    flags(missile->mVisibleLog);
+                }
+            }
+        }
+        return std::hash<std::string>{}(deep);
+    }
+
+private:
+    Options mOptions;
+    Engine mEngine;
+    Engine* mPreviousEngine = nullptr;
+    GridScene* mLevel = nullptr;
+    double mFrameSeconds = 0.1;
+};
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string objectsOf(const GridScene& level) {
+    std::size_t boxes = 0, holes = 0, doors = 0, plates = 0, portals = 0, spawners = 0, detectors = 0, patrols = 0;
+    for (const Entity* entity : level.mEntities) {
+        if (dynamic_cast<const Box*>(entity))
+            ++boxes;
+        else if (dynamic_cast<const Hole*>(entity))
+            ++holes;
+        else if (dynamic_cast<const Door*>(entity))
+            ++doors;
+        else if (dynamic_cast<const PressurePlate*>(entity))
+            ++plates;
+        else if (dynamic_cast<const Portal*>(entity))
+            ++portals;
+        else if (dynamic_cast<const MissileSpawner*>(entity))
+            ++spawners;
+        else if (dynamic_cast<const DeadlockDetector*>(entity))
+            ++detectors;
+        else if (dynamic_cast<const AIPatrol*>(entity))
+            ++patrols;
+    }
+    std::string text;
+    auto add = [&](std::size_t count, const char* one, const char* many) {
+        if (count == 0)
+            return;
+        if (!text.empty())
+            text += ", ";
+        text += plural(count, one, many);
+    };
+    add(boxes, "box", "boxes");
+    add(holes, "hole", "holes");
+    add(plates, "plate", "plates");
+    add(doors, "door", "doors");
+    add(portals / 2, "portal pair", "portal pairs");
+    add(spawners, "spawner", "spawners");
+    add(detectors, "detector", "detectors");
+    add(patrols, "patrol", "patrols");
+    return text.empty() ? "walking only" : text;
+}
+
+struct Node {
+    std::uint32_t parent = 0;
+    char move = 0;
+    bool goal = false;
+    std::int32_t depth = 0;
+    double paths = 0;           // shortest move strings reaching this state
+    std::int32_t changesMin = 0;  // backward moves that changed the board, over those strings
+    std::int32_t changesMax = 0;
+    std::size_t deep = 0;         // the deep hash when first reached
+};
+
+// The nodes on the way from the root to `index`, root first.
+std::vector<std::uint32_t> pathTo(const std::vector<Node>& nodes, std::uint32_t index) {
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t at = index;; at = nodes[at].parent) {
+        path.push_back(at);
+        if (at == 0)
+            break;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::string movesTo(const std::vector<Node>& nodes, std::uint32_t index) {
+    std::string moves;
+    for (std::uint32_t at : pathTo(nodes, index))
+        if (at != 0)
+            moves.push_back(nodes[at].move);
+    return moves;
+}
+
+} // namespace
+
+Report searchLevel(const DataElement& sceneElement, int par, const Options& options) {
+    Report report;
+    Runner run(sceneElement, options);
+    if (!run.ready()) {
+        report.error = "the level did not build or has no player";
+        return report;
+    }
+    report.built = true;
+    report.objects = objectsOf(run.level());
+
+    std::vector<Node> nodes;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::uint32_t> known;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;  // accepted moves between states
+    nodes.push_back(Node{});
+    nodes.back().paths = 1;
+    nodes.back().deep = run.deepHash();
+    keys.push_back(run.key(true));
+    known.emplace(keys.back(), 0);
+
+    std::uint32_t current = 0;  // the state the level is in
+    // Brings the level from `current` to the state `target`: undo to their common ancestor,
+    // then the moves down; a restart and the whole path when that does not give the state.
+    auto replay = [&](std::uint32_t target) {
+        ++report.replays;
+        run.restart();
+        bool goal = false;
+        const std::vector<std::uint32_t> to = pathTo(nodes, target);
+        for (std::size_t i = 1; i < to.size(); ++i)
+            run.move(nodes[to[i]].move, goal);
+        current = target;
+        return run.deepHash() == nodes[target].deep;
+    };
+    auto restore = [&](std::uint32_t target) {
+        if (target == current)
+            return true;
+        std::vector<std::uint32_t> from = pathTo(nodes, current), to = pathTo(nodes, target);
+        std::size_t common = 0;
+        while (common < from.size() && common < to.size() && from[common] == to[common])
+            ++common;
+        for (std::size_t i = from.size(); i > common; --i)
+            run.undo();
+        bool goal = false;
+        for (std::size_t i = common; i < to.size(); ++i)
+            run.move(nodes[to[i]].move, goal);
+        current = target;
+        return run.deepHash() == nodes[target].deep || replay(target);
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    std::deque<std::uint32_t> queue{0};
+    int goalDepth = -1;
+    while (!queue.empty()) {
+        const std::uint32_t index = queue.front();
+        queue.pop_front();
+        const int depth = nodes[index].depth;
+        if (options.stopAtShortest && goalDepth >= 0 && depth >= goalDepth)
+            break;
+        if (options.maxDepth > 0 && depth >= options.maxDepth)
+            continue;
+        if (nodes[index].goal)
+            continue;
+        if (nodes.size() >= options.maxStates) {
+            report.error = "stopped at " + std::to_string(options.maxStates) + " states";
+            break;
+        }
+        if (options.maxSeconds > 0 && (nodes.size() & 63) == 0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > options.maxSeconds) {
+            report.error = "stopped after " + std::to_string(options.maxSeconds) + " s";
+            break;
+        }
+        if (!restore(index)) {
+            report.error = "the level does not play the same twice (state " + std::to_string(index) + ", moves " +
+                           movesTo(nodes, index) + ")";
+            return report;
+        }
+        const std::string board = run.key(false, false);
+        for (char letter : kMoves) {
+            bool goal = false;
+            if (!run.move(letter, goal))
+                continue;  // refused: no time step, nothing changed
+            std::string key = run.key(true);
+            if (goal)
+                key.push_back('G');
+            const bool backward = letter == 'L' || letter == 'D';
+            const int changed = backward && run.key(false, false) != board ? 1 : 0;
+            auto found = known.find(key);
+            std::uint32_t child;
+            if (found == known.end()) {
+                child = static_cast<std::uint32_t>(nodes.size());
+                Node node;
+                node.parent = index;
+                node.move = letter;
+                node.goal = goal;
+                node.depth = depth + 1;
+                node.paths = nodes[index].paths;
+                node.changesMin = nodes[index].changesMin + changed;
+                node.changesMax = nodes[index].changesMax + changed;
+                node.deep = run.deepHash();
+                nodes.push_back(node);
+                keys.push_back(key);
+                known.emplace(std::move(key), child);
+                queue.push_back(child);
+                report.maxDepth = std::max(report.maxDepth, depth + 1);
+                if (goal && goalDepth < 0) {
+                    goalDepth = depth + 1;
+                    report.solution = movesTo(nodes, child);
+                }
+            } else {
+                child = found->second;
+                Node& node = nodes[child];
+                if (node.depth == depth + 1) {
+                    node.paths += nodes[index].paths;
+                    node.changesMin = std::min(node.changesMin, nodes[index].changesMin + changed);
+                    node.changesMax = std::max(node.changesMax, nodes[index].changesMax + changed);
+                }
+            }
+            edges.emplace_back(index, child);
+            run.undo();
+            // An undo that does not give the state back exactly is not trusted: replay instead.
+            if (run.deepHash() != nodes[index].deep && !replay(index)) {
+                report.error = "the level does not play the same twice (moves " + movesTo(nodes, index) + ")";
+                return report;
+            }
+        }
+    }
+    report.complete = report.error.empty() && (queue.empty() || options.stopAtShortest);
+    report.states = nodes.size();
+    report.shortest = goalDepth;
+    bool firstGoal = true;
+    for (const Node& node : nodes) {
+        if (par > 0 && node.depth <= par)
+            ++report.withinPar;
+        if (node.goal && node.depth == goalDepth) {
+            report.shortestSolutions += node.paths;
+            report.backwardChangesMin =
+                firstGoal ? node.changesMin : std::min(report.backwardChangesMin, node.changesMin);
+            report.backwardChangesMax = std::max(report.backwardChangesMax, node.changesMax);
+            firstGoal = false;
+        }
+    }
+    // Dead states: those from which no goal is reachable, exact once the whole space is known.
+    report.deadKnown = report.complete && queue.empty() && options.maxDepth == 0;
+    if (report.deadKnown) {
+        std::vector<std::vector<std::uint32_t>> into(nodes.size());
+        for (const auto& [from, to] : edges)
+            into[to].push_back(from);
+        std::vector<bool> alive(nodes.size(), false);
+        std::vector<std::uint32_t> stack;
+        for (std::uint32_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].goal) {
+                alive[i] = true;
+                stack.push_back(i);
+            }
+        while (!stack.empty()) {
+            const std::uint32_t at = stack.back();
+            stack.pop_back();
+            for (std::uint32_t from : into[at])
+                if (!alive[from]) {
+                    alive[from] = true;
+                    stack.push_back(from);
+                }
+        }
+        for (std::uint32_t i = 0; i < nodes.size(); ++i)
+            if (!alive[i] && (par <= 0 || nodes[i].depth <= par))
+                ++report.dead;
+    }
+    return report;
+}
+
+namespace {
+
+bool readScene(const std::string& text, DataElement& root, std::string& error) {
+    if (!textToArc(text, root, error) || root.children.empty()) {
+        if (error.empty())
+            error = "the level text holds no scene";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Report searchLevelText(const std::string& text, int par, const Options& options) {
+    DataElement root;
+    std::string error;
+    if (!readScene(text, root, error)) {
+        Report report;
+        report.error = error;
+        return report;
+    }
+    return searchLevel(*root.children.front(), par, options);
+}
+
+int playSolution(const std::string& levelText, const std::string& moves, const Options& options, std::string& error) {
+    DataElement root;
+    if (!readScene(levelText, root, error))
+        return -1;
+    Runner run(*root.children.front(), options);
+    if (!run.ready()) {
+        error = "the level did not build or has no player";
+        return -1;
+    }
+    int accepted = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        bool goal = false;
+        if (run.move(moves[i], goal))
+            ++accepted;
+        if (goal && i + 1 < moves.size()) {
+            error = "the goal is reached early, at move " + std::to_string(i + 1);
+            return -1;
+        }
+        if (goal)
+            return accepted;
+    }
+    error = "the moves end off the goal";
+    return -1;
+}
+
+} // namespace levelsearch
+
+namespace levelsearch {
+
+namespace {
+
+std::string picture(const GridScene& level) {
+    const int columns = static_cast<int>(level.grid.column), rows = static_cast<int>(level.grid.row);
+    std::vector<std::string> lines(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '.'));
+    auto put = [&](Vector2 cell, char mark) {
+        const int c = static_cast<int>(std::lround(cell.x)), r = static_cast<int>(std::lround(cell.y));
+        if (c >= 0 && r >= 0 && c < columns && r < rows)
+            lines[static_cast<std::size_t>(rows - 1 - r)][static_cast<std::size_t>(c)] = mark;
+    };
+    // Floor objects first, what stands on them after.
+    for (const Entity* entity : level.mEntities) {
+        if (dynamic_cast<const Wall*>(entity))
+            put(entity->gridPos, '#');
+        else if (const auto* hole = dynamic_cast<const Hole*>(entity))
+            put(hole->gridPos, hole->isCollidable ? 'O' : '.');
+        else if (const auto* plate = dynamic_cast<const PressurePlate*>(entity))
+            put(plate->gridPos, plate->mLastPressed ? '=' : '_');
+        else if (const auto* door = dynamic_cast<const Door*>(entity))
+            put(door->gridPos, door->mOpen ? 'd' : 'D');
+        else if (dynamic_cast<const Goal*>(entity))
+            put(entity->gridPos, 'G');
+        else if (dynamic_cast<const Portal*>(entity))
+            put(entity->gridPos, '@');
+        else if (dynamic_cast<const MissileSpawner*>(entity))
+            put(entity->gridPos, 'S');
+    }
+    for (const Entity* entity : level.mEntities) {
+        if (const auto* box = dynamic_cast<const Box*>(entity))
+            put(box->gridPos, hasTag("BoxInHole", box->tags) ? 'b' : 'B');
+        else if (const auto* missile = dynamic_cast<const Missile*>(entity); missile && missile->isVisible)
+            put(missile->gridPos, '*');
+    }
+    if (level.mPlayer)
+        put(level.mPlayer->gridPos, 'P');
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options) {
+    std::vector<std::string> pictures;
+    DataElement root;
+    std::string error;
+    if (!readScene(levelText, root, error))
+        return pictures;
+    Runner run(*root.children.front(), options);
+    if (!run.ready())
+        return pictures;
+    pictures.push_back(picture(run.level()));
+    for (char letter : moves) {
+        bool goal = false;
+        if (letter == 'Z')
+            run.undo();
+        else
+            run.move(letter, goal);
+        pictures.push_back(picture(run.level()));
+    }
+    return pictures;
+}
+
+} // namespace levelsearch

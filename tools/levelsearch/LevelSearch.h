@@ -1,0 +1,68 @@
+// The exhaustive search of a level over the real rules: the level scene runs headless on a
+// fake clock and is played with the real keys, breadth first over the four moves (undo and
+// restart are no moves). Two positions are the same state when every time-bound object has the
+// same cell and the same history (boxes, plates, spawners and their missiles, doors, holes,
+// the player's cell); move strings are never compared. A state is restored by undoing back to
+// the common ancestor of the last state visited and replaying the moves down from there; when
+// that does not give the stored state, the level restarts and the whole path is replayed.
+#pragma once
+#include "data/DataElement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelsearch {
+
+struct Options {
+    // Explore no state deeper than this many moves (0: no bound).
+    int maxDepth = 0;
+    // Stop once this many states are known; the report then says it is incomplete.
+    std::size_t maxStates = 400000;
+    // Stop after this many seconds (0: no limit); the report then says it is incomplete.
+    double maxSeconds = 0;
+    // Stop after the layer in which the goal is first reached (enough to prove a par).
+    bool stopAtShortest = false;
+    // Play every frame at 60 frames a second and wait for each glide as the player would see it,
+    // instead of the fewest frames the rules need. Slow; for checking the quick play.
+    bool realFrames = false;
+    // The game folder, for the files a level reads while it plays (an opening cutscene).
+    std::string gameDir;
+};
+
+struct Report {
+    bool built = false;          // the level read, loaded and has a player
+    bool complete = false;       // every state within the bound was visited
+    int shortest = -1;           // moves of the shortest solution; -1 none found
+    std::string solution;        // one shortest solution (R, L, U, D)
+    std::size_t states = 0;      // every state visited
+    std::size_t withinPar = 0;   // states reachable in at most `par` moves (`par` given)
+    std::size_t dead = 0;        // of those, states from which the goal cannot be reached
+    bool deadKnown = false;      // the whole space was searched, so `dead` is exact
+    double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
+    int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
+    int backwardChangesMax = 0;  // and most over the shortest solutions
+    int maxDepth = 0;            // the deepest state visited
+    std::size_t replays = 0;     // restores for which undo did not give the stored state
+    std::string objects;         // what the level holds, e.g. "2 boxes, 1 hole, 1 portal pair"
+    std::string error;           // why the level could not be searched
+};
+
+// Searches the level element (a "Scene" with its grid and entities). `par` (0: none) sets
+// what `withinPar` and `dead` count.
+Report searchLevel(const DataElement& sceneElement, int par, const Options& options);
+// The same from a level file's text form.
+Report searchLevelText(const std::string& text, int par, const Options& options);
+
+// The stored solution played from the start: answers the number of accepted moves when the
+// last one reaches the goal and none before it does, otherwise -1 (with the reason in `error`).
+int playSolution(const std::string& levelText, const std::string& moves, const Options& options, std::string& error);
+
+// The board after each of the moves ('Z' an undo) as text, one picture per move (for reading a
+// solution):
+// '#' wall, 'P' player, 'B' box, 'b' box in a hole, 'O' hole, 'D'/'d' door shut/open, '_'/'=' plate
+// up/down, 'G' goal, 'S' spawner, '*' missile, digits portals.
+std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options);
+
+} // namespace levelsearch

@@ -1,0 +1,214 @@
+// fernwick-levelsearch: searches shipped levels exhaustively over the real rules and prints, per
+// level, its objects, its par, the shortest solution, the states reachable within the par, the
+// dead states, the number of shortest solutions and the backward moves in them that change the
+// board, as a Markdown table (the README's).
+//   fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] [--max-seconds S]
+//                        [--solutions] [--real-frames] [--trace MOVES] [NAME ...]
+// With --trace the board is printed after each of the moves (of the first level named; Z undoes).
+// Run from the source folder, the defaults are assets/data/levels and
+// assets/data/globals/objects.txt; without names every level file in the folder is searched.
+// With --game (the built game folder, e.g. build/game) the levels play with their files and
+// tunables (an opening cutscene, GlobalData) as in the game; sounds stay silent. A level whose
+// whole space does not fit --max-states (100,000) or --max-seconds (20) is searched again to its
+// par only; its dead states are then shown as "?".
+#include "LevelSearch.h"
+
+#include "data/ArcText.h"
+#include "data/GlobalData.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+int parOf(const DataElement& pars, const std::string& name) {
+    int par = 0;
+    for (const DataElement* element : pars.children)
+        if (element->name == name)
+            par = std::atoi(element->getParam("value", "0").c_str());
+    return par;
+}
+
+// The level objects print notes on standard output while they load headless (sounds and
+// pictures they do without); the table alone goes there, the notes go nowhere.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        mSaved = dup(STDOUT_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        if (nowhere >= 0) {
+            dup2(nowhere, STDOUT_FILENO);
+            close(nowhere);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        if (mSaved >= 0) {
+            dup2(mSaved, STDOUT_FILENO);
+            close(mSaved);
+        }
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int mSaved = -1;
+};
+
+int usage() {
+    std::cerr << "usage: fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] "
+                 "[--max-seconds S] [--solutions] [--real-frames] [NAME ...]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string levels = "assets/data/levels", parsFile = "assets/data/globals/objects.txt";
+    levelsearch::Options options;
+    options.maxStates = 100000;
+    options.maxSeconds = 20;
+    bool showSolutions = false;
+    std::string traceMoves;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (argument == "--levels")
+            levels = value();
+        else if (argument == "--pars")
+            parsFile = value();
+        else if (argument == "--game")
+            options.gameDir = value();
+        else if (argument == "--max-states")
+            options.maxStates = static_cast<std::size_t>(std::strtoull(value().c_str(), nullptr, 10));
+        else if (argument == "--max-seconds")
+            options.maxSeconds = std::strtod(value().c_str(), nullptr);
+        else if (argument == "--real-frames")
+            options.realFrames = true;
+        else if (argument == "--trace")
+            traceMoves = value();
+        else if (argument == "--solutions")
+            showSolutions = true;
+        else if (!argument.empty() && argument[0] == '-')
+            return usage();
+        else
+            names.push_back(argument);
+    }
+    if (names.empty()) {
+        std::set<std::string> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(levels, error)) {
+            const std::string file = entry.path().filename().string();
+            const std::string suffix = ".arc.txt";
+            if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+                found.insert(file.substr(0, file.size() - suffix.size()));
+        }
+        names.assign(found.begin(), found.end());
+    }
+    if (names.empty()) {
+        std::cerr << "no level files in " << levels << "\n";
+        return 1;
+    }
+    if (!options.gameDir.empty()) {
+        // Sounds and tunables are read from the game folder, as the game reads them.
+        levels = std::filesystem::absolute(levels).string();
+        parsFile = std::filesystem::absolute(parsFile).string();
+        std::error_code error;
+        std::filesystem::current_path(options.gameDir, error);
+        if (error) {
+            std::cerr << "no game folder " << options.gameDir << "\n";
+            return 1;
+        }
+        options.gameDir = std::filesystem::current_path().string();
+        loadGlobalData("assets/data/GlobalData.arc");
+    }
+    if (!traceMoves.empty()) {
+        // The board after each move of the first level named.
+        const std::string text = readFile(levels + "/" + names.front() + ".arc.txt");
+        std::vector<std::string> pictures;
+        {
+            QuietStdout quiet;
+            pictures = levelsearch::traceMoves(text, traceMoves, options);
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            std::cout << (i == 0 ? std::string("start") : std::string(1, traceMoves[i - 1])) << "\n" << pictures[i];
+        return pictures.empty() ? 1 : 0;
+    }
+    DataElement pars;
+    std::string parsError;
+    if (!textToArc(readFile(parsFile), pars, parsError))
+        std::cerr << "the pars in " << parsFile << " do not read: " << parsError << "\n";
+
+    std::ostringstream table;
+    table << "| level | objects | par | shortest | states within par | dead | shortest solutions | "
+                 "backward changes |\n";
+    table << "|---|---|---|---|---|---|---|---|\n";
+    int failures = 0;
+    for (const std::string& name : names) {
+        const std::string text = readFile(levels + "/" + name + ".arc.txt");
+        const int par = parOf(pars, name);
+        const auto start = std::chrono::steady_clock::now();
+        levelsearch::Report report;
+        {
+            QuietStdout quiet;
+            report = levelsearch::searchLevelText(text, par, options);
+            if (report.built && !report.complete && par > 0) {
+                levelsearch::Options bounded = options;
+                bounded.maxDepth = par;
+                report = levelsearch::searchLevelText(text, par, bounded);
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!report.built) {
+            table << "| " << name << " | " << report.error << " | | | | | | |\n";
+            ++failures;
+            continue;
+        }
+        char solutions[32];
+        std::snprintf(solutions, sizeof solutions, "%.0f", report.shortestSolutions);
+        table << "| " << name << " | " << report.objects << " | " << (par > 0 ? std::to_string(par) : "none")
+                  << " | " << (report.shortest >= 0 ? std::to_string(report.shortest) : "none") << " | "
+                  << report.withinPar << " | " << (report.deadKnown ? std::to_string(report.dead) : "?") << " | "
+                  << solutions << " | " << report.backwardChangesMin;
+        if (report.backwardChangesMax != report.backwardChangesMin)
+            table << "-" << report.backwardChangesMax;
+        table << " |\n";
+        std::cerr << name << ": " << report.states << " states, depth " << report.maxDepth << ", " << seconds
+                  << " s" << (report.replays ? ", " + std::to_string(report.replays) + " replays" : "")
+                  << (report.error.empty() ? "" : ", " + report.error);
+        if (showSolutions)
+            std::cerr << ", solution " << report.solution << " (stored "
+                      << trimmed(readFile(levels + "/" + name + ".solution")) << ")";
+        std::cerr << "\n";
+        if (report.shortest < 0 || (par > 0 && report.shortest != par))
+            ++failures;
+    }
+    std::cout << table.str();
+    return failures == 0 ? 0 : 1;
+}
