@@ -3,12 +3,15 @@
 #   ./build.sh run            build the game and start it (in build/game)
 #   ./build.sh test           build everything and run the tests
 #   ./build.sh test-sanitize  the same tests built with AddressSanitizer and UBSan (build-asan/)
+#   ./build.sh fuzz [SECONDS] [TARGET ...]   every fuzz target (or the named ones) for SECONDS
+#                             each (default 45), built with clang in build-fuzz/ (fuzz/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libglew-dev libglu1-mesa-dev libgl-dev libegl-dev
-    libgl1-mesa-dri libegl-mesa0 xvfb xauth libsndfile1-dev fonts-dejavu-core pkgconf)
+    libgl1-mesa-dri libegl-mesa0 xvfb xauth libsndfile1-dev fonts-dejavu-core pkgconf
+    clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -77,8 +80,12 @@ test-sanitize)
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     run_tests build-asan
     ;;
+fuzz)
+    shift
+    exec fuzz/run.sh "$@"
+    ;;
 *)
-    echo "usage: $0 run | test | test-sanitize" >&2
+    echo "usage: $0 run | test | test-sanitize | fuzz [SECONDS] [TARGET ...]" >&2
     exit 2
     ;;
 esac

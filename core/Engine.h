@@ -42,6 +42,8 @@ public:
     void loadConfig();
     static void setConfigValue(const std::string& key, const std::string& value);
     void onInput(Event event);
+    // GlobalData, read right after the settings.
+    void loadTunables();
     // F11: remembers the current scene and requests the editor (made on first use); with
     // `importScene` the editor takes over the scene's entities and settings.
     void openEditor(bool importScene);
@@ -162,8 +164,6 @@ public:
 private:
     std::int64_t frameTicks() const;
     Scene* editorScene() const;
-    // GlobalData, read right after the settings.
-    void loadTunables();
     // A level requested while paused: the pause ends, or the loading scene would never run.
     void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.

@@ -45,6 +45,10 @@ bool loadGlobalData(const std::string& path) {
     return true;
 }
 
+void resetGlobalData() {
+    globalTable().clear();
+}
+
 std::string getGlobal(const std::string& name, const std::string& fallback) {
     const auto& table = globalTable();
     auto it = table.find(name);

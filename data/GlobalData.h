@@ -10,6 +10,8 @@
 // wins. False, one line naming the file, and the table unchanged, for a missing or broken file
 // or one without elements. The path is relative to the game directory.
 bool loadGlobalData(const std::string& path);
+// Forgets every entry (for tools and tests that load one file after another in a process).
+void resetGlobalData();
 // The stored text, or `fallback` when the name is absent. Names compare byte for byte.
 std::string getGlobal(const std::string& name, const std::string& fallback);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,21 @@ bool isFurther(std::string_view name, std::string_view stored) {
     if (a.size() != b.size())
         return a.size() > b.size();
     return a > b;
+}
+
+// A parameter without a name reads but can never be written: kept, it made every later save
+// fail, so no progress was stored again. Nothing the game reads has an empty name.
+void dropNamelessParameters(DataElement& document) {
+    bool dropped = false;
+    std::vector<DataElement*> pending{&document};
+    while (!pending.empty()) {
+        DataElement* element = pending.back();
+        pending.pop_back();
+        dropped = element->params.erase("") > 0 || dropped;
+        pending.insert(pending.end(), element->children.begin(), element->children.end());
+    }
+    if (dropped)
+        std::cout << "Save file: a value without a name was dropped\n";
 }
 
 } // namespace
@@ -104,6 +120,7 @@ void UserData::load() {
         }
         return;
     }
+    dropNamelessParameters(mDocument);
     const DataElement* first = mDocument.children.empty() ? nullptr : mDocument.children.front();
     const std::string* current = first ? first->findParam("currentLevel") : nullptr;
     mLoaded = current != nullptr;

@@ -170,9 +170,16 @@ void CutsceneObject::loadGraphics() {
 
 void CutsceneObject::parseScript() {
     mCommands.clear();
-    if (cutsceneFile.empty() || !fileExists(cutsceneFile))
+    if (cutsceneFile.empty())
         return;
+    if (!fileExists(cutsceneFile)) {
+        std::printf("Cutscene script not found: %s; the cutscene ends at once\n", cutsceneFile.c_str());
+        return;
+    }
     const CutsceneScript script = parseCutsceneScript(readFile(cutsceneFile, true));
+    if (!script.badLines.empty())
+        std::printf("Cutscene script %s: %zu line(s) not understood and left out, the first line %zu\n",
+                    cutsceneFile.c_str(), script.badLines.size(), script.badLines.front());
     mCommands = script.commands;
     mReplayAfterRestart = script.replayAfterRestart;
     for (const CutsceneSoundLoad& load : script.sounds)

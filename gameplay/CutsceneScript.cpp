@@ -204,11 +204,20 @@ std::optional<CutsceneCommand> parseCommand(std::string_view keyword, ArgumentRe
     return command;
 }
 
+bool knownKeyword(std::string_view keyword) {
+    for (const char* known : {"slp", "pla", "mov", "tdw", "tpt", "ppa", "txt", "cam", "cmz", "snd", "ply", "stp", "ovr"})
+        if (keyword == known)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CutsceneScript parseCutsceneScript(std::string_view text) {
     CutsceneScript script;
+    std::size_t lineNumber = 0;
     while (!text.empty()) {
+        ++lineNumber;
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -219,20 +228,25 @@ CutsceneScript parseCutsceneScript(std::string_view text) {
             script.replayAfterRestart = true;
             continue;
         }
-        if (line.size() < 4)
+        if (line.size() < 4) {
+            if (knownKeyword(keyword))
+                script.badLines.push_back(lineNumber);
             continue;
+        }
         ArgumentReader in(line.substr(4));
         if (keyword == "snd") {
             const auto file = in.quoted();
-            if (!file || !in.blank())
-                continue;
-            const auto key = in.integer();
+            const auto key = file && in.blank() ? in.integer() : std::nullopt;
             if (key)
                 script.sounds.push_back({*file, *key});
+            else
+                script.badLines.push_back(lineNumber);
             continue;
         }
         if (auto command = parseCommand(keyword, in))
             script.commands.push_back(std::move(*command));
+        else if (knownKeyword(keyword))
+            script.badLines.push_back(lineNumber);
     }
     return script;
 }

@@ -1,7 +1,7 @@
 // The cutscene script: plain text, one command per line, a three-letter keyword, one
 // separator character, then the arguments separated by single blanks. The parser turns it into
 // the commands a CutsceneObject runs, the sounds it fetches ("snd") and the "alr" flag
-// (replay after a level restart). Malformed lines are dropped whole.
+// (replay after a level restart). Malformed lines are dropped whole and listed.
 #pragma once
 #include "core/MathTypes.h"
 
@@ -50,6 +50,9 @@ struct CutsceneScript {
     std::vector<CutsceneCommand> commands;
     std::vector<CutsceneSoundLoad> sounds;  // in file order; a later key replaces an earlier one
     bool replayAfterRestart = false;        // "alr"
+    // Lines (counted from 1) of a known keyword whose arguments did not read; other keywords are
+    // skipped as the format has it.
+    std::vector<std::size_t> badLines;
 };
 
 CutsceneScript parseCutsceneScript(std::string_view text);

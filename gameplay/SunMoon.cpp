@@ -20,6 +20,9 @@
 
 namespace {
 
+// The smallest sky step: 36,000 colour entries for the whole cycle.
+constexpr float kMinIncrementalAngle = 0.01f;
+
 constexpr float kMinusRadiansPerDegree = -0.017453292f;
 constexpr float kFramesPerSecond = 60.0f;  // the rate a step's turn is counted at
 
@@ -122,17 +125,24 @@ void SunMoon::initialize() {
     mEllipseOrigin = Vector2(getGlobalFloat("SunMoon_EllipseOrigin_X"), getGlobalFloat("SunMoon_EllipseOrigin_Y"));
     mEllipseScale = Vector2(getGlobalFloat("SunMoon_EllipseScale_X"), getGlobalFloat("SunMoon_EllipseScale_Y"));
     mAngle = getGlobalFloat("SunMoon_StartAngleDegree");
+    if (!std::isfinite(mAngle)) {
+        std::printf("SunMoon_StartAngleDegree is no finite angle; the sky starts at 0\n");
+        mAngle = 0.0f;
+    }
     mIncrementalAngle = getGlobalFloat("SunMoon_IncrementalAngleDegree");
     // 0 divided by zero and more than 90 left the colour tables empty; such a sky stands still.
-    if (!(mIncrementalAngle > 0.0f && mIncrementalAngle <= 90.0f)) {
-        std::printf("SunMoon_IncrementalAngleDegree must lie in (0, 90]; the sky stands still\n");
+    // A step far below a hundredth of a degree asked for colour tables of billions of entries.
+    if (!(mIncrementalAngle >= kMinIncrementalAngle && mIncrementalAngle <= 90.0f)) {
+        std::printf("SunMoon_IncrementalAngleDegree must lie in [0.01, 90]; the sky stands still\n");
         mIncrementalAngle = 0.0f;
     }
     placeOnEllipse();
     buildColorTables();
     // A start angle outside the cycle indexed past the tables; the index wraps instead.
     const float perEntry = mIncrementalAngle > 0.0f ? mIncrementalAngle : 90.0f;
-    const auto entry = static_cast<std::int32_t>(std::trunc(mAngle / perEntry));
+    // Reduced before the conversion: an angle of 1e36 degrees made an entry no int holds.
+    const auto entry = static_cast<std::int32_t>(
+        std::fmod(std::trunc(static_cast<double>(mAngle) / perEntry), static_cast<double>(mColorCount)));
     mColorIndex = ((entry % mColorCount) + mColorCount) % mColorCount;
     applySkyColors();
     mIsSetUp = true;

@@ -17,10 +17,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The most frames the box ring's sheet may have.
+constexpr std::int32_t kMaxRingFrames = 256;
 
 const Vector2 kFromLeft(-1.0f, 0.0f);   // pushed right
 const Vector2 kFromBelow(0.0f, -1.0f);  // pushed up
@@ -102,7 +106,16 @@ bool TrailSystem::setupForBox(GridEntity* owner, GridScene* level, BufferList* h
     ring->mOwner = this;
     ring->scale = globalVector("Trail_BoxRingScale");
     ring->color = globalColor("Trail_BoxRingColor");
-    const std::int32_t columns = getGlobalInt("Trail_BoxRingSprite_Col");
+    std::int32_t columns = getGlobalInt("Trail_BoxRingSprite_Col");
+    // Every ring frame is an animation of its own: two billion of them kept a box from ever
+    // starting. No ring sheet comes near the bound.
+    if (columns > kMaxRingFrames) {
+        static bool told = false;
+        if (!told)
+            std::printf("Trail_BoxRingSprite_Col is more than %d; the box ring shows no frames\n", kMaxRingFrames);
+        told = true;
+        columns = 0;
+    }
     ring->loadWithGrid(columns, getGlobalInt("Trail_BoxRingSprite_Row"));
     config.ring = ring;
     config.ringFrameCount = columns;

@@ -10,20 +10,27 @@
 
 #include <cstdio>
 
-std::vector<std::uint32_t> parseFrameList(const std::string& text) {
+std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text, std::uint64_t cellCount) {
     std::vector<std::uint32_t> frames;
     std::string item;
+    bool inSheet = true;
     auto close = [&]() {
-        if (item.empty())
+        if (item.empty() || !inSheet)
             return;
         const std::size_t dash = item.find('-');
         if (dash == std::string::npos) {
-            frames.push_back(parseUInt32(item).value_or(0));
+            const std::uint32_t cell = parseUInt32(item).value_or(0);
+            inSheet = cell < cellCount;
+            if (inSheet)
+                frames.push_back(cell);
         } else {
             const std::uint32_t first = parseUInt32(item.substr(0, dash)).value_or(0);
             const std::uint32_t last = parseUInt32(item.substr(dash + 1)).value_or(0);
             const bool up = first < last;
-            for (std::uint32_t value = first; value != last; up ? ++value : --value)
+            // The highest cell a range yields: the last one is not included.
+            const std::uint64_t highest = up ? std::uint64_t(last) - 1 : first;
+            inSheet = first == last || highest < cellCount;
+            for (std::uint32_t value = first; inSheet && value != last; up ? ++value : --value)
                 frames.push_back(value);
         }
         item.clear();
@@ -35,6 +42,8 @@ std::vector<std::uint32_t> parseFrameList(const std::string& text) {
             item += c;
     }
     close();
+    if (!inSheet)
+        return std::nullopt;
     return frames;
 }
 
@@ -112,7 +121,14 @@ bool AnimatedSprite::readMetadata() {
                          animation->name.c_str(), path.c_str());
             return false;
         }
-        addAnimationFrames(animation->name, parseFrameList(animation->getParam("frames", "")));
+        const auto frames = parseFrameList(animation->getParam("frames", ""),
+                                           std::uint64_t(mCol) * std::uint64_t(mRow));
+        if (!frames) {
+            std::fprintf(stderr, "Malformed animatedSprite metadata (frames of %s beyond the %d x %d sheet): %s\n",
+                         animation->name.c_str(), mCol, mRow, path.c_str());
+            return false;
+        }
+        addAnimationFrames(animation->name, *frames);
         settings[animation->name] = Settings{animation->getParam("interrupt", "") == "true",
                                              animation->getParam("loop", "") == "true", *framerate};
     }

@@ -9,13 +9,17 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 class DataElement;
 
 // The cells of a "frames" value: numbers and ranges A-B (B excluded, counting down when A > B).
-std::vector<std::uint32_t> parseFrameList(const std::string& text);
+// With `cellCount`, a list naming a cell beyond the sheet is refused (nullopt) before a range
+// is expanded: "0-4000000000" would otherwise ask for sixteen gigabytes.
+std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text,
+                                                         std::uint64_t cellCount = std::uint64_t(1) << 32);
 // Where a sheet's metadata lives: "assets/sprites/a.b.dds" -> "assets/sprites/a.arc".
 std::string metadataPathFor(const std::string& textureFile);
 
@@ -64,6 +68,12 @@ public:
     void draw() override;
     void drawOutline() override;
 
+    // Reads the metadata file of the texture's sheet (load calls it once the resources stand);
+    // false, with one line, and the sprite stays not ready when it is missing or malformed.
+    bool readMetadata();
+    // The animations the metadata gave, by name.
+    const std::map<std::string, Settings>& animations() const { return settings; }
+
     bool isReady() const { return ready; }
     // Whether the sheet has settings for the named animation (playAnimation would play it).
     bool hasAnimation(const std::string& name) const { return settings.count(name) != 0; }
@@ -88,9 +98,6 @@ private:
     void updateAnimation();
     void applyCurrentCell();
     void announceEnd(std::int32_t wrapped);
-    // Reads the metadata file; false (sprite stays not ready) when it is missing or malformed.
-    bool readMetadata();
-
     bool ready = false;
     std::map<std::string, std::vector<std::uint32_t>> frameLists;
     std::map<std::string, Settings> settings;

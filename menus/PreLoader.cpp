@@ -158,6 +158,11 @@ bool PreLoader::buildLevelScene() {
     } else if (!(built = dynamic_cast<Scene*>(made))) {
         delete made;
         problem = "its scene element is not a scene";
+    } else if (auto* sized = dynamic_cast<GridScene*>(built); sized && !sized->grid.hasPlayableSize()) {
+        problem = "its grid of " + std::to_string(sized->grid.column) + " x " + std::to_string(sized->grid.row) +
+                  " cells is too large";
+        delete built;
+        built = nullptr;
     } else if (auto* level = dynamic_cast<GridScene*>(built); level && !level->holdsPlayer()) {
         delete built;
         built = nullptr;

@@ -90,8 +90,9 @@ void Grid::layout(Scene* layoutScene, Vector2 offset) {
     mWidthF = static_cast<float>(width);
     mHeightF = static_cast<float>(height);
     mTiling = Vector2(static_cast<float>(column), static_cast<float>(row));
+    const bool playable = hasPlayableSize();
     const std::uint32_t wantedLayer = 10u * row + 50u;
-    if (scene && scene->maxLayer < wantedLayer)
+    if (playable && scene && scene->maxLayer < wantedLayer)
         scene->maxLayer = wantedLayer;
     mCentreOffset = Vector2(static_cast<float>(column) * mWidthF * 0.5f - mWidthF * 0.5f,
                             static_cast<float>(row) * mHeightF * 0.5f - mHeightF * 0.5f);
@@ -109,6 +110,10 @@ void Grid::layout(Scene* layoutScene, Vector2 offset) {
         mOverlay->mesh->setUVExtent(mTiling);
     }
 
+    if (!playable) {
+        cells.clear();
+        return;
+    }
     // Cells already made (by the layout that followed reading) keep their entities. Every
     // column is brought up to the current row count: a later layout with more rows used to
     // append new columns behind the old ones while lookups went on indexing the old, shorter

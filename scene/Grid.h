@@ -35,8 +35,13 @@ public:
     void relayout();
 
     // Sets the derived values, raises the scene's maxLayer to 10 x rows + 50, makes the overlay
-    // and makes sure every cell exists; entities already in cells stay there.
+    // and makes sure every cell exists; entities already in cells stay there. A grid beyond
+    // kMaxCells gets no cells (the loading scene then refuses its level).
     void layout(Scene* layoutScene, Vector2 offset);
+    // The most cells a grid lays out: far beyond any level, and few enough to allocate (a
+    // damaged level once asked for two billion columns).
+    static constexpr std::uint64_t kMaxCells = std::uint64_t(1) << 20;
+    bool hasPlayableSize() const { return std::uint64_t(row) * column <= kMaxCells; }
     // Puts the grid's middle on originPos.
     void centre();
 

@@ -249,4 +249,45 @@ TEST_F(LoadingScene, EndTitleReadsNothingAndWaitsForAReleaseAfterFrame120) {
     EXPECT_TRUE(PreLoader::levelSceneCache().empty());
 }
 
+// Found by the level fuzzer: two billion columns asked for 48 GB of cell lists and ended the
+// game; a hundred million rows ran out of memory. Such a level is refused in one line.
+TEST_F(LoadingScene, AGridTooLargeToMakeIsRefusedInOneLine) {
+    const struct {
+        const char* key;
+        const char* value;
+        const char* said;
+    } cases[] = {
+        {"column", "2000000000", "its grid of 2000000000 x 1 cells is too large"},
+        {"row", "100000000", "its grid of 3 x 100000000 cells is too large"},
+        {"large", "1024", ""},  // the largest grid still made is far beyond any level
+    };
+    for (const auto& c : cases) {
+        DataElement scene = testkit::levelElementFromMap("P.G");
+        for (DataElement* child : scene.children)
+            if (child->name == "grid")
+                child->setParam(std::string(c.key) == "large" ? "row" : c.key, c.value);
+        DataElement root;
+        root.addChild(new DataElement(scene));
+        folder.write("assets/data/levels/.keep", "");
+        ASSERT_TRUE(root.saveFile(folder.file("assets/data/levels/" + std::string(c.key) + ".arc"), false));
+        engine.loadLevel(c.key);
+        frame();
+        testing::internal::CaptureStdout();
+        runLoader(61);
+        const std::string said = testing::internal::GetCapturedStdout();
+        frame();
+        if (*c.said == '\0') {
+            EXPECT_EQ(said.find("Level not loaded"), std::string::npos) << said;
+            continue;
+        }
+        // Without a sound device the level's sounds complain as they are made; the refusal is
+        // the last line.
+        EXPECT_TRUE(said.ends_with("Level not loaded: assets/data/levels/" + std::string(c.key) + ".arc (" + c.said +
+                                   ")\n"))
+            << said;
+        EXPECT_EQ(engine.mCurrentScene, &menu);
+        EXPECT_TRUE(PreLoader::levelSceneCache().empty());
+    }
+}
+
 } // namespace

@@ -30,6 +30,17 @@ TEST(FrameListTest, NumbersAndRangesWithTheEndLeftOut) {
         EXPECT_EQ(parseFrameList(c.text), c.frames) << c.text;
 }
 
+// Found by the sprite-sheet fuzzer: a range to four billion asked for sixteen gigabytes. A cell
+// beyond the sheet refuses the list, before any range is expanded.
+TEST(FrameListTest, CellsBeyondTheSheetRefuseTheListBeforeARangeIsExpanded) {
+    const std::uint64_t cells = 8;  // a 4 x 2 sheet
+    EXPECT_EQ(parseFrameList("0-8", cells), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(parseFrameList("7-0,7", cells), (std::vector<std::uint32_t>{7, 6, 5, 4, 3, 2, 1, 7}));
+    EXPECT_EQ(parseFrameList("9-9", cells), std::vector<std::uint32_t>{});
+    for (const char* beyond : {"8", "0-9", "8-0", "0-4000000000", "1,2,4000000000-0"})
+        EXPECT_EQ(parseFrameList(beyond, cells), std::nullopt) << beyond;
+}
+
 TEST(FrameListTest, MetadataSitsBesideTheSheetUpToItsFirstDot) {
     EXPECT_EQ(metadataPathFor("assets/sprites/a.b.dds"), "assets/sprites/a.arc");
     EXPECT_EQ(metadataPathFor("assets/sprites/MissileSpawner.dds"), "assets/sprites/MissileSpawner.arc");

@@ -123,6 +123,18 @@ TEST(GridTest, LayoutRaisesMaxLayerForTheRows) {
     }
 }
 
+// Found by the level fuzzer: two billion columns asked for 48 GB of cell lists. A grid beyond
+// the limit gets no cells and leaves the layers alone; the loading scene refuses its level.
+TEST(GridTest, AGridBeyondTheLimitMakesNoCellsAndLeavesTheLayersAlone) {
+    Scene scene;
+    const std::uint32_t layers = scene.maxLayer;
+    Grid grid;
+    testkit::layoutGrid(grid, &scene, 1u << 11, 1u << 10);
+    EXPECT_FALSE(grid.hasPlayableSize());
+    EXPECT_TRUE(grid.getEntitiesAt(Vector2(0, 0)).empty());
+    EXPECT_EQ(scene.maxLayer, layers);
+}
+
 TEST(GridTest, RelayoutWithMoreRowsKeepsEntitiesAndMakesTheNewCells) {
     // A second layout with more rows used to leave the first columns short while lookups
     // indexed them with the new row count.

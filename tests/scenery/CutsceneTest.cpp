@@ -131,6 +131,23 @@ TEST(ScriptSounds, SndLinesNameFilesByKey) {
     EXPECT_EQ(script.commands.size(), 1u);
 }
 
+// Malformed lines were dropped without a word: a designer's typo made a scene silently shorter.
+// Lines of a known keyword that do not read are listed (the object says so in one line);
+// other keywords, blank lines and "alr" stay unremarked.
+TEST(ScriptProblems, LinesOfAKnownKeywordThatDoNotReadAreListed) {
+    const CutsceneScript script = parseCutsceneScript("slp 1\n"
+                                                      "slp x\n"
+                                                      "\n"
+                                                      "alr\n"
+                                                      "tpt 9 1\n"
+                                                      "zzz anything\n"
+                                                      "snd \"a.wav\"\n"
+                                                      "cmz\n"
+                                                      "txt \"fine\"\n");
+    EXPECT_EQ(script.badLines, (std::vector<std::size_t>{2, 5, 7, 8}));
+    EXPECT_EQ(script.commands.size(), 2u);
+}
+
 class Cutscene : public scenerytest::SceneryLevel {
 protected:
     // The player walks right from (0,1) into the scene's area around (2,1); entity 7 is a wall.

@@ -163,6 +163,19 @@ TEST_P(SkySettings, OutOfRangeSettingsKeepTheIndexInTheTables) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, SkySettings,
                          ::testing::Values(BadSetting{360.0f, 3.0f, 0}, BadSetting{-3.0f, 3.0f, 119},
-                                           BadSetting{45.0f, 0.0f, 0}, BadSetting{180.0f, 120.0f, 2}));
+                                           BadSetting{45.0f, 0.0f, 0}, BadSetting{180.0f, 120.0f, 2},
+                                           BadSetting{45.0f, 1e-7f, 0}));
+
+// Found by the tunables fuzzer: a start angle of 1e36 degrees (or not a number) made a colour
+// entry no int holds, and a step of 1e-7 degrees asked for tables of billions of entries.
+class SkyAngles : public Sky, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SkyAngles, AnglesNoTableCanHoldStartTheSkyInsideItsTables) {
+    SunMoon& s = startSky(GetParam());
+    EXPECT_GE(s.mColorIndex, 0);
+    EXPECT_LT(s.mColorIndex, s.mColorCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Huge, SkyAngles, ::testing::Values(1e36f, -1e36f, std::nanf("")));
 
 } // namespace

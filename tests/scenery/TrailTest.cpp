@@ -373,4 +373,18 @@ TEST_F(SceneryLevel, TrailsKeptUpToDateMatchTheRebuildFromTheWholeHistory) {
     EXPECT_GT(shown, 2000);
 }
 
+// Found by the tunables fuzzer: a ring sheet of two billion columns made as many animations,
+// and the box never finished starting.
+TEST_F(SceneryLevel, ARingSheetBeyondAnySheetShowsNoFramesAndTheBoxStarts) {
+    scenerytest::loadSceneryGlobals({{"Trail_BoxRingSprite_Col", "2147483647"}});
+    startMap("PB..");
+    ASSERT_EQ(level->mTrails.size(), 1u);
+    auto* trail = dynamic_cast<TrailSystem*>(level->mTrails.front());
+    ASSERT_NE(trail, nullptr);
+    ASSERT_NE(trail->boxConfig(), nullptr);
+    EXPECT_EQ(trail->boxConfig()->ringFrameCount, 0);
+    play("RR");
+    EXPECT_EQ(player().gridPos, Vector2(2, 0));
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 //
 //     fernwick-arc pack IN.arc.txt [MORE.txt ...] OUT.arc   (the inputs' elements in order)
 //     fernwick-arc dump IN.arc [OUT.arc.txt]     (standard output without OUT)
+//     fernwick-arc plain IN.arc.txt [MORE.txt ...] OUT   (as pack, but not scrambled: the
+//                                                        marker text the fuzz targets take)
 #include "core/Files.h"
 #include "data/ArcText.h"
 #include "data/DataElement.h"
@@ -16,7 +18,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: fernwick-arc pack IN.arc.txt [MORE.txt ...] OUT.arc\n"
-                 "       fernwick-arc dump IN.arc [OUT.arc.txt]\n";
+                 "       fernwick-arc dump IN.arc [OUT.arc.txt]\n"
+                 "       fernwick-arc plain IN.arc.txt [MORE.txt ...] OUT\n";
     return 2;
 }
 
@@ -42,11 +45,16 @@ bool appendText(const std::string& input, DataElement& root) {
     return true;
 }
 
-int pack(const std::vector<std::string>& inputs, const std::string& output) {
+int pack(const std::vector<std::string>& inputs, const std::string& output, bool scrambled) {
     DataElement root;
     for (const std::string& input : inputs)
         if (!appendText(input, root))
             return 1;
+    if (!scrambled) {
+        std::string text;
+        root.serialize(text);
+        return replaceFile(output, text, false) ? 0 : 1;
+    }
     // saveFile refuses, with its own line, a text the format cannot hold.
     if (!root.saveFile(output, false)) {
         std::cerr << output << ": not written\n";
@@ -79,8 +87,8 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
-    if (command == "pack" && argc >= 4)
-        return pack(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
+    if ((command == "pack" || command == "plain") && argc >= 4)
+        return pack(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1], command == "pack");
     if (command == "dump" && (argc == 3 || argc == 4)) {
         const std::string output = argc == 4 ? argv[3] : "";
         return dump(argv[2], argc == 4 ? &output : nullptr);
