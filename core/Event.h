@@ -41,26 +41,44 @@ enum KeyStatus : std::uint8_t {
 };
 
 struct Event {
+    // The payload of each kind; named so the union below holds no anonymous types.
+    struct KeyPayload { std::uint8_t code; std::uint8_t status; };
+    struct CharacterPayload { std::uint8_t character; };
+    struct WheelPayload { std::int32_t delta; };
+    struct DoubleClickPayload { std::uint8_t button; };
+    struct UiButtonPayload { UIButton* sender; std::uint8_t code; std::uint8_t pressed; };
+    struct UiTextBoxPayload { UITextBox* sender; const std::string* text; std::uint8_t focused; std::uint8_t code; };
+    struct UiRadioButtonPayload { UIRadioButton* sender; std::uint8_t code; std::uint8_t selected; };
+    struct AnimationEndedPayload { AnimatedSprite* sender; std::int32_t wrapped; };
+    struct PlayerAnimationPayload { Player* sender; std::uint8_t idle; };
+    struct PausePayload { std::uint8_t paused; };
+    struct GameUIButtonPayload { GameUIButton* sender; std::int32_t id; };
+    struct FramePayload { float frameTime; };
+    struct TimeDirectionPayload { std::int32_t direction; };
+    struct PlayerCuePayload { std::int32_t cue; };
+    struct SliderChangedPayload { float value; };
+    struct SliderReleasedPayload { std::uint8_t released; float value; };
+
     std::int32_t kind = 0;
     union {
-        struct { std::uint8_t code; std::uint8_t status; } key;                     // EventKey
-        struct { std::uint8_t character; } character;                                // EventChar
-        struct { std::int32_t delta; } wheel;                                        // EventMouseWheel
-        struct { std::uint8_t button; } doubleClick;                                 // EventDoubleClick
-        struct { UIButton* sender; std::uint8_t code; std::uint8_t pressed; } uiButton;
+        KeyPayload key;  // EventKey
+        CharacterPayload character;  // EventChar
+        WheelPayload wheel;  // EventMouseWheel
+        DoubleClickPayload doubleClick;  // EventDoubleClick
+        UiButtonPayload uiButton;
         // text points to a temporary copy of the box's text, valid during delivery only.
-        struct { UITextBox* sender; const std::string* text; std::uint8_t focused; std::uint8_t code; } uiTextBox;
-        struct { UIRadioButton* sender; std::uint8_t code; std::uint8_t selected; } uiRadioButton;
+        UiTextBoxPayload uiTextBox;
+        UiRadioButtonPayload uiRadioButton;
         // wrapped: 1 a looping animation wrapped to its first frame, 0 a one-shot ended.
-        struct { AnimatedSprite* sender; std::int32_t wrapped; } animationEnded;
-        struct { Player* sender; std::uint8_t idle; } playerAnimation;               // 0 walk, 1 idle
-        struct { std::uint8_t paused; } pause;
-        struct { GameUIButton* sender; std::int32_t id; } gameUIButton;
-        struct { float frameTime; } frame;                                            // scaled seconds
-        struct { std::int32_t direction; } timeDirection;                             // 0 fwd, 1 back
-        struct { std::int32_t cue; } playerCue;
-        struct { float value; } sliderChanged;
-        struct { std::uint8_t released; float value; } sliderReleased;
+        AnimationEndedPayload animationEnded;
+        PlayerAnimationPayload playerAnimation;  // 0 walk, 1 idle
+        PausePayload pause;
+        GameUIButtonPayload gameUIButton;
+        FramePayload frame;  // scaled seconds
+        TimeDirectionPayload timeDirection;  // 0 fwd, 1 back
+        PlayerCuePayload playerCue;
+        SliderChangedPayload sliderChanged;
+        SliderReleasedPayload sliderReleased;
         unsigned char bytes[24];
     };
 

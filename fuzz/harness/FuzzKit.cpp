@@ -120,16 +120,17 @@ void loadShippedGlobals() {
     // Packed as the build packs GlobalData.arc: the main text, then every part in name order;
     // then read through the file, as the game reads it.
     static const bool packed = [] {
-        std::vector<std::filesystem::path> parts;
+        std::vector<std::string> parts;
         for (const auto& entry : std::filesystem::directory_iterator(sourceDir() + "/assets/data/globals"))
             if (entry.path().extension() == ".txt")
-                parts.push_back(entry.path());
+                parts.push_back(entry.path().string());
         std::sort(parts.begin(), parts.end());
-        parts.insert(parts.begin(), sourceDir() + "/assets/data/GlobalData.arc.txt");
+        std::vector<std::string> files{sourceDir() + "/assets/data/GlobalData.arc.txt"};
+        files.insert(files.end(), parts.begin(), parts.end());
         DataElement root;
-        for (const auto& part : parts) {
+        for (const std::string& part : files) {
             std::string error;
-            if (!textToArc(readWholeFile(part.string()), root, error))
+            if (!textToArc(readWholeFile(part), root, error))
                 fail("the shipped tunables do not read");
         }
         return root.saveFile(scratchDir() + "ShippedGlobals.arc", false);
