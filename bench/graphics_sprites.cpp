@@ -2,6 +2,7 @@
 // the post-processing pass, glFinish and the swap, as the engine's frame does them. "Time" is the wall
 // time of a frame, "CPU" the main thread's; the counters split a frame into its steps (ms).
 // Run from anywhere: the game folder is found beside the benchmark's own folder.
+#include "BenchGame.h"
 #include "core/Engine.h"
 #include "core/Window.h"
 #include "graphics/AnimatedSprite.h"
@@ -131,43 +132,17 @@ void BM_Sprites(benchmark::State& state) {
 BENCHMARK(BM_AnimatedSprites)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sprites)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The game folder of this build: <build>/game beside <build>/bench.
-std::filesystem::path gameFolder() {
-    if (const char* given = std::getenv("FERNWICK_GAME_DIR"))
-        return given;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const std::filesystem::path folder = gameFolder();
-    if (!std::filesystem::exists(folder / "assets/shaders/basicShader.vs")) {
-        std::fprintf(stderr, "No built game folder at %s (build fernwick_assets)\n", folder.c_str());
-        return 1;
-    }
-    std::filesystem::current_path(folder);
-
-    // As the drawing tests set up the engine: a window, the built-in resources and the pass.
     Engine engine;
-    gEngine = gBenchEngine = &engine;
+    gBenchEngine = &engine;
     Window window;
-    if (!std::getenv("DISPLAY") || !window.create("Fernwick", 1)) {
-        std::fprintf(stderr, "No window: run under a display (DISPLAY=:99 with Xvfb)\n");
+    if (!bench::openGame(engine, window, "assets/shaders/basicShader.vs", true))
         return 1;
-    }
-    engine.mGameDir = folder.string() + "/";
-    engine.mWindow = &window;
-    engine.mInitialised = true;
-    engine.mDeltaTime = 1.0 / 60.0;
-    window.setViewport(1280, 720);
-    platform::setSwapInterval(0);
-    loadDefaultResources();
-    engine.mPostProcessing = true;
-    engine.initPostProcessing();
     if (!engine.mPostShader || !engine.mPostShader->loaded) {
         std::fprintf(stderr, "The post-processing shader did not load\n");
         return 1;
@@ -177,16 +152,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    resetRenderState();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &engine.mPostFramebuffer);
-    glDeleteTextures(1, &engine.mPostTexture);
-    engine.mPostResourcesCreated = false;
-    engine.mPostShader.reset();
-    clearDataResourceCaches();
-    clearResourceCaches();
-    releaseDefaultResources();
-    window.release();
-    gEngine = nullptr;
+    bench::closeGame(engine, window);
     return 0;
 }

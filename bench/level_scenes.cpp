@@ -7,6 +7,7 @@
 //     SDL_AUDIODRIVER=dummy bench_level_scenes [--shots=DIR] [benchmark flags]
 // --shots writes each level's 240th frame as DIR/LEVEL.png, to compare pictures before and after a
 // change to the drawing.
+#include "BenchGame.h"
 #include "core/Engine.h"
 #include "core/Window.h"
 #include "audio/AudioSystem.h"
@@ -228,12 +229,6 @@ void BM_Bare(benchmark::State& state) {
     resetRenderState();
 }
 
-std::filesystem::path gameFolder() {
-    if (const char* given = std::getenv("FERNWICK_GAME_DIR"))
-        return given;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
-}
-
 std::vector<std::string> shippedLevels() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("assets/data/levels"))
@@ -258,31 +253,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&restCount, rest.data());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
         return 1;
-    const std::filesystem::path folder = gameFolder();
-    if (!std::filesystem::exists(folder / "assets/data/levels")) {
-        std::fprintf(stderr, "No built game folder at %s\n", folder.c_str());
-        return 1;
-    }
-    std::filesystem::current_path(folder);
-
     Engine engine;
-    gEngine = gBenchEngine = &engine;
+    gBenchEngine = &engine;
     Window window;
-    if (!std::getenv("DISPLAY") || !window.create("Fernwick", 1)) {
-        std::fprintf(stderr, "No window: run under a display (DISPLAY=:99 with Xvfb)\n");
+    if (!bench::openGame(engine, window, "assets/data/levels", std::getenv("FERNWICK_POST_OFF") == nullptr))
         return 1;
-    }
-    engine.mGameDir = folder.string() + "/";
-    engine.mWindow = &window;
-    engine.mInitialised = true;
-    engine.mDeltaTime = 1.0 / 60.0;
-    window.setViewport(1280, 720);
-    platform::setSwapInterval(0);
-    loadDefaultResources();
     createAudioSystem();
     loadGlobalData("assets/data/GlobalData.arc");
-    engine.mPostProcessing = std::getenv("FERNWICK_POST_OFF") == nullptr;
-    engine.initPostProcessing();
     benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("post-processing", engine.mPostProcessing ? "on" : "off");
 
@@ -310,13 +287,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    resetRenderState();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    clearDataResourceCaches();
-    clearResourceCaches();
-    releaseDefaultResources();
+    bench::closeGame(engine, window);
     closeAudioSystem();
-    window.release();
-    gEngine = nullptr;
     return 0;
 }

@@ -1,0 +1,69 @@
+// The real window and engine for the drawing benchmarks, set up as the drawing tests set them up:
+// the built game folder as the working folder, a window with its GL context, the built-in
+// resources and the post-processing pass. Each benchmark is one executable from one file, so
+// this is a header.
+#pragma once
+#include "core/Engine.h"
+#include "core/Window.h"
+#include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "platform/NativeWindow.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace bench {
+
+// The game folder of this build: <build>/game beside <build>/bench, or FERNWICK_GAME_DIR.
+inline std::filesystem::path gameFolder() {
+    if (const char* given = std::getenv("FERNWICK_GAME_DIR"))
+        return given;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "game";
+}
+
+// Enters the game folder (which must hold `mustExist`), opens the window and makes `engine`
+// the drawing engine; false with one line on standard error when any of it fails.
+inline bool openGame(Engine& engine, Window& window, const char* mustExist, bool postProcessing) {
+    const std::filesystem::path folder = gameFolder();
+    if (!std::filesystem::exists(folder / mustExist)) {
+        std::fprintf(stderr, "No built game folder at %s (build the game's assets)\n", folder.c_str());
+        return false;
+    }
+    std::filesystem::current_path(folder);
+    gEngine = &engine;
+    if (!std::getenv("DISPLAY") || !window.create("Fernwick", 1)) {
+        std::fprintf(stderr, "No window: run under a display (DISPLAY=:99 with Xvfb)\n");
+        return false;
+    }
+    engine.mGameDir = folder.string() + "/";
+    engine.mWindow = &window;
+    engine.mInitialised = true;
+    engine.mDeltaTime = 1.0 / 60.0;
+    window.setViewport(1280, 720);
+    platform::setSwapInterval(0);
+    loadDefaultResources();
+    engine.mPostProcessing = postProcessing;
+    engine.initPostProcessing();
+    return true;
+}
+
+// Hands back every GL object while the context exists, then the window.
+inline void closeGame(Engine& engine, Window& window) {
+    resetRenderState();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &engine.mPostFramebuffer);
+    glDeleteTextures(1, &engine.mPostTexture);
+    engine.mPostResourcesCreated = false;
+    engine.mPostShader.reset();
+    clearDataResourceCaches();
+    clearResourceCaches();
+    releaseDefaultResources();
+    window.release();
+    gEngine = nullptr;
+}
+
+} // namespace bench
