@@ -6,9 +6,4 @@ foreach(_name UI_Button UI_RadioButton UI_Textbox UI_Background GridOverlay Fenc
     list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/editor/${_name}.png)
 endforeach()
 list(APPEND _editorart_outputs ${FERNWICK_GAME_ASSETS}/sprites/explosion.png)
-add_custom_command(OUTPUT ${_editorart_outputs}
-    COMMAND $<TARGET_FILE:fernwick-editorart> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-editorart
-    COMMENT "Drawing the editor's widgets, panels and grid"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_editorart_outputs})
+fernwick_draw_art(TOOL editorart COMMENT "Drawing the editor's widgets, panels and grid" OUTPUTS ${_editorart_outputs})

@@ -6,12 +6,6 @@ set(_gameart_outputs ${FERNWICK_GAME_ASSETS}/sprites/LoadingScreen.png ${FERNWIC
 foreach(_name ${_gameart_level_sprites})
     list(APPEND _gameart_outputs ${FERNWICK_GAME_ASSETS}/sprites/level/${_name}.png)
 endforeach()
-file(GLOB _gameart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/gameart/*.cpp ${CMAKE_SOURCE_DIR}/tools/gameart/*.h)
-add_custom_command(OUTPUT ${_gameart_outputs}
-    COMMAND $<TARGET_FILE:fernwick-gameart> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-gameart ${_gameart_sources}
-    COMMENT "Drawing the level art"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_gameart_outputs})
+fernwick_draw_art(TOOL gameart COMMENT "Drawing the level art" OUTPUTS ${_gameart_outputs})
 
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/level ${FERNWICK_GAME_ASSETS}/sprites/level FALSE)

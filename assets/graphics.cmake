@@ -37,12 +37,6 @@ endforeach()
 foreach(_name ${_art_textures})
     list(APPEND _art_outputs ${FERNWICK_GAME_ASSETS}/textures/${_name}.png)
 endforeach()
-file(GLOB _artgen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp ${CMAKE_SOURCE_DIR}/tools/artgen/*.h)
-add_custom_command(OUTPUT ${_art_outputs}
-    COMMAND $<TARGET_FILE:fernwick-artgen> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-artgen ${_artgen_sources}
-    COMMENT "Drawing the sprites and textures"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_art_outputs})
+fernwick_draw_art(TOOL artgen COMMENT "Drawing the sprites and textures" OUTPUTS ${_art_outputs})
 
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art ${FERNWICK_GAME_ASSETS}/sprites FALSE)

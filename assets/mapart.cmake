@@ -9,14 +9,7 @@ set(_map_outputs ${FERNWICK_GAME_ASSETS}/sprites/overworld_tavrin.png)
 foreach(_name ${_map_textures})
     list(APPEND _map_outputs ${FERNWICK_GAME_ASSETS}/textures/${_name}.png)
 endforeach()
-file(GLOB _mapart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mapart/*.cpp
-    ${CMAKE_SOURCE_DIR}/tools/drawkit/*.cpp ${CMAKE_SOURCE_DIR}/tools/drawkit/*.h)
-add_custom_command(OUTPUT ${_map_outputs}
-    COMMAND $<TARGET_FILE:fernwick-mapart> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-mapart ${_mapart_sources}
-    COMMENT "Drawing the level-select map"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_map_outputs})
+fernwick_draw_art(TOOL mapart COMMENT "Drawing the level-select map" OUTPUTS ${_map_outputs})
 
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/overworld/textures ${FERNWICK_GAME_ASSETS}/textures FALSE)
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/overworld/sprites ${FERNWICK_GAME_ASSETS}/sprites FALSE)

@@ -12,13 +12,6 @@ endforeach()
 foreach(_name MainMenu_Base MainMenu_Cloud MainMenu_Mountains MainMenu_Logo)
     list(APPEND _menuart_outputs ${FERNWICK_GAME_ASSETS}/textures/${_name}.png)
 endforeach()
-file(GLOB _menuart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/menuart/*.cpp ${CMAKE_SOURCE_DIR}/tools/menuart/*.h
-    ${CMAKE_SOURCE_DIR}/tools/drawkit/*.cpp ${CMAKE_SOURCE_DIR}/tools/drawkit/*.h)
-add_custom_command(OUTPUT ${_menuart_outputs}
-    COMMAND $<TARGET_FILE:fernwick-menuart> ${FERNWICK_GAME_ASSETS} /usr/share/fonts/truetype/dejavu
-    DEPENDS fernwick-menuart ${_menuart_sources}
-    COMMENT "Drawing the menus' art"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_menuart_outputs})
+fernwick_draw_art(TOOL menuart COMMENT "Drawing the menus' art" OUTPUTS ${_menuart_outputs} ARGS /usr/share/fonts/truetype/dejavu)
 
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/menus ${FERNWICK_GAME_ASSETS}/sprites TRUE)

@@ -13,13 +13,6 @@ foreach(_name HintScroll LvlComplete Confirmation Hint_Time Hint_Undo Hint_Hole 
         LvlComplete_Player Icon_Next Icon_Restart Icon_Menu Icon_Quit Icon_Yes Icon_No Icon_Arrow)
     list(APPEND _objectart_outputs ${FERNWICK_GAME_ASSETS}/sprites/ui/${_name}.png)
 endforeach()
-file(GLOB _objectart_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/objectart/*.cpp
-    ${CMAKE_SOURCE_DIR}/tools/drawkit/*.cpp ${CMAKE_SOURCE_DIR}/tools/drawkit/*.h)
-add_custom_command(OUTPUT ${_objectart_outputs}
-    COMMAND $<TARGET_FILE:fernwick-objectart> ${FERNWICK_GAME_ASSETS}
-    DEPENDS fernwick-objectart ${_objectart_sources}
-    COMMENT "Drawing the objects' art"
-    VERBATIM)
-list(APPEND FERNWICK_ASSET_OUTPUTS ${_objectart_outputs})
+fernwick_draw_art(TOOL objectart COMMENT "Drawing the objects' art" OUTPUTS ${_objectart_outputs})
 
 fernwick_pack_metadata(${CMAKE_CURRENT_SOURCE_DIR}/art/objects ${FERNWICK_GAME_ASSETS}/sprites TRUE)
