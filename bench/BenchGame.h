@@ -59,6 +59,7 @@ inline void closeGame(Engine& engine, Window& window) {
     glDeleteTextures(1, &engine.mPostTexture);
     engine.mPostResourcesCreated = false;
     engine.mPostShader.reset();
+    engine.mPlainPostShader.reset();
     clearDataResourceCaches();
     clearResourceCaches();
     releaseDefaultResources();

@@ -21,6 +21,10 @@
 #include "platform/NativeWindow.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
+#include "gameplay/SunMoon.h"
+#include "graphics/AnimatedSprite.h"
+#include "graphics/Sprite.h"
+#include "graphics/Texture.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +111,13 @@ void BM_LevelLoad(benchmark::State& state, const std::string& name) {
     state.counters["first_ms"] = gFirstLoad[name];
 }
 
+// The measured frames, apart for callgrind's --toggle-collect (with LP_NUM_THREADS=0 the
+// rasterising is done in glFinish, on this thread).
+[[gnu::noinline]] void timedLevelFrame() {
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
 // One shipped level, entered and settled; then frames as the engine's loop runs them.
 void BM_LevelFrame(benchmark::State& state, const std::string& name) {
     Scene* scene = buildLevel(name);
@@ -114,10 +126,8 @@ void BM_LevelFrame(benchmark::State& state, const std::string& name) {
         return;
     }
     engineFrames(scene, 30);
-    for (auto _ : state) {
-        gBenchEngine->runFrame();
-        glFinish();
-    }
+    for (auto _ : state)
+        timedLevelFrame();
     state.counters["sprites"] = static_cast<double>(drawnSprites(*scene));
     gBenchEngine->mNextScene = nullptr;
     gBenchEngine->runFrame();
@@ -212,6 +222,11 @@ struct Bare {
     }
 };
 
+[[gnu::noinline]] void timedBareFrame(Bare& bare, int quads) {
+    bare.frame(quads);
+    glFinish();
+}
+
 void BM_Bare(benchmark::State& state) {
     Bare bare;
     if (!bare.make()) {
@@ -221,12 +236,87 @@ void BM_Bare(benchmark::State& state) {
     const int quads = static_cast<int>(state.range(0));
     for (int i = 0; i < 3; ++i)
         bare.frame(quads);
-    for (auto _ : state) {
-        bare.frame(quads);
-        glFinish();
-    }
+    for (auto _ : state)
+        timedBareFrame(bare, quads);
     bare.release();
     resetRenderState();
+}
+
+// What one frame of a level draws: each entity's graphic (the sky's parts one by one), with the
+// pixels it wrote and its time with the queue drained before and after, back to front.
+std::string graphicName(const Graphic* graphic) {
+    const auto* sprite = dynamic_cast<const Sprite*>(graphic);
+    if (!sprite || !sprite->texture)
+        return "-";
+    const std::string file = sprite->texture->getFilename();
+    return file.substr(file.find_last_of('/') + 1);
+}
+
+double threadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Run with LP_NUM_THREADS=0, so the rasterising is this thread's time.
+void listDraws(const std::string& name) {
+    Scene* scene = buildLevel(name);
+    if (!scene)
+        return;
+    engineFrames(scene, 240);
+    struct Draw {
+        std::string what;
+        GLuint pixels = 0;
+        double microseconds = 0.0;
+    };
+    std::vector<Draw> draws;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    auto measure = [&](std::size_t index, const std::string& what, auto&& draw) {
+        if (draws.size() <= index)
+            draws.push_back(Draw{what});
+        glFinish();
+        const double start = threadMicroseconds();
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        draw();
+        glEndQuery(GL_SAMPLES_PASSED);
+        glFinish();
+        draws[index].microseconds += threadMicroseconds() - start;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &draws[index].pixels);
+    };
+    const int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        std::size_t index = 0;
+        measure(index++, "clear", [] {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        });
+        for (auto bucket = scene->mLayerIndex.rbegin(); bucket != scene->mLayerIndex.rend(); ++bucket) {
+            if (bucket->first > scene->maxLayer)
+                continue;
+            for (Entity* entity : bucket->second) {
+                if (!entity->isVisible)
+                    continue;
+                const std::string where = std::to_string(bucket->first) + " " + entity->className() + " ";
+                measure(index++, where + graphicName(entity->graphic), [&] { entity->draw(); });
+            }
+        }
+        measure(index++, "post-processing", [] { gBenchEngine->renderPostProcessing(); });
+        measure(index++, "swap", [] { platform::swapBuffers(); });
+    }
+    glDeleteQueries(1, &query);
+    double total = 0.0;
+    GLuint pixels = 0;
+    for (const Draw& draw : draws) {
+        std::printf("%s %-50s %8u px %7.1f us\n", name.c_str(), draw.what.c_str(), draw.pixels, draw.microseconds / rounds);
+        total += draw.microseconds / rounds;
+        pixels += draw.pixels;
+    }
+    std::printf("%s total %u px (%.2f screens) %.1f us of this thread in %zu draws\n", name.c_str(), pixels, pixels / (1280.0 * 720.0),
+                total, draws.size());
+    gBenchEngine->mNextScene = nullptr;
+    gBenchEngine->runFrame();
+    delete scene;
 }
 
 std::vector<std::string> shippedLevels() {
@@ -242,10 +332,16 @@ std::vector<std::string> shippedLevels() {
 
 int main(int argc, char** argv) {
     std::string shots;
+    bool draws = false;
+    int frames = 0;  // a fixed count of measured frames (for callgrind), else the library's choice
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--shots=", 8) == 0)
             shots = argv[i] + 8;
+        else if (std::strcmp(argv[i], "--draws") == 0)
+            draws = true;
+        else if (std::strncmp(argv[i], "--frames=", 9) == 0)
+            frames = std::atoi(argv[i] + 9);
         else
             rest.push_back(argv[i]);
     }
@@ -278,11 +374,20 @@ int main(int argc, char** argv) {
             delete scene;
         }
     }
+    if (draws)
+        for (const std::string& name : levels)
+            listDraws(name);
     for (const std::string& name : levels)
         benchmark::RegisterBenchmark(("BM_LevelLoad/" + name).c_str(), BM_LevelLoad, name)->Unit(benchmark::kMillisecond)->UseRealTime();
+    std::vector<benchmark::internal::Benchmark*> frameBenchmarks;
     for (const std::string& name : levels)
-        benchmark::RegisterBenchmark(("BM_LevelFrame/" + name).c_str(), BM_LevelFrame, name)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("BM_Bare", BM_Bare)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+        frameBenchmarks.push_back(benchmark::RegisterBenchmark(("BM_LevelFrame/" + name).c_str(), BM_LevelFrame, name));
+    frameBenchmarks.push_back(benchmark::RegisterBenchmark("BM_Bare", BM_Bare)->Arg(50)->Arg(150)->Arg(300));
+    for (benchmark::internal::Benchmark* frame : frameBenchmarks) {
+        frame->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (frames > 0)
+            frame->Iterations(frames);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -195,8 +195,12 @@ void Engine::runFrame() {
         // The scene may have switched or quit during its update; draw what is current.
         const bool drawing = mCurrentScene && platform::isGLContextCurrent();
         if (drawing) {
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // Nothing draws with depth, so only colour is cleared; and not even that when the
+            // scene's first draw writes every pixel (the level's sky).
+            if (!(mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget())) {
+                glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
             glLoadIdentity();
             mCurrentScene->render();
             if (mPaused && mPauseScene) {

@@ -67,6 +67,9 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
+    // Whether the viewport is the whole window, or the whole target the scene draws into.
+    bool viewportCoversWindow() const;
+    bool viewportCoversTarget() const;
     // The counter reading at which the next frame is due.
     std::int64_t nextFrameDue() const { return mLastCounter + frameTicks(); }
 
@@ -74,6 +77,7 @@ public:
     std::uint32_t mPostTexture = 0;
     bool mPostResourcesCreated = false;
     std::shared_ptr<Shader> mPostShader;
+    std::shared_ptr<Shader> mPlainPostShader;  // the same pass with every effect at rest
     double mTimeScale = 1.0;              // multiplies every frame time; never changed
     bool mLogBusy = false;                // re-entrancy guard of flushLog
     std::string mLogBuffer;               // log lines not yet written to "log.txt"

@@ -119,6 +119,7 @@ void Engine::releaseGraphics() {
     mPostTexture = 0;
     mPostResourcesCreated = false;
     mPostShader.reset();
+    mPlainPostShader.reset();
     clearDataResourceCaches();
     clearResourceCaches();
     closeAllFonts();
@@ -145,6 +146,9 @@ void Engine::initPostProcessing() {
     if (!mPostShader)
         mPostShader = getShader("postprocessing", "./assets/shaders/postprocessing.vs",
                                 "./assets/shaders/postprocessing.fs");
+    if (!mPlainPostShader)
+        mPlainPostShader = getShader("postprocessingAtRest", "./assets/shaders/postprocessing.vs",
+                                     "./assets/shaders/postprocessingAtRest.fs");
     mPostResourcesCreated = true;
 }
 
@@ -154,14 +158,10 @@ void Engine::renderPostProcessing() {
     const float dt = static_cast<float>(mDeltaTime * mTimeScale);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The letterbox bars are outside every draw; without this they show stale frames.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    Shader& shader = *mPostShader;
-    shader.use();
-    shader.setMatrix(Matrix3{});
-    shader.setVector4("color", Vector4{1.0f, 1.0f, 1.0f, 1.0f});
-    shader.setTime(gPostTime);
+    if (!viewportCoversWindow()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     if (mTimeState == 0 || mTimeState == 1)
         mSaturation = moveToward(mSaturation, 1.0f, 0.5f * dt);
@@ -175,13 +175,24 @@ void Engine::renderPostProcessing() {
     mBarrelPower = moveToward(mBarrelPower, mBarrelTarget, dt / 20.0f);
     mVignettePower = moveToward(mVignettePower, mVignetteTarget, 3.0f * dt);
 
+    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
+    // With every effect at rest the whole pass gives back the frame's own pixels: the plain
+    // program reads them the same way without the ripple's sine and the distortion's root.
+    const bool atRest = !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f &&
+                        mAlpha >= 1.0f && mVignettePower == 0.0f && mPlainPostShader &&
+                        mPlainPostShader->program != 0;
+    Shader& shader = atRest ? *mPlainPostShader : *mPostShader;
+    shader.use();
+    shader.setMatrix(Matrix3{});
+    shader.setVector4("color", Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    shader.setTime(gPostTime);
     shader.setFloat("barrelPower", mBarrelPower);
     shader.setFloat("rippleIntensity", mRippleIntensity);
     shader.setFloat("saturation", mSaturation);
     shader.setFloat("alpha", mAlpha);
     shader.setFloat("vignettePower", mVignettePower);
 
-    if (mPresentationMode && gInput.isHeld(vk::Shift)) {
+    if (presenting) {
         // In this order, so a later key wins for the same uniform; the members keep their values.
         if (gInput.isDown('J'))
             shader.setFloat("barrelPower", 0.35f);
@@ -205,10 +216,26 @@ void Engine::renderPostProcessing() {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mPostTexture);
     gLastBoundTexture = nullptr;
+    // Every pixel of the pass is opaque: blending it gave the same pixels after reading all.
+    const bool blending = glIsEnabled(GL_BLEND);
+    if (blending)
+        glDisable(GL_BLEND);
     SquareMesh->draw();
+    if (blending)
+        glEnable(GL_BLEND);
 
     glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
     glViewport(0, 0, mWindow->mViewportWidth, mWindow->mViewportHeight);
+}
+
+bool Engine::viewportCoversWindow() const {
+    return mWindow && mWindow->mViewportX == 0 && mWindow->mViewportY == 0 &&
+           mWindow->mViewportWidth == mWindow->mClientWidth && mWindow->mViewportHeight == mWindow->mClientHeight;
+}
+
+bool Engine::viewportCoversTarget() const {
+    // The post-processing framebuffer is the viewport's own size.
+    return (mPostProcessing && mPostResourcesCreated) || viewportCoversWindow();
 }
 
 void Engine::onCursorAnimationDone(Event) {

@@ -7,6 +7,7 @@
 #include "gameplay/Player.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
+#include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -63,6 +65,7 @@ SunMoon::SunMoon() {
 }
 
 SunMoon::~SunMoon() {
+    releaseKept();
     delete mPattern;
     delete mSun;
     delete mMoon;
@@ -160,6 +163,7 @@ void SunMoon::stop() {
     if (mSubscribedPlayer)
         mSubscribedPlayer->unsubscribe(EventTimeDirection, this);
     mSubscribedPlayer = nullptr;
+    releaseKept();
     GridEntity::stop();
 }
 
@@ -234,6 +238,155 @@ void SunMoon::update() {
 void SunMoon::draw() {
     if (!graphic || !mPattern || !mSun || !mMoon)
         return;
+    if (isFirstDrawOfItsLevel()) {
+        if (drawKept())
+            return;
+        // The frame left its clear to this draw.
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    drawSky();
+}
+
+bool SunMoon::drawsWholeScreen() const {
+    return isVisible && graphic && mPattern && mSun && mMoon && dynamic_cast<const GridScene*>(scene) &&
+           graphicsReady();
+}
+
+bool SunMoon::isFirstDrawOfItsLevel() const {
+    return gEngine && scene == gEngine->mCurrentScene && dynamic_cast<const GridScene*>(scene) &&
+           scene->firstDrawnEntity() == this;
+}
+
+void SunMoon::releaseKept() {
+    if (mKeptFramebuffer != 0 && graphicsReady()) {
+        glDeleteFramebuffers(1, &mKeptFramebuffer);
+        glDeleteTextures(1, &mKeptTexture);
+    }
+    mKeptFramebuffer = 0;
+    mKeptTexture = 0;
+    mKeptWidth = mKeptHeight = 0;
+    mKeptAlphaBits = -1;
+    mKeptKey.clear();
+}
+
+std::vector<float> SunMoon::keptKey(const std::int32_t viewport[4], std::int32_t target,
+                                     std::int32_t alphaBits) const {
+    std::vector<float> key;
+    key.reserve(96);
+    auto add = [&key](auto value) { key.push_back(static_cast<float>(value)); };
+    auto addPointer = [&key](const void* pointer) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
+        key.push_back(static_cast<float>(bits & 0xFFFFFu));
+        key.push_back(static_cast<float>((bits >> 20) & 0xFFFFFu));
+        key.push_back(static_cast<float>(bits >> 40));
+    };
+    for (int i = 0; i < 4; ++i)
+        add(viewport[i]);
+    add(target);
+    add(alphaBits);
+    add(glIsEnabled(GL_BLEND));
+    add(mColorIndex);
+    add(position.x);
+    add(position.y);
+    add(scene->cameraPos.x);
+    add(scene->cameraPos.y);
+    add(scene->cameraZoom);
+    const Sprite* sprites[] = {dynamic_cast<const Sprite*>(graphic), mPattern, mSun, mMoon};
+    for (const Sprite* sprite : sprites) {
+        if (!sprite) {
+            add(-1);
+            continue;
+        }
+        for (float value : {sprite->position.x, sprite->position.y, sprite->scale.x, sprite->scale.y,
+                            sprite->color.x, sprite->color.y, sprite->color.z, sprite->color.w, sprite->origin.x,
+                            sprite->origin.y, sprite->angle})
+            add(value);
+        add(sprite->reflectX);
+        add(sprite->reflectY);
+        add(sprite->mScreenSpace);
+        addPointer(sprite->mOwner);
+        addPointer(sprite->texture.get());
+        addPointer(sprite->shader.get());
+        addPointer(sprite->mesh.get());
+    }
+    for (const AnimatedSprite* body : {mSun, mMoon}) {
+        add(body->isReady());
+        add(body->currentCell());
+    }
+    return key;
+}
+
+bool SunMoon::drawKept() {
+    GLint target = 0, reading = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    const GLenum attachment = target == 0 ? GL_BACK_LEFT : GL_COLOR_ATTACHMENT0;
+    GLint redBits = 0, alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE,
+                                          &redBits);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The copy gives back the same bytes only between framebuffers of the same kind.
+    if (redBits != 8 || (alphaBits != 0 && alphaBits != 8) || glIsEnabled(GL_SCISSOR_TEST) || viewport[2] <= 0 ||
+        viewport[3] <= 0)
+        return false;
+    // As large as the target up to the viewport's far corner, with the same viewport, so the
+    // gradient's window coordinates are those of the frame.
+    const GLint width = viewport[0] + viewport[2], height = viewport[1] + viewport[3];
+    if (mKeptFramebuffer == 0) {
+        glGenFramebuffers(1, &mKeptFramebuffer);
+        glGenTextures(1, &mKeptTexture);
+    }
+    if (width != mKeptWidth || height != mKeptHeight || alphaBits != mKeptAlphaBits) {
+        glBindTexture(GL_TEXTURE_2D, mKeptTexture);
+        gLastBoundTexture = nullptr;
+        // The window's own pixels are blue first: a kept copy of the same order blends to the
+        // same bytes (another order rounds a few pixels apart).
+        if (target == 0)
+            glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, mKeptFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mKeptTexture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+        if (!complete) {
+            releaseKept();
+            return false;
+        }
+        mKeptWidth = width;
+        mKeptHeight = height;
+        mKeptAlphaBits = alphaBits;
+        mKeptKey.clear();
+    }
+    std::vector<float> key = keptKey(viewport, target, alphaBits);
+    if (key != mKeptKey) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mKeptFramebuffer);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawSky();
+        mKeptKey = std::move(key);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mKeptFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    const GLint x1 = viewport[0] + viewport[2], y1 = viewport[1] + viewport[3];
+    glBlitFramebuffer(viewport[0], viewport[1], x1, y1, viewport[0], viewport[1], x1, y1, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+    return true;
+}
+
+void SunMoon::drawSky() {
+    // The gradient program is shared: its colours are this sky's only while this sky draws.
+    applySkyColors();
     if (isVisible) {
         // The sky is the first thing drawn and covers the screen: opaque, blending it gave the
         // same pixels after reading every one behind it.

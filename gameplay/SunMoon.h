@@ -31,7 +31,10 @@ public:
     void stop() override;
     // While a step's timer runs: one increment of angle and colour a frame.
     void update() override;
+    // As the first draw of a level's frame, the sky's pixels come from its own framebuffer,
+    // drawn again only when something in them changed.
     void draw() override;
+    bool drawsWholeScreen() const override;
     void stepForward() override;
     void stepBackward() override;
     void onPlayerTimeDirection(Event event);
@@ -71,6 +74,22 @@ public:
     AnimatedSprite* mMoon = nullptr;   // owned
 
 private:
+    // The frame's clear, then the gradient, the pattern, the sun and the moon.
+    void drawSky();
+    // Into the kept framebuffer when anything drawn changed, then copied into the frame; false
+    // (nothing drawn) when the target is not one the copy reproduces exactly.
+    bool drawKept();
+    // Everything the kept pixels depend on, compared frame to frame.
+    std::vector<float> keptKey(const std::int32_t viewport[4], std::int32_t target, std::int32_t alphaBits) const;
+    void releaseKept();
+    bool isFirstDrawOfItsLevel() const;
+
+    std::uint32_t mKeptFramebuffer = 0;
+    std::uint32_t mKeptTexture = 0;
+    std::int32_t mKeptWidth = 0;
+    std::int32_t mKeptHeight = 0;
+    std::int32_t mKeptAlphaBits = -1;
+    std::vector<float> mKeptKey;        // empty: the kept pixels are stale
     bool hasSprites() const;
     bool levelHasPlayer() const;
     Announcer* mSubscribedPlayer = nullptr;

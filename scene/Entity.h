@@ -51,6 +51,9 @@ public:
     virtual void loadGraphics();
     // The graphic, when visible.
     virtual void draw();
+    // Whether draw, as the first draw of a frame, writes every pixel of the viewport the frame
+    // would have cleared (so the frame need not clear first).
+    virtual bool drawsWholeScreen() const { return false; }
     // The graphic whatever the visibility (the editor's view).
     virtual void drawInEditor();
     // The graphic's outline, then the collision mask's debug shape.

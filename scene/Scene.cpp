@@ -163,6 +163,22 @@ void Scene::render() {
         drawWalk(true);
 }
 
+Entity* Scene::firstDrawnEntity() const {
+    for (auto bucket = mLayerIndex.rbegin(); bucket != mLayerIndex.rend(); ++bucket) {
+        if (bucket->first > maxLayer)
+            continue;
+        for (Entity* entity : bucket->second)
+            if (entity->isVisible)
+                return entity;
+    }
+    return nullptr;
+}
+
+bool Scene::firstDrawCoversScreen() const {
+    const Entity* first = firstDrawnEntity();
+    return first && first->drawsWholeScreen();
+}
+
 Entity* Scene::getEntityUnderMouse() {
     const Vector2 screen = gInput.getMouseWorldPosition();
     const Vector2 world(cameraPos.x + screen.x * (1.0f / cameraZoom), cameraPos.y + screen.y * (1.0f / cameraZoom));

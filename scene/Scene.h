@@ -58,6 +58,9 @@ public:
     virtual void update();
     // Buckets from maxLayer down to 0 (layer 0 in front), then the debug walk.
     virtual void render();
+    // The entity render draws first (none when nothing is drawn), and whether it fills the screen.
+    Entity* firstDrawnEntity() const;
+    bool firstDrawCoversScreen() const;
     // The first entity, in list order, whose collision mask holds the pointer.
     virtual Entity* getEntityUnderMouse();
     // The base scene has no cells: one null entry, whatever the cell.

@@ -46,6 +46,7 @@ void GraphicsTest::TearDown() {
             engine.mPostResourcesCreated = false;
         }
         engine.mPostShader.reset();
+        engine.mPlainPostShader.reset();
         window.release();
     }
     std::filesystem::current_path(previousDirectory);
