@@ -197,7 +197,7 @@ void Engine::runFrame() {
         if (drawing) {
             // Nothing draws with depth, so only colour is cleared; and not even that when the
             // scene's first draw writes every pixel (the level's sky).
-            if (!(mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget())) {
+            if (!(mFillShortcuts && mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget())) {
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
             }

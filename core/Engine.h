@@ -88,6 +88,9 @@ public:
     bool mDebugDraw = false;
     bool mFullscreen = false;
     bool mPostProcessing = true;
+    // Off: every frame fills every pixel as drawn in full (kept sky, skipped clears and the
+    // backdrop's clear rows unused), the picture the shortcuts must reproduce.
+    bool mFillShortcuts = true;
     bool mInitialised = false;            // window resizes before this are ignored
     bool mPresentationMode = false;
     bool mVsync = false;

@@ -1,5 +1,6 @@
 #include "gameplay/BackgroundEntity.h"
 
+#include "core/Engine.h"
 #include "data/TypeRegistry.h"
 #include "graphics/Graphic.h"
 #include "graphics/Mesh.h"
@@ -124,7 +125,7 @@ void BackgroundEntity::draw() {
     if (!graphic)
         return;
     std::vector<std::pair<float, float>> bands;
-    if (glIsEnabled(GL_SCISSOR_TEST) || !shownBands(bands)) {
+    if ((gEngine && !gEngine->mFillShortcuts) || glIsEnabled(GL_SCISSOR_TEST) || !shownBands(bands)) {
         graphic->draw();
         return;
     }

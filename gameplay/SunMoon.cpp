@@ -249,12 +249,13 @@ void SunMoon::draw() {
 }
 
 bool SunMoon::drawsWholeScreen() const {
-    return isVisible && graphic && mPattern && mSun && mMoon && dynamic_cast<const GridScene*>(scene) &&
+    return gEngine && gEngine->mFillShortcuts && isVisible && graphic && mPattern && mSun && mMoon && dynamic_cast<const GridScene*>(scene) &&
            graphicsReady();
 }
 
 bool SunMoon::isFirstDrawOfItsLevel() const {
-    return gEngine && scene == gEngine->mCurrentScene && dynamic_cast<const GridScene*>(scene) &&
+    return gEngine && gEngine->mFillShortcuts && scene == gEngine->mCurrentScene &&
+           dynamic_cast<const GridScene*>(scene) &&
            scene->firstDrawnEntity() == this;
 }
 
