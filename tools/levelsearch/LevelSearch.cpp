@@ -26,6 +26,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
+#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -148,12 +150,15 @@ public:
         frame();  // the time step
         goal = walker.mReachedGoal != nullptr || walker.mLevelEnding;
         const bool accepted = walker.mMoveCount != before;
+        if (accepted)
+            mPlayed.push_back(letter);
         if (!goal)
             settle();
         return accepted;
     }
 
     void undo() {
+        mPlayed.push_back('Z');
         gInput.onKeyDown('Z');
         gInput.onKeyUp('Z');
         frame();
@@ -162,6 +167,7 @@ public:
     }
 
     void restart() {
+        mPlayed.clear();
         mLevel->restartLevel();
         frame();
         settle();
@@ -195,6 +201,7 @@ public:
                 putFlag(part, hasTag("FilledHole", hole->tags));
             } else if (auto* door = dynamic_cast<Door*>(entity)) {
                 putFlag(part, door->mOpen);
+                putFlag(part, hasTag("OpenedDoor", door->tags));  // what the rules read
                 putFlag(part, door->isCollidable);
             } else if (auto* plate = dynamic_cast<PressurePlate*>(entity)) {
                 putFlag(part, plate->mLastPressed);
@@ -300,12 +307,114 @@ public:
         return std::hash<std::string>{}(deep);
     }
 
+    // The moves played since the level last started ('Z' an undo).
+    const std::string& played() const { return mPlayed; }
+
+    // What deepHash covers (and the tags the rules read), one readable line per object, for
+    // telling what an inexact undo left different.
+    std::vector<std::string> describe() const {
+        std::vector<std::string> lines;
+        std::ostringstream out;
+        auto cell = [&](Vector2 at) { out << std::lround(at.x) << "," << std::lround(at.y); };
+        auto cells = [&](const char* name, const std::vector<Vector2>& list) {
+            out << " " << name << "[";
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                out << (i ? " " : "");
+                cell(list[i]);
+            }
+            out << "]";
+        };
+        auto flags = [&](const char* name, const std::vector<bool>& list) {
+            out << " " << name << "[";
+            for (bool flag : list)
+                out << (flag ? '1' : '0');
+            out << "]";
+        };
+        auto tagged = [&](const Entity& entity) {
+            // A tag an entity carries twice (read from data, then given again) counts once.
+            out << " tags";
+            for (const std::string& tag : std::set<std::string>(entity.tags.begin(), entity.tags.end()))
+                out << " " << tag;
+            out << " collidable " << entity.isCollidable;
+        };
+        auto take = [&]() {
+            lines.push_back(out.str());
+            out.str("");
+        };
+        if (const Player* walker = player()) {
+            out << "player ";
+            cell(walker->gridPos);
+            out << " moves " << walker->mMoveCount;
+            cells("past", walker->mPositionHistory);
+            take();
+        }
+        for (const Entity* entity : mLevel->mEntities) {
+            if (const auto* box = dynamic_cast<const Box*>(entity)) {
+                out << "box " << box->id << " ";
+                cell(box->gridPos);
+                tagged(*box);
+                out << " records[";
+                if (box->mEntityBuffer)
+                    for (const BufferRecord* record : box->mEntityBuffer->records()) {
+                        out << " ";
+                        cell(record->gridPos);
+                        out << ">";
+                        cell(static_cast<const MoveRecord*>(record)->direction);
+                    }
+                out << " ]";
+                cells("cellLog", box->mCellLog);
+                cells("directionLog", box->mDirectionLog);
+                flags("inHoleLog", box->mInHoleLog);
+            } else if (const auto* hole = dynamic_cast<const Hole*>(entity)) {
+                out << "hole " << hole->id;
+                tagged(*hole);
+            } else if (const auto* door = dynamic_cast<const Door*>(entity)) {
+                out << "door " << door->id << " open " << door->mOpen;
+                tagged(*door);
+            } else if (const auto* plate = dynamic_cast<const PressurePlate*>(entity)) {
+                out << "plate " << plate->id << " pressed " << plate->mLastPressed << " records[";
+                if (plate->mEntityBuffer)
+                    for (const BufferRecord* record : plate->mEntityBuffer->records())
+                        out << (static_cast<const StepRecord*>(record)->isStepped ? '1' : '0');
+                out << "]";
+                flags("pressedLog", plate->mPressedLog);
+                flags("backwardLog", plate->mBackwardLog);
+            } else if (const auto* spawner = dynamic_cast<const MissileSpawner*>(entity)) {
+                out << "spawner " << spawner->id << " turn " << spawner->mTurn << " highest " << spawner->mHighestTurn;
+                cells("stepLog", spawner->mStepLog);
+                for (const Missile* missile : spawner->mMissiles) {
+                    if (!missile->mActive && missile->mCellLog.empty())
+                        continue;
+                    take();
+                    out << "missile of " << spawner->id << " active " << missile->mActive << " visible "
+                        << missile->isVisible << " ";
+                    cell(missile->gridPos);
+                    out << " records " << (missile->mEntityBuffer ? missile->mEntityBuffer->size() : 0);
+                    cells("cellLog", missile->mCellLog);
+                    cells("directionLog", missile->mDirectionLog);
+                    flags("visibleLog", missile->mVisibleLog);
+                    flags("shownLog", missile->mShownLog);
+                    flags("leftSpawnerLog", missile->mLeftSpawnerLog);
+                }
+            } else if (const auto* patrol = dynamic_cast<const AIPatrol*>(entity)) {
+                out << "patrol " << patrol->id << " ";
+                cell(patrol->gridPos);
+                out << " order " << static_cast<int>(patrol->mTurnOrder);
+            } else {
+                continue;
+            }
+            take();
+        }
+        return lines;
+    }
+
 private:
     Options mOptions;
     Engine mEngine;
     Engine* mPreviousEngine = nullptr;
     GridScene* mLevel = nullptr;
     double mFrameSeconds = 0.1;
+    std::string mPlayed;
 };
 
 std::string plural(std::size_t count, const char* one, const char* many) {
@@ -405,10 +514,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     known.emplace(keys.back(), 0);
 
     std::uint32_t current = 0;  // the state the level is in
-    // Brings the level from `current` to the state `target`: undo to their common ancestor,
-    // then the moves down; a restart and the whole path when that does not give the state.
-    auto replay = [&](std::uint32_t target) {
-        ++report.replays;
+    // Restarts and plays the path to `target`: whether that gives the stored state.
+    auto playPath = [&](std::uint32_t target) {
         run.restart();
         bool goal = false;
         const std::vector<std::uint32_t> to = pathTo(nodes, target);
@@ -417,6 +524,44 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         current = target;
         return run.deepHash() == nodes[target].deep;
     };
+    auto replay = [&](std::uint32_t target) {
+        ++report.replays;
+        return playPath(target);
+    };
+    // An undo gave another state than `target`'s: the replay, and for the first few a note of
+    // the moves that show it (`moves` from the start when they do, else all the level played
+    // since it last started) and of what differs from playing only the moves that remain.
+    auto inexact = [&](const std::string& moves, std::uint32_t target) {
+        if (report.inexact.size() >= options.inexactShown)
+            return replay(target);
+        const std::vector<std::string> undone = run.describe();
+        const std::string played = run.played();
+        const bool same = replay(target);
+        const std::vector<std::string> remaining = run.describe();
+        run.restart();
+        bool goal = false;
+        for (char letter : moves) {
+            if (letter == 'Z')
+                run.undo();
+            else
+                run.move(letter, goal);
+        }
+        std::string note = run.describe() == undone ? moves : played + " (not shown by " + moves + " alone)";
+        const std::set<std::string> a(undone.begin(), undone.end()), b(remaining.begin(), remaining.end());
+        for (const std::string& line : undone)
+            if (!b.count(line))
+                note += "\n    undone: " + line;
+        for (const std::string& line : remaining)
+            if (!a.count(line))
+                note += "\n    played: " + line;
+        if (a == b)
+            note += "\n    (every line alike: the difference lies in what only the hash reads)";
+        report.inexact.push_back(note);
+        playPath(target);
+        return same;
+    };
+    // Brings the level from `current` to the state `target`: undo to their common ancestor,
+    // then the moves down; a restart and the whole path when that does not give the state.
     auto restore = [&](std::uint32_t target) {
         if (target == current)
             return true;
@@ -424,13 +569,18 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         std::size_t common = 0;
         while (common < from.size() && common < to.size() && from[common] == to[common])
             ++common;
-        for (std::size_t i = from.size(); i > common; --i)
+        std::string moves = movesTo(nodes, current);
+        for (std::size_t i = from.size(); i > common; --i) {
             run.undo();
+            moves.push_back('Z');
+        }
         bool goal = false;
-        for (std::size_t i = common; i < to.size(); ++i)
+        for (std::size_t i = common; i < to.size(); ++i) {
             run.move(nodes[to[i]].move, goal);
+            moves.push_back(nodes[to[i]].move);
+        }
         current = target;
-        return run.deepHash() == nodes[target].deep || replay(target);
+        return run.deepHash() == nodes[target].deep || inexact(moves, target);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -504,7 +654,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             edges.emplace_back(index, child);
             run.undo();
             // An undo that does not give the state back exactly is not trusted: replay instead.
-            if (run.deepHash() != nodes[index].deep && !replay(index)) {
+            if (run.deepHash() != nodes[index].deep && !inexact(movesTo(nodes, index) + letter + 'Z', index)) {
                 report.error = "the level does not play the same twice (moves " + movesTo(nodes, index) + ")";
                 return report;
             }
