@@ -219,7 +219,8 @@ TEST_F(PlateLevel, UndoAfterAPressRecordedGoingBackKeepsOneRecord) {
 // that remain leaves them: each undo takes back exactly one turn. In the first level a box
 // pushed onto the plate in a backward turn empties the plate's history, which records the press
 // instead; the undo of a later turn used to rebuild the dropped record under it as well, so
-// the plate remembered a turn too many.
+// the plate remembered a turn too many. The second level mixes in a hole, portals and a row
+// of two boxes.
 struct PlateUndoCase {
     const char* name;
     const char* map;
@@ -295,7 +296,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, PlateUndo,
                                            "#P..D#\n"
                                            "#_B..#\n"
                                            "######\n",
-                                           1, 1, 4, 2}),
+                                           1, 1, 4, 2},
+                             PlateUndoCase{"TwoBoxesAHoleAndPortals",
+                                           "########\n"
+                                           "#1..D.O#\n"
+                                           "#.B.B..#\n"
+                                           "#P._..1#\n"
+                                           "########\n",
+                                           3, 1, 4, 3}),
+
                          [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
