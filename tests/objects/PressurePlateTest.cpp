@@ -214,6 +214,30 @@ TEST_F(PlateLevel, UndoAfterAPressRecordedGoingBackKeepsOneRecord) {
     EXPECT_EQ(rings, 1) << "one ring for the one pressed turn";
 }
 
+// The door held open by the boxes in its doorway once the plate was let go: going back, a row
+// pushed left swaps the box in the doorway for the next one, and a further step back rewinds that
+// one out, so the door shuts. Undoing the step brings the box back into the doorway, and the door
+// opens again as it does for the player (it used to stay shut with the box standing in it).
+TEST_F(PlateLevel, UndoBringsABoxBackIntoItsDoorwayAndTheDoorOpens) {
+    startWithPlate("#######\n"
+                   "#..D..#\n"
+                   "#.B.B.#\n"
+                   "#P._..#\n"
+                   "#######\n",
+                   3, 1, 3, 3);
+    play("URRDURDURULD");
+    ASSERT_NE(at<Box>(3, 3), nullptr);
+    ASSERT_TRUE(door->mOpen);
+    ASSERT_EQ(history(*plate), (std::vector<bool>{false, true, false, false}));
+    step('D');  // the box in the doorway rewinds its push up, and the released plate shuts the door
+    ASSERT_EQ(at<Box>(3, 3), nullptr);
+    ASSERT_FALSE(door->mOpen);
+    step('Z');
+    EXPECT_NE(at<Box>(3, 3), nullptr);
+    EXPECT_TRUE(door->mOpen);
+    EXPECT_TRUE(hasTag("OpenedDoor", door->tags));
+}
+
 // Undo after any mix of moves leaves the player, the boxes, holes, plates and doors (and the
 // histories of boxes and plates, which later backward turns read) where playing only the moves
 // that remain leaves them: each undo takes back exactly one turn. In the first level a box
@@ -297,6 +321,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, PlateUndo,
                                            "#_B..#\n"
                                            "######\n",
                                            1, 1, 4, 2},
+                             PlateUndoCase{"BoxesInTheDoorway",
+                                           "#######\n"
+                                           "#..D..#\n"
+                                           "#.B.B.#\n"
+                                           "#P._..#\n"
+                                           "#######\n",
+                                           3, 1, 3, 3},
                              PlateUndoCase{"TwoBoxesAHoleAndPortals",
                                            "########\n"
                                            "#1..D.O#\n"
