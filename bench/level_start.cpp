@@ -3,7 +3,8 @@
 // scene's build frame, switches to it and plays its first second. A benchmark iteration is one
 // whole start; the counters give its longest frame (the hitch a player would see), and
 // "first_longest_ms" the longest frame of the first start in the process, which also decodes
-// every sound the level uses that no earlier level decoded.
+// every sound the level uses that no earlier level decoded, and every picture no earlier start
+// loaded. Frames are paced at 60 a second, as the game's loop paces them.
 //     SDL_AUDIODRIVER=dummy bench_level_start [benchmark flags]
 // The save it writes goes to a temporary home, never the player's.
 #include "BenchGame.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,8 +43,13 @@ StartFrames startLevel(const std::string& name) {
     StartFrames result;
     gBenchEngine->loadLevel(name);
     int afterSwitch = 0;
+    auto frameDue = std::chrono::steady_clock::now();
     for (int i = 0; i < 600 && afterSwitch < 60; ++i) {
+        // Paced as the game's loop paces it: the loading screen's second is a second long, and
+        // the sounds decode meanwhile.
+        std::this_thread::sleep_until(frameDue);
         const auto start = std::chrono::steady_clock::now();
+        frameDue = start + std::chrono::microseconds(16667);
         gBenchEngine->runFrame();
         glFinish();
         const double milliseconds =
@@ -124,7 +131,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_LevelStart/" + name).c_str(), BM_LevelStart, name)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(3);
+            ->Iterations(2);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
