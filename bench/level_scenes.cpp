@@ -4,9 +4,15 @@
 // BM_LevelFrame is the cost of a frame, against BM_Bare, a bare program's frame in the same
 // process: raw GL drawing N textured quads into a framebuffer, one full-screen pass to the window
 // and the swap. "Time" is wall time, "CPU" the main thread's.
-//     SDL_AUDIODRIVER=dummy bench_level_scenes [--shots=DIR] [benchmark flags]
+//     SDL_AUDIODRIVER=dummy bench_level_scenes [--shots=DIR] [--draws] [--frames=N] [benchmark flags]
 // --shots writes each level's 240th frame as DIR/LEVEL.png, to compare pictures before and after a
-// change to the drawing.
+// change to the drawing. --draws lists what each level's 240th frame draws, back to front, with
+// the pixels each draw wrote and its time (with LP_NUM_THREADS=0, the rasterising included).
+// --frames=N measures N frames of each frame benchmark, so callgrind runs compare alike:
+//     LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*timedLevelFrame*'
+//         --toggle-collect='*timedBareFrame*' bench_level_scenes --frames=10
+//         --benchmark_filter='BM_LevelFrame/013/|BM_Bare/50/'
+// then `callgrind_annotate --inclusive=yes` gives both functions' instructions.
 #include "BenchGame.h"
 #include "core/Engine.h"
 #include "core/Window.h"

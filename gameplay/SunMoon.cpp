@@ -330,6 +330,11 @@ bool SunMoon::drawKept() {
                                           &alphaBits);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
+    const std::shared_ptr<Shader> copying =
+        getShader("keptPixels", "./assets/shaders/basicShader.vs", "./assets/shaders/keptPixels.fs");
+    if (!copying || copying->program == 0)
+        return false;
+    Shader& shader = *copying;
     // The copy gives back the same bytes only between framebuffers of the same kind.
     if (redBits != 8 || (alphaBits != 0 && alphaBits != 8) || glIsEnabled(GL_SCISSOR_TEST) || viewport[2] <= 0 ||
         viewport[3] <= 0)
@@ -376,12 +381,21 @@ bool SunMoon::drawKept() {
         drawSky();
         mKeptKey = std::move(key);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mKeptFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-    const GLint x1 = viewport[0] + viewport[2], y1 = viewport[1] + viewport[3];
-    glBlitFramebuffer(viewport[0], viewport[1], x1, y1, viewport[0], viewport[1], x1, y1, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+    // A quad over the viewport rather than a blit: llvmpipe copies a blit on this thread, and
+    // rasterises a quad on its own.
+    shader.use();
+    shader.setMatrix(Matrix3{});
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mKeptTexture);
+    gLastBoundTexture = nullptr;
+    const bool blending = glIsEnabled(GL_BLEND);
+    if (blending)
+        glDisable(GL_BLEND);
+    SquareMesh->draw();
+    if (blending)
+        glEnable(GL_BLEND);
     return true;
 }
 
