@@ -67,6 +67,9 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
+    // The square mesh over the whole viewport with `texture` on unit 0, without blending; the
+    // program in use and its transform are the caller's.
+    static void drawOverViewportUnblended(std::uint32_t texture);
     // Whether the viewport is the whole window, or the whole target the scene draws into.
     bool viewportCoversWindow() const;
     bool viewportCoversTarget() const;

@@ -147,8 +147,9 @@ void Engine::initPostProcessing() {
         mPostShader = getShader("postprocessing", "./assets/shaders/postprocessing.vs",
                                 "./assets/shaders/postprocessing.fs");
     if (!mPlainPostShader)
+        // At rest the pass is the frame's pixels as they are: the plain sprite program reads them.
         mPlainPostShader = getShader("postprocessingAtRest", "./assets/shaders/postprocessing.vs",
-                                     "./assets/shaders/postprocessingAtRest.fs");
+                                     "./assets/shaders/basicShader.fs");
     mPostResourcesCreated = true;
 }
 
@@ -213,19 +214,23 @@ void Engine::renderPostProcessing() {
     }
 
     glViewport(mWindow->mViewportX, mWindow->mViewportY, mWindow->mViewportWidth, mWindow->mViewportHeight);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mPostTexture);
-    gLastBoundTexture = nullptr;
     // Every pixel of the pass is opaque: blending it gave the same pixels after reading all.
+    drawOverViewportUnblended(mPostTexture);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
+    glViewport(0, 0, mWindow->mViewportWidth, mWindow->mViewportHeight);
+}
+
+void Engine::drawOverViewportUnblended(std::uint32_t texture) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gLastBoundTexture = nullptr;
     const bool blending = glIsEnabled(GL_BLEND);
     if (blending)
         glDisable(GL_BLEND);
     SquareMesh->draw();
     if (blending)
         glEnable(GL_BLEND);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
-    glViewport(0, 0, mWindow->mViewportWidth, mWindow->mViewportHeight);
 }
 
 bool Engine::viewportCoversWindow() const {

@@ -387,15 +387,7 @@ bool SunMoon::drawKept() {
     // rasterises a quad on its own.
     shader.use();
     shader.setMatrix(Matrix3{});
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mKeptTexture);
-    gLastBoundTexture = nullptr;
-    const bool blending = glIsEnabled(GL_BLEND);
-    if (blending)
-        glDisable(GL_BLEND);
-    SquareMesh->draw();
-    if (blending)
-        glEnable(GL_BLEND);
+    Engine::drawOverViewportUnblended(mKeptTexture);
     return true;
 }
 
