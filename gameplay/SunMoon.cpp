@@ -330,8 +330,10 @@ bool SunMoon::drawKept() {
                                           &alphaBits);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const std::shared_ptr<Shader> copying =
-        getShader("keptPixels", "./assets/shaders/basicShader.vs", "./assets/shaders/keptPixels.fs");
+    // The post-processing pass's own plain program: unfiltered, a texture of the target's size
+    // gives each pixel its own texel.
+    const std::shared_ptr<Shader> copying = getShader("postprocessingAtRest", "./assets/shaders/postprocessing.vs",
+                                                      "./assets/shaders/basicShader.fs");
     if (!copying || copying->program == 0)
         return false;
     Shader& shader = *copying;
@@ -387,6 +389,7 @@ bool SunMoon::drawKept() {
     // rasterises a quad on its own.
     shader.use();
     shader.setMatrix(Matrix3{});
+    shader.setColor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
     Engine::drawOverViewportUnblended(mKeptTexture);
     return true;
 }

@@ -91,7 +91,7 @@ TEST_F(ResourceTest, EveryShaderFileCompilesAndLinks) {
         {"basicShader.vs", "basicShader.fs", ""},         {"basicShader.vs", "debugShader.fs", ""},
         {"basicShader.vs", "editorShader.fs", ""},        {"basicShader.vs", "debugCollisionShader.fs", ""},
         {"basicShader.vs", "gradientShader.fs", ""},      {"postprocessing.vs", "postprocessing.fs", ""},
-        {"postprocessing.vs", "basicShader.fs", ""},      {"basicShader.vs", "keptPixels.fs", ""},
+        {"postprocessing.vs", "basicShader.fs", ""},
         {"particle.vs", "particle.fs", "particle.gs"},    {"particlePetal.vs", "particle.fs", "particle.gs"},
         {"particleEmber.vs", "particle.fs", "particle.gs"},
         {"particleAnimatedBubble.vs", "particle.fs", "particleAnimatedBubble.gs"},
