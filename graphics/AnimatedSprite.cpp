@@ -54,10 +54,8 @@ std::string metadataPathFor(const std::string& textureFile) {
 AnimatedSprite::AnimatedSprite(std::shared_ptr<Texture> sheet, std::shared_ptr<Mesh> quad,
                                std::shared_ptr<Shader> program, bool isTimeDriven)
     : Sprite(std::move(sheet), std::move(quad), std::move(program)), timeDriven(isTimeDriven) {
-    if (!mesh || mesh == SquareMesh) {
-        mesh = makeQuadMesh();
-        mesh->upload();
-    }
+    if (!mesh)
+        mesh = SquareMesh;
     addAnimation("Default", {0}, false, true, 1);
 }
 
@@ -304,8 +302,17 @@ void AnimatedSprite::updateAnimation() {
 void AnimatedSprite::applyCurrentCell() {
     if (!mesh || !currentFrames || mFrameIndex >= currentFrames->size())
         return;
-    mesh->setFrameUV(static_cast<float>((*currentFrames)[mFrameIndex]), static_cast<float>(mCol),
-                     static_cast<float>(mRow));
+    const Vector4 cell = sheetCell(static_cast<float>((*currentFrames)[mFrameIndex]), static_cast<float>(mCol),
+                                   static_cast<float>(mRow));
+    // On the shared quad the cell is a uniform: a quad of each sprite's own cost a vertex-array
+    // switch at every draw and a buffer refill at every step. A mesh given in its place is
+    // rewritten as before.
+    if (mesh == SquareMesh) {
+        showCell(cell);
+    } else {
+        hideCell();
+        mesh->setUVRect(cell);
+    }
 }
 
 void AnimatedSprite::draw() {

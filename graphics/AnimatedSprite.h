@@ -33,7 +33,8 @@ public:
         std::int32_t framerate = 0;
     };
 
-    // SquareMesh (or none) is replaced by a private quad, since frames rewrite its coordinates.
+    // No mesh is SquareMesh. On SquareMesh the cells are shown by the shader's "cell" uniform
+    // (see Sprite::showCell); any other quad has its coordinates rewritten at each cell.
     AnimatedSprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader,
                    bool timeDriven);
     // The registry's prototype: as clone makes it.

@@ -161,10 +161,7 @@ void Mesh::draw() {
     glDrawArrays(GL_TRIANGLE_FAN, 0, vertexCount);
 }
 
-void Mesh::setFrameUV(float frame, float columns, float rows) {
-    // A quad's four corners only: on a shared triangle this wrote past its three coordinates.
-    if (!uploaded || texCoords.size() < 4)
-        return;
+Vector4 sheetCell(float frame, float columns, float rows) {
     if (columns == 0.0f || rows == 0.0f) {
         columns = 1.0f;
         rows = 1.0f;
@@ -173,11 +170,19 @@ void Mesh::setFrameUV(float frame, float columns, float rows) {
     const int frameIndex = static_cast<int>(frame);
     const int column = wholeColumns != 0 ? frameIndex % wholeColumns : 0;
     const int row = static_cast<int>(frame / columns);
-    const float left = static_cast<float>(column) / columns;
-    const float right = static_cast<float>(column + 1) / columns;
-    const float top = static_cast<float>(row) / rows;
-    const float bottom = static_cast<float>(row + 1) / rows;
-    setQuadTexCoords({Vector2{left, top}, Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}});
+    return Vector4{static_cast<float>(column) / columns, static_cast<float>(row) / rows,
+                   static_cast<float>(column + 1) / columns, static_cast<float>(row + 1) / rows};
+}
+
+void Mesh::setFrameUV(float frame, float columns, float rows) {
+    setUVRect(sheetCell(frame, columns, rows));
+}
+
+void Mesh::setUVRect(const Vector4& rect) {
+    // A quad's four corners only: on a shared triangle this wrote past its three coordinates.
+    if (!uploaded || texCoords.size() < 4)
+        return;
+    setQuadTexCoords({Vector2{rect.x, rect.y}, Vector2{rect.x, rect.w}, Vector2{rect.z, rect.w}, Vector2{rect.z, rect.y}});
 }
 
 void Mesh::setUVExtent(Vector2 extent) {

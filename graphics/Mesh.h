@@ -36,6 +36,9 @@ public:
     void draw();
     // Points the quad's four texture coordinates at cell `frame` of a columns x rows sheet.
     void setFrameUV(float frame, float columns, float rows);
+    // The quad's corners, from the top left counter-clockwise, at (left, top), (left, bottom),
+    // (right, bottom), (right, top) of `rect` = (left, top, right, bottom).
+    void setUVRect(const Vector4& rect);
     // Texture coordinates (0,0), (0,y), (x,y), (x,0), so a repeating texture tiles x by y times.
     void setUVExtent(Vector2 extent);
 
@@ -62,3 +65,7 @@ extern std::shared_ptr<Mesh> TriangleMesh;
 
 // A private quad with SquareMesh's vertices, for sprites that rewrite their texture coordinates.
 std::shared_ptr<Mesh> makeQuadMesh();
+
+// Cell `frame` of a columns x rows sheet counted row by row from the top left, as (left, top,
+// right, bottom) texture coordinates; a sheet of 0 columns or rows counts as one cell.
+Vector4 sheetCell(float frame, float columns, float rows);

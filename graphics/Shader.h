@@ -2,11 +2,17 @@
 // "./assets/shaders/". Every program takes "position" at attribute 0 and "texCoord" at 1, and
 // has the uniforms "transform", "time", "diffuse" (unit 0) and "alphaMask" (unit 1). The five
 // built-in programs are made at program start and loaded by loadDefaultResources.
+// A fragment source with an "#ifdef UNTINTED" block is built a second time with UNTINTED
+// defined: untinted() is that program, for sprites whose colour is white.
+// The uniforms every sprite sets (time, color, angle, resolutionX/Y, cell) are sent only when
+// their value changes: set them through this class, never by raw GL.
 #pragma once
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,8 +54,15 @@ public:
     // "color" and "angle", every sprite's, by the locations read at link.
     void setColor(const Vector4& value) const;
     void setAngle(float value) const;
+    // "cell": the sheet cell (left, top, right, bottom) basicShader.vs shows in place of the
+    // quad's own texture coordinates; all zero (as linked) keeps them. Sprites set it at every
+    // draw, so only they may leave it set.
+    void setCell(const Vector4& value) const;
     // Answered from the table read when the program linked: -1 for a uniform it lacks.
     std::int32_t uniformLocation(const char* name) const;
+    // The program built with UNTINTED defined, loaded with this one; null when the source has
+    // no such block or it did not build.
+    Shader* untinted() const { return mUntinted.get(); }
 
     std::uint32_t program = 0;
     std::uint32_t vertexStage = 0;
@@ -63,6 +76,7 @@ public:
     std::int32_t angleLocation = -1;
     std::int32_t resolutionXLocation = -1;
     std::int32_t resolutionYLocation = -1;
+    std::int32_t cellLocation = -1;
     std::string vtxShaderFilename;
     std::string geometryFilename;
     std::string fragShaderFilename;
@@ -72,6 +86,30 @@ public:
 private:
     void releaseStages();
     void readUniformLocations();
+    void forgetSentValues();
+    // A name-based set of a uniform whose value is remembered: the memory no longer holds.
+    void forgetSentValueAt(std::int32_t location) const;
+
+    // Lines put after the fragment source's #version line.
+    std::string mFragmentDefines;
+    std::unique_ptr<Shader> mUntinted;
+    // What was sent last of a per-sprite uniform, bit for bit (-0 and NaN are values too).
+    template <std::size_t N>
+    struct Sent {
+        std::array<float, N> value{};
+        bool known = false;
+        // True when sending `next` would change nothing; otherwise it is recorded as sent.
+        bool unchanged(const std::array<float, N>& next) {
+            if (known && std::memcmp(value.data(), next.data(), sizeof(value)) == 0)
+                return true;
+            value = next;
+            known = true;
+            return false;
+        }
+    };
+    mutable Sent<4> mSentColor, mSentCell;
+    mutable Sent<1> mSentTime, mSentAngle, mSentResolutionX, mSentResolutionY;
+    void sendFloat(std::int32_t location, float value, Sent<1>& sent) const;
 
     // Every active uniform of the linked program (array uniforms also under their bare name).
     std::vector<std::pair<std::string, std::int32_t>> mUniforms;

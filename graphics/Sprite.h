@@ -1,6 +1,7 @@
 // A textured quad: one draw call with its shader, its texture on unit 0 and one 3 x 3 transform
 // made of its scale, mirror, origin, angle, position, the owner, the camera and the projection.
-// The three resources are shared with the caches; a sprite frees none of them.
+// The three resources are shared with the caches; a sprite frees none of them. A white sprite
+// draws with its shader's untinted twin when it has one (the same pixels, cheaper to fill).
 #pragma once
 #include "graphics/Graphic.h"
 
@@ -37,6 +38,9 @@ public:
     void refreshRotation();
     // The uploaded transform for this draw translation and zoom.
     Matrix3 computeTransform(Vector2 translation, float zoom) const;
+    // The sheet cell (left, top, right, bottom) shown in place of the mesh's own texture
+    // coordinates, or null.
+    const Vector4* shownCell() const { return mShowsCell ? &mCell : nullptr; }
 
     bool reflectX = false;
     bool reflectY = false;
@@ -51,8 +55,22 @@ public:
 protected:
     // Mesh upload, texture load, then shader load; true when all three loaded.
     bool loadResources();
+    // Shows the sheet cell (left, top, right, bottom) on the mesh (a quad with coordinates 0 and
+    // 1): by the program's "cell" uniform, or, for a program without one, on a quad of the
+    // sprite's own made for it.
+    void showCell(const Vector4& rect);
+    void hideCell() { mShowsCell = false; }
     // Draws once with `outlineShader` in place of the sprite's shader, with the outline
     // uniforms set to the given sizes; the shader (and colour) are put back afterwards.
     void drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,
                                const Vector4* colour);
+
+private:
+    // The mesh to draw with `program`: the cell quad when a cell is shown by a program without
+    // the uniform.
+    Mesh* meshFor(const Shader& program);
+
+    bool mShowsCell = false;
+    Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};
+    std::shared_ptr<Mesh> mCellQuad;
 };

@@ -129,8 +129,10 @@ TEST_F(AnimatedSpriteTest, LoadsTheSheetAndKeepsTheBuiltInDefaultFrames) {
     ASSERT_TRUE(sprite->isReady());
     EXPECT_EQ(sprite->mCol, 4);
     EXPECT_EQ(sprite->mRow, 2);
-    EXPECT_NE(sprite->mesh, SquareMesh) << "frames rewrite a quad of the sprite's own";
+    const std::vector<Vector2> squareCorners = SquareMesh->texCoords;
     sprite->update();
+    EXPECT_EQ(sprite->mesh, SquareMesh) << "cells are shown by the shader on the shared quad";
+    EXPECT_EQ(SquareMesh->texCoords, squareCorners);
     EXPECT_EQ(sprite->currentCell(), 0u) << "a \"Default\" element changes its settings only";
 }
 
@@ -170,15 +172,65 @@ TEST_F(AnimatedSpriteTest, OneShotAnnouncesItsEndOnceAndShowsItsLastCell) {
     EXPECT_TRUE(sprite->isFinished());
     EXPECT_EQ(sprite->currentCell(), 6u);
     // Cell 6 of a 4 x 2 sheet: column 2, row 1.
-    const auto& uv = sprite->mesh->texCoords;
-    EXPECT_FLOAT_EQ(uv[0].x, 0.5f);
-    EXPECT_FLOAT_EQ(uv[0].y, 0.5f);
-    EXPECT_FLOAT_EQ(uv[2].x, 0.75f);
-    EXPECT_FLOAT_EQ(uv[2].y, 1.0f);
+    const Vector4* cell = sprite->shownCell();
+    EXPECT_EQ(cell ? *cell : Vector4{}, (Vector4{0.5f, 0.5f, 0.75f, 1.0f}));
     // Playing it again re-arms the notice.
     sprite->playAnimation("once", 0);
     run(12);
     EXPECT_EQ(ended, (std::vector<int>{0, 0}));
+}
+
+// On the shared quad the shader's "cell" uniform picks the cell; a program without it gets a quad
+// of the sprite's own; a quad given in SquareMesh's place is rewritten. A plain sprite drawn
+// next with the same program shows its whole texture again.
+TEST_F(AnimatedSpriteTest, EachCellShowsItsPartOfTheSheetWhateverTheProgramOrQuad) {
+    const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+    folder.write("noCell.vs", "#version 130\nin vec2 position;\nin vec2 texCoord;\nuniform mat3 transform;\n"
+                              "out vec2 uv;\nvoid main() {\n    vec3 placed = transform * vec3(position, 1.0);\n"
+                              "    gl_Position = vec4(placed.xy, 0.0, 1.0);\n    uv = texCoord;\n}\n");
+    auto noCell = std::make_shared<Shader>("noCell.vs", "./assets/shaders/basicShader.fs");
+    ASSERT_TRUE(noCell->load());
+    EXPECT_EQ(noCell->cellLocation, -1);
+    ASSERT_NE(basicShader->cellLocation, -1);
+
+    struct CellCase {
+        const char* animation;
+        std::uint32_t frame;
+        Pixel colour;
+    };
+    // Cells 0 and 2 of the walk lie in the red and green quadrants, 5 and 6 of "once" in the
+    // blue and white ones.
+    const CellCase cells[] = {{"walk", 0, kRed}, {"walk", 2, kGreen}, {"once", 0, kBlue}, {"once", 1, kWhite}};
+    struct QuadCase {
+        std::shared_ptr<Shader> program;
+        bool ownQuad;
+    };
+    for (const QuadCase& q : {QuadCase{basicShader, false}, QuadCase{noCell, false}, QuadCase{basicShader, true}}) {
+        sprite = makeSprite("sheet.png");
+        sprite->shader = q.program;
+        if (q.ownQuad) {
+            sprite->mesh = makeQuadMesh();
+            sprite->mesh->upload();
+        }
+        sprite->load();
+        sprite->scale = Vector2{100.0f, 100.0f};
+        for (const CellCase& c : cells) {
+            clear();
+            ASSERT_TRUE(sprite->playAnimation(c.animation, false, true, 0, c.frame));
+            sprite->draw();
+            EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), c.colour))
+                << c.animation << " " << c.frame << (q.program == noCell ? " without the uniform" : "")
+                << (q.ownQuad ? " on its own quad" : "");
+        }
+        EXPECT_EQ(sprite->shownCell() != nullptr, !q.ownQuad);
+        Sprite plain(sprite->texture, SquareMesh, q.program);
+        plain.load();
+        plain.scale = Vector2{100.0f, 100.0f};
+        clear();
+        plain.draw();
+        EXPECT_TRUE(gfxtest::near(pixelAt(640 - 50, 360 - 50), kRed));
+        EXPECT_TRUE(gfxtest::near(pixelAt(640 + 50, 360 + 50), kWhite));
+    }
 }
 
 TEST_F(AnimatedSpriteTest, AnimationWithoutFramesIsRefusedAndTheSpriteKeepsPlaying) {
