@@ -3,13 +3,13 @@
 // uniform and a draw into a framebuffer; then one full-screen pass to the window and the swap.
 // Blending is on as the engine's window sets it. Header-only: each benchmark is one file.
 #pragma once
+#include "graphics/SurfaceUpload.h"
 #include "platform/NativeWindow.h"
 
 #include <GL/glew.h>
 #include <SDL_image.h>
 
 #include <utility>
-#include <cstdlib>
 
 namespace bench {
 
@@ -48,7 +48,7 @@ public:
         const bool textured = texturePath ? loadTexture(texturePath) : makeTexture();
         glGenTextures(1, &mColour);
         glBindTexture(GL_TEXTURE_2D, mColour);
-        glTexImage2D(GL_TEXTURE_2D, 0, std::getenv("RGBFBO") ? GL_RGB : GL_RGBA, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glGenFramebuffers(1, &mFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
@@ -112,23 +112,12 @@ private:
         return true;
     }
 
+    // Uploaded as the engine uploads a picture: an upload is not what is measured.
     bool loadTexture(const char* path) {
         SDL_Surface* loaded = IMG_Load(path);
-        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        mTexture = loaded ? uploadSurfaceAsTexture(loaded, GL_MIRRORED_REPEAT) : 0;
         SDL_FreeSurface(loaded);
-        if (!rgba)
-            return false;
-        glGenTextures(1, &mTexture);
-        glBindTexture(GL_TEXTURE_2D, mTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        SDL_FreeSurface(rgba);
-        return true;
+        return mTexture != 0;
     }
 
     GLuint mProgram = 0, mVertexArray = 0, mBuffer = 0, mFramebuffer = 0, mColour = 0, mTexture = 0;
