@@ -302,22 +302,46 @@ void AnimatedSprite::updateAnimation() {
 void AnimatedSprite::applyCurrentCell() {
     if (!mesh || !currentFrames || mFrameIndex >= currentFrames->size())
         return;
-    const Vector4 cell = sheetCell(static_cast<float>((*currentFrames)[mFrameIndex]), static_cast<float>(mCol),
-                                   static_cast<float>(mRow));
-    // On the shared quad the cell is a uniform: a quad of each sprite's own cost a vertex-array
-    // switch at every draw and a buffer refill at every step. A mesh given in its place is
-    // rewritten as before.
-    if (mesh == SquareMesh) {
-        showCell(cell);
-    } else {
+    const std::uint32_t cell = (*currentFrames)[mFrameIndex];
+    const Vector4 rect = sheetCell(static_cast<float>(cell), static_cast<float>(mCol), static_cast<float>(mRow));
+    // A mesh given in SquareMesh's place is rewritten as ever.
+    if (mesh != SquareMesh) {
         hideCell();
-        mesh->setUVRect(cell);
+        mesh->setUVRect(rect);
+        return;
     }
+    // Each cell a quad of one vertex array shared by every sheet of these columns and rows: a
+    // quad of each sprite's own cost a vertex-array switch at every draw and a buffer refill at
+    // every step. Sheets beyond the shared quads (and cells beyond the sheet) get a quad of the
+    // sprite's own.
+    const std::int64_t cells = std::int64_t(mCol) * mRow;
+    if (std::int64_t(cell) < cells) {
+        const std::shared_ptr<Mesh>& held = cellQuads();
+        const bool heldFits = held && held != mOwnQuad && held->uploaded && held->vertexCount == 4 * cells;
+        if (heldFits) {
+            showCell(held, static_cast<std::int32_t>(cell), rect);
+            return;
+        }
+        if (const std::shared_ptr<Mesh> quads = sheetQuads(mCol, mRow)) {
+            showCell(quads, static_cast<std::int32_t>(cell), rect);
+            return;
+        }
+    }
+    if (!mOwnQuad) {
+        mOwnQuad = makeQuadMesh();
+        mOwnQuad->upload();
+    }
+    mOwnQuad->setUVRect(rect);
+    showCell(mOwnQuad, 0, rect);
 }
 
 void AnimatedSprite::draw() {
-    if (ready)
-        Sprite::draw();
+    if (!ready)
+        return;
+    // The shared quads go with the context that made them.
+    if (const std::shared_ptr<Mesh>& quads = cellQuads(); quads && !quads->uploaded)
+        applyCurrentCell();
+    Sprite::draw();
 }
 
 void AnimatedSprite::drawOutline() {

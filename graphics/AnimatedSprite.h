@@ -33,8 +33,8 @@ public:
         std::int32_t framerate = 0;
     };
 
-    // No mesh is SquareMesh. On SquareMesh the cells are shown by the shader's "cell" uniform
-    // (see Sprite::showCell); any other quad has its coordinates rewritten at each cell.
+    // No mesh is SquareMesh. On SquareMesh each cell is drawn from the shared quads of its sheet
+    // size (sheetQuads); any other quad has its coordinates rewritten at each cell.
     AnimatedSprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader,
                    bool timeDriven);
     // The registry's prototype: as clone makes it.
@@ -109,4 +109,5 @@ private:
     float elapsed = 0.0f;                  // seconds since the last step
     bool endNoticePending = true;
     bool finished = false;
+    std::shared_ptr<Mesh> mOwnQuad;        // for cells the shared quads do not hold
 };

@@ -53,7 +53,7 @@ void Shader::release() {
     }
     program = vertexStage = geometryStage = fragmentStage = 0;
     transformLocation = timeLocation = diffuseLocation = alphaMaskLocation = -1;
-    colorLocation = angleLocation = resolutionXLocation = resolutionYLocation = cellLocation = -1;
+    colorLocation = angleLocation = resolutionXLocation = resolutionYLocation = -1;
     mUniforms.clear();
     mUntinted.reset();
     forgetSentValues();
@@ -62,7 +62,7 @@ void Shader::release() {
 }
 
 void Shader::forgetSentValues() {
-    mSentColor.known = mSentCell.known = mSentTime.known = mSentAngle.known = false;
+    mSentColor.known = mSentTime.known = mSentAngle.known = false;
     mSentResolutionX.known = mSentResolutionY.known = false;
 }
 
@@ -71,8 +71,6 @@ void Shader::forgetSentValueAt(std::int32_t location) const {
         return;
     if (location == colorLocation)
         mSentColor.known = false;
-    if (location == cellLocation)
-        mSentCell.known = false;
     if (location == timeLocation)
         mSentTime.known = false;
     if (location == angleLocation)
@@ -150,7 +148,6 @@ bool Shader::load() {
     angleLocation = uniformLocation("angle");
     resolutionXLocation = uniformLocation("resolutionX");
     resolutionYLocation = uniformLocation("resolutionY");
-    cellLocation = uniformLocation("cell");
     // The samplers' units never change: given once, in the program, which is left as it was.
     glUseProgram(program);
     glUniform1i(diffuseLocation, 0);
@@ -226,11 +223,6 @@ void Shader::setResolution(float x, float y) {
 void Shader::setColor(const Vector4& value) const {
     if (program != 0 && colorLocation != -1 && !mSentColor.unchanged({value.x, value.y, value.z, value.w}))
         glUniform4f(colorLocation, value.x, value.y, value.z, value.w);
-}
-
-void Shader::setCell(const Vector4& value) const {
-    if (program != 0 && cellLocation != -1 && !mSentCell.unchanged({value.x, value.y, value.z, value.w}))
-        glUniform4f(cellLocation, value.x, value.y, value.z, value.w);
 }
 
 void Shader::setAngle(float value) const {

@@ -4,8 +4,8 @@
 // built-in programs are made at program start and loaded by loadDefaultResources.
 // A fragment source with an "#ifdef UNTINTED" block is built a second time with UNTINTED
 // defined: untinted() is that program, for sprites whose colour is white.
-// The uniforms every sprite sets (time, color, angle, resolutionX/Y, cell) are sent only when
-// their value changes: set them through this class, never by raw GL.
+// The uniforms every sprite sets (time, color, angle, resolutionX/Y) are sent only when their
+// value changes: set them through this class, never by raw GL.
 #pragma once
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
@@ -54,10 +54,6 @@ public:
     // "color" and "angle", every sprite's, by the locations read at link.
     void setColor(const Vector4& value) const;
     void setAngle(float value) const;
-    // "cell": the sheet cell (left, top, right, bottom) basicShader.vs shows in place of the
-    // quad's own texture coordinates; all zero (as linked) keeps them. Sprites set it at every
-    // draw, so only they may leave it set.
-    void setCell(const Vector4& value) const;
     // Answered from the table read when the program linked: -1 for a uniform it lacks.
     std::int32_t uniformLocation(const char* name) const;
     // The program built with UNTINTED defined, loaded with this one; null when the source has
@@ -76,7 +72,6 @@ public:
     std::int32_t angleLocation = -1;
     std::int32_t resolutionXLocation = -1;
     std::int32_t resolutionYLocation = -1;
-    std::int32_t cellLocation = -1;
     std::string vtxShaderFilename;
     std::string geometryFilename;
     std::string fragShaderFilename;
@@ -107,7 +102,7 @@ private:
             return false;
         }
     };
-    mutable Sent<4> mSentColor, mSentCell;
+    mutable Sent<4> mSentColor;
     mutable Sent<1> mSentTime, mSentAngle, mSentResolutionX, mSentResolutionY;
     void sendFloat(std::int32_t location, float value, Sent<1>& sent) const;
 

@@ -77,24 +77,23 @@ void Sprite::draw() {
     program->setColor(color);
     program->setAngle(angle);
     program->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
-    program->setCell(mShowsCell ? mCell : Vector4{0.0f, 0.0f, 0.0f, 0.0f});
-    meshFor(*program)->draw();
+    if (mShowsCell)
+        mCellQuads->draw(4 * mCellIndex, 4);
+    else
+        mesh->draw();
 }
 
-void Sprite::showCell(const Vector4& rect) {
-    mShowsCell = true;
+void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {
+    if (mCellQuads != quads)
+        mCellQuads = quads;
+    mShowsCell = mCellQuads != nullptr;
+    mCellIndex = index;
     mCell = rect;
 }
 
-Mesh* Sprite::meshFor(const Shader& program) {
-    if (!mShowsCell || program.cellLocation != -1)
-        return mesh.get();
-    if (!mCellQuad) {
-        mCellQuad = makeQuadMesh();
-        mCellQuad->upload();
-    }
-    mCellQuad->setUVRect(mCell);
-    return mCellQuad.get();
+void Sprite::hideCell() {
+    mShowsCell = false;
+    mCellQuads.reset();
 }
 
 void Sprite::drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,

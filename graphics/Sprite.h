@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/Graphic.h"
 
+#include <cstdint>
 #include <memory>
 
 class Mesh;
@@ -41,6 +42,8 @@ public:
     // The sheet cell (left, top, right, bottom) shown in place of the mesh's own texture
     // coordinates, or null.
     const Vector4* shownCell() const { return mShowsCell ? &mCell : nullptr; }
+    // The quads the shown cell is drawn from, or null.
+    const std::shared_ptr<Mesh>& cellQuads() const { return mCellQuads; }
 
     bool reflectX = false;
     bool reflectY = false;
@@ -55,22 +58,18 @@ public:
 protected:
     // Mesh upload, texture load, then shader load; true when all three loaded.
     bool loadResources();
-    // Shows the sheet cell (left, top, right, bottom) on the mesh (a quad with coordinates 0 and
-    // 1): by the program's "cell" uniform, or, for a program without one, on a quad of the
-    // sprite's own made for it.
-    void showCell(const Vector4& rect);
-    void hideCell() { mShowsCell = false; }
+    // Draws quad `index` of `quads` (four vertices each) in place of the mesh; `rect` is the
+    // sheet cell it shows (left, top, right, bottom), for the outline shaders.
+    void showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect);
+    void hideCell();
     // Draws once with `outlineShader` in place of the sprite's shader, with the outline
     // uniforms set to the given sizes; the shader (and colour) are put back afterwards.
     void drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,
                                const Vector4* colour);
 
 private:
-    // The mesh to draw with `program`: the cell quad when a cell is shown by a program without
-    // the uniform.
-    Mesh* meshFor(const Shader& program);
-
     bool mShowsCell = false;
     Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};
-    std::shared_ptr<Mesh> mCellQuad;
+    std::shared_ptr<Mesh> mCellQuads;
+    std::int32_t mCellIndex = 0;
 };

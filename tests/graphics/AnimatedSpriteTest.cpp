@@ -180,57 +180,66 @@ TEST_F(AnimatedSpriteTest, OneShotAnnouncesItsEndOnceAndShowsItsLastCell) {
     EXPECT_EQ(ended, (std::vector<int>{0, 0}));
 }
 
-// On the shared quad the shader's "cell" uniform picks the cell; a program without it gets a quad
-// of the sprite's own; a quad given in SquareMesh's place is rewritten. A plain sprite drawn
-// next with the same program shows its whole texture again.
-TEST_F(AnimatedSpriteTest, EachCellShowsItsPartOfTheSheetWhateverTheProgramOrQuad) {
+// On SquareMesh a cell is drawn from the quads shared by every sheet of its size; a sheet with
+// more cells than those hold gets a quad of the sprite's own; a quad given in SquareMesh's
+// place is rewritten. The shared quads outlive no context: a sprite kept to the next one draws
+// from new ones.
+TEST_F(AnimatedSpriteTest, EachCellShowsItsPartOfTheSheetOnSharedOwnOrGivenQuads) {
     const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-    folder.write("noCell.vs", "#version 130\nin vec2 position;\nin vec2 texCoord;\nuniform mat3 transform;\n"
-                              "out vec2 uv;\nvoid main() {\n    vec3 placed = transform * vec3(position, 1.0);\n"
-                              "    gl_Position = vec4(placed.xy, 0.0, 1.0);\n    uv = texCoord;\n}\n");
-    auto noCell = std::make_shared<Shader>("noCell.vs", "./assets/shaders/basicShader.fs");
-    ASSERT_TRUE(noCell->load());
-    EXPECT_EQ(noCell->cellLocation, -1);
-    ASSERT_NE(basicShader->cellLocation, -1);
-
     struct CellCase {
-        const char* animation;
-        std::uint32_t frame;
+        std::uint32_t cell;
         Pixel colour;
     };
-    // Cells 0 and 2 of the walk lie in the red and green quadrants, 5 and 6 of "once" in the
-    // blue and white ones.
-    const CellCase cells[] = {{"walk", 0, kRed}, {"walk", 2, kGreen}, {"once", 0, kBlue}, {"once", 1, kWhite}};
-    struct QuadCase {
-        std::shared_ptr<Shader> program;
-        bool ownQuad;
+    struct SheetCase {
+        std::int32_t columns, rows;
+        bool givenQuad;
+        bool shared;
+        std::vector<CellCase> cells;
     };
-    for (const QuadCase& q : {QuadCase{basicShader, false}, QuadCase{noCell, false}, QuadCase{basicShader, true}}) {
+    // The quadrants of a 4 x 2 sheet are two cells each; of a 100 x 100 grid (beyond the shared
+    // quads) cells in each quadrant away from its edges.
+    const std::vector<CellCase> small = {{0, kRed}, {2, kGreen}, {5, kBlue}, {6, kWhite}};
+    const SheetCase sheets[] = {
+        {4, 2, false, true, small},
+        {4, 2, true, false, small},
+        {100, 100, false, false, {{0, kRed}, {75, kGreen}, {7500, kBlue}, {7599, kWhite}}},
+    };
+    for (const SheetCase& sheet : sheets) {
         sprite = makeSprite("sheet.png");
-        sprite->shader = q.program;
-        if (q.ownQuad) {
+        if (sheet.givenQuad) {
             sprite->mesh = makeQuadMesh();
             sprite->mesh->upload();
         }
-        sprite->load();
+        ASSERT_TRUE(sprite->loadWithGrid(sheet.columns, sheet.rows));
+        std::vector<std::uint32_t> cells;
+        for (const CellCase& c : sheet.cells)
+            cells.push_back(c.cell);
+        sprite->addAnimation("cells", cells, false, true, 0);
         sprite->scale = Vector2{100.0f, 100.0f};
-        for (const CellCase& c : cells) {
+        for (std::uint32_t i = 0; i < cells.size(); ++i) {
             clear();
-            ASSERT_TRUE(sprite->playAnimation(c.animation, false, true, 0, c.frame));
+            ASSERT_TRUE(sprite->playAnimation("cells", i));
             sprite->draw();
-            EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), c.colour))
-                << c.animation << " " << c.frame << (q.program == noCell ? " without the uniform" : "")
-                << (q.ownQuad ? " on its own quad" : "");
+            EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), sheet.cells[i].colour))
+                << "cell " << sheet.cells[i].cell << " of " << sheet.columns << " x " << sheet.rows;
         }
-        EXPECT_EQ(sprite->shownCell() != nullptr, !q.ownQuad);
-        Sprite plain(sprite->texture, SquareMesh, q.program);
-        plain.load();
-        plain.scale = Vector2{100.0f, 100.0f};
-        clear();
-        plain.draw();
-        EXPECT_TRUE(gfxtest::near(pixelAt(640 - 50, 360 - 50), kRed));
-        EXPECT_TRUE(gfxtest::near(pixelAt(640 + 50, 360 + 50), kWhite));
+        EXPECT_EQ(sprite->shownCell() != nullptr, !sheet.givenQuad);
+        EXPECT_EQ(sprite->cellQuads() == sheetQuads(sheet.columns, sheet.rows), sheet.shared);
     }
+    EXPECT_EQ(SquareMesh->texCoords, (std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+
+    // The last context's quads are gone; the sprite takes the new ones at its next draw.
+    sprite = makeSprite("sheet.png");
+    ASSERT_TRUE(sprite->loadWithGrid(4, 2));
+    sprite->addAnimation("cells", {6}, false, true, 0);
+    sprite->playAnimation("cells", 0);
+    sprite->scale = Vector2{100.0f, 100.0f};
+    releaseSheetQuads();
+    EXPECT_FALSE(sprite->cellQuads()->uploaded);
+    clear();
+    sprite->draw();
+    EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), kWhite));
+    EXPECT_EQ(sprite->cellQuads(), sheetQuads(4, 2));
 }
 
 TEST_F(AnimatedSpriteTest, AnimationWithoutFramesIsRefusedAndTheSpriteKeepsPlaying) {
