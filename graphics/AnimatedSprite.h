@@ -33,7 +33,7 @@ public:
         std::int32_t framerate = 0;
     };
 
-    // No mesh is SquareMesh. On SquareMesh each cell is drawn from the shared quads of its sheet
+    // Without a mesh, SquareMesh. On SquareMesh each cell is drawn from the shared quads of its sheet
     // size (sheetQuads); any other quad has its coordinates rewritten at each cell.
     AnimatedSprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader,
                    bool timeDriven);

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The source with `defines` after its first line (the #version line, which must stay first).
 std::string withDefines(std::string source, const std::string& defines) {
     if (defines.empty())
