@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,13 +55,13 @@ struct ParamText {
 
 class MarkerReader {
 public:
-    MarkerReader(std::string_view text, DataElement& root, std::string& problem)
-        : mText(text), mRoot(root), mCurrent(&root), mProblem(problem) {}
+    MarkerReader(std::string_view text, DataElement& root, std::string& problem, MarkerPath path)
+        : mText(text), mRoot(root), mCurrent(&root), mProblem(problem), mDirect(path == MarkerPath::Direct) {}
 
     bool read() {
         while (mAt < mText.size()) {
             // The direct path starts only where the state machine holds nothing half read.
-            if (!mInHeader && mMode == Mode::Marker && mMarkerSize == 0 && mKey.empty() && mValue.empty() &&
+            if (mDirect && !mInHeader && mMode == Mode::Marker && mMarkerSize == 0 && mKey.empty() && mValue.empty() &&
                 takeHeader())
                 continue;
             if (!step())
@@ -105,12 +107,38 @@ private:
         }
         element->params.reserve(mParams.size());
         for (const ParamText& param : mParams)
-            element->params.insert_or_assign(param.key, param.value);
+            store(param, element->params);
         if (markerAt(mAt, markers::kCloseHeader)) {
             mInHeader = false;
             mAt += kSize;
         }
         return true;
+    }
+
+    // A text short enough for std::string's own buffer is copied as a block of that buffer's
+    // size and then cut: a copy of fixed size takes no call to memcpy, whose branches on the
+    // length were a sixth of the reader's time. The block may run past the text into the markers
+    // after it, never past the end of the data.
+    static constexpr std::size_t kShortText = 15;
+    bool isShort(std::string_view text) const {
+        return text.size() <= kShortText && text.data() + kShortText <= mText.data() + mText.size();
+    }
+
+    void store(const ParamText& param, ParamMap& params) const {
+        if (!isShort(param.key) || !params.sortsLast(param.key)) {
+            params.insert_or_assign(param.key, param.value);
+            return;
+        }
+        ParamMap::value_type* entry = nullptr;
+        if (isShort(param.value)) {
+            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
+                                        std::forward_as_tuple(param.value.data(), kShortText));
+            entry->second.resize(param.value.size());
+        } else {
+            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
+                                        std::forward_as_tuple(param.value));
+        }
+        entry->first.resize(param.key.size());
     }
 
     // One parameter in the writer's form at mAt, kept in mParams; false, with nothing read, for
@@ -126,7 +154,7 @@ private:
         const std::size_t valueEnd = runEnd(mText, valueStart);
         if (!markerAt(valueEnd, markers::kParamEnd))
             return false;
-        mParams.push_back({mText.substr(keyStart, keyEnd - keyStart), mText.substr(valueStart, valueEnd - valueStart)});
+        mParams.push_back({{mText.data() + keyStart, keyEnd - keyStart}, {mText.data() + valueStart, valueEnd - valueStart}});
         mAt = valueEnd + kSize;
         return true;
     }
@@ -243,6 +271,7 @@ private:
     DataElement& mRoot;        // the element loaded into; never left upward
     DataElement* mCurrent;     // the element whose header or children are being read
     std::string& mProblem;
+    const bool mDirect;        // the direct path is taken where it can be
     std::size_t mAt = 0;       // the next byte to read
     Mode mMode = Mode::Marker;
     bool mInHeader = false;    // between an Open and its CloseHeader
@@ -254,6 +283,6 @@ private:
 
 } // namespace
 
-bool readMarkerText(std::string_view text, DataElement& root, std::string& problem) {
-    return MarkerReader(text, root, problem).read();
+bool readMarkerText(std::string_view text, DataElement& root, std::string& problem, MarkerPath path) {
+    return MarkerReader(text, root, problem, path).read();
 }

@@ -9,6 +9,12 @@
 
 class DataElement;
 
+enum class MarkerPath {
+    Direct,        // headers in the writer's form built straight from the text (the reader's own)
+    StateMachine,  // every byte through the state machine: what the direct path must equal
+};
+
 // Appends the elements of `text` to root's children. False on bad data, with the
 // "Corrupt Data!" text in `problem`; what was read before the fault stays attached.
-bool readMarkerText(std::string_view text, DataElement& root, std::string& problem);
+bool readMarkerText(std::string_view text, DataElement& root, std::string& problem,
+                    MarkerPath path = MarkerPath::Direct);

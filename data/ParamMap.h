@@ -40,6 +40,15 @@ public:
     // Room for `count` entries, so that a reader which knows them all grows the storage once.
     void reserve(std::size_t count) { mEntries.reserve(count); }
 
+    // Whether `key` sorts after every key held, where a reader of keys in order appends.
+    bool sortsLast(std::string_view key) const { return mEntries.empty() || keyLess(mEntries.back().first, key); }
+    // Appends an entry made from the arguments as std::pair takes them; its key must sort last.
+    // For a reader that builds the texts in place.
+    template <class... Args>
+    value_type& emplaceLast(Args&&... args) {
+        return mEntries.emplace_back(std::forward<Args>(args)...);
+    }
+
     // Sets the value, adding the key when it is new; true in .second when it was added.
     template <class K, class V>
     std::pair<iterator, bool> insert_or_assign(K&& key, V&& value) {
