@@ -86,7 +86,7 @@ public:
 
 private:
     // Byte-wise order, compared here rather than through memcmp: keys mostly differ in their
-    // first byte or two, and a call per comparison was a fifth of reading a parameter.
+    // first byte or two, and a call per comparison was an eighth of the reader's work.
     static bool keyLess(std::string_view a, std::string_view b) {
         const std::size_t common = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < common; ++i)
@@ -96,10 +96,11 @@ private:
     }
     iterator lowerBound(std::string_view key) {
         // Reading appends in key order: the end is the usual place.
-        if (mEntries.empty() || keyLess(mEntries.back().first, key))
+        if (sortsLast(key))
             return mEntries.end();
         return search(key);
     }
+    // Apart from lowerBound, so that the test for the end stays small enough to inline.
     [[gnu::noinline]] iterator search(std::string_view key) {
         return std::lower_bound(mEntries.begin(), mEntries.end(), key,
                                 [](const value_type& entry, std::string_view k) { return keyLess(entry.first, k); });
