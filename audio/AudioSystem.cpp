@@ -1,6 +1,7 @@
 #include "audio/AudioSystem.h"
 
 #include "audio/AudioSettings.h"
+#include "audio/SoundBase.h"
 
 #include <cstdio>
 
@@ -49,6 +50,11 @@ void closeAudioSystem() {
     gAudioSettings.mFmodSystem->release();
     gAudioSettings.mFmodSystem = nullptr;
     ++gAudioSettings.mSystemGeneration;
+}
+
+void prefetchSoundFile(const std::string& file) {
+    if (gAudioSettings.mFmodSystem)
+        gAudioSettings.mFmodSystem->prefetchSound(soundFileOnDisk(file).c_str());
 }
 
 void muteAllSound() {

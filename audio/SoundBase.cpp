@@ -42,6 +42,12 @@ const char* SoundBase::className() const {
     return kClassName;
 }
 
+std::string soundFileOnDisk(std::string file) {
+    if (file.size() >= 3 && file.back() == 'v')
+        file.replace(file.size() - 3, 3, "ogg");
+    return file;
+}
+
 void SoundBase::load() {
     loadAs(false);
 }
@@ -49,8 +55,7 @@ void SoundBase::load() {
 void SoundBase::loadAs(bool stream) {
     if (mLoaded)
         return;
-    if (mFile.size() >= 3 && mFile.back() == 'v')
-        mFile.replace(mFile.size() - 3, 3, "ogg");
+    mFile = soundFileOnDisk(mFile);
     FMOD::System* system = mAudioSettings->mFmodSystem;
     if (!system) {
         printFmodError(FMOD::FMOD_ERR_UNINITIALIZED);

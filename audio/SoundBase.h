@@ -10,6 +10,9 @@
 #include <string>
 
 struct AudioSettings;
+
+// The file a sound's "file" names, as it lies on disk: data names ".wav", the game ships ".ogg".
+std::string soundFileOnDisk(std::string file);
 namespace FMOD {
 class Channel;
 class Sound;

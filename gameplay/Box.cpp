@@ -3,6 +3,7 @@
 #include "audio/Sound.h"
 #include "core/Engine.h"
 #include "data/TypeRegistry.h"
+#include "gameplay/Door.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/LevelSound.h"
 #include "gameplay/Player.h"
@@ -637,6 +638,11 @@ void Box::onUndo(Event event) {
         grid->moveEntity(this, column, row);
         position = mTargetPosition = grid->cellToWorld(column, row);
     }
+    // Back in a doorway it left in the undone turn: the door closed behind it then and opens
+    // again (the plate's undo, which follows, keeps an occupied doorway open). It used to stay
+    // shut with the box standing in it.
+    if (scene)
+        Door::reopenForUndoneMover(*scene, cell);
     // A portal passage in flight would otherwise aim the box at a portal of the undone turn.
     if (mTeleportStart || mTeleporting || mTeleportSpin) {
         mTeleportStart = mTeleporting = mTeleportSpin = false;

@@ -95,6 +95,16 @@ bool Door::isDoorwayBlocked(Vector2 cell) const {
     return false;
 }
 
+void Door::reopenForUndoneMover(Scene& scene, Vector2 cell) {
+    for (Entity* entity : scene.getEntitiesAt(cell)) {
+        if (!hasTag("Door", entity->tags))
+            continue;
+        if (auto* door = dynamic_cast<Door*>(entity))
+            door->setOpen(true);
+        break;
+    }
+}
+
 void Door::playDoorSound(bool opening) {
     SoundBase* chosen = opening ? openSnd.get() : closeSnd.get();
     if (chosen)

@@ -38,6 +38,9 @@ public:
     void close();
     // A "Box" or "Player" stands on the cell (claimed cells are not looked at).
     bool isDoorwayBlocked(Vector2 cell) const;
+    // An undo brought a box or the player back onto the cell: a closed door there opens. In play
+    // something stands in a doorway only while its door is open, so the undone turn found it so.
+    static void reopenForUndoneMover(Scene& scene, Vector2 cell);
     void playDoorSound(bool opening);
 
     bool mOpen = false;

@@ -635,12 +635,6 @@ void Player::onUndo(Event event) {
     // player into the undone cell again, and a goal reached by it still ended the level.
     stopGliding();
 
-    for (Entity* entity : scene->getEntitiesAt(cell)) {
-        if (!hasTag("Door", entity->tags))
-            continue;
-        if (auto* door = dynamic_cast<Door*>(entity))
-            door->setOpen(true);
-        break;
-    }
+    Door::reopenForUndoneMover(*scene, cell);
     setBaseLayer(mBaseLayer);
 }

@@ -178,6 +178,10 @@ void PressurePlate::stepBackward() {
 }
 
 void PressurePlate::recordTurn(bool pressed) {
+    recordPressed(pressed, false);
+}
+
+void PressurePlate::recordPressed(bool pressed, bool backward) {
     auto* record = static_cast<StepRecord*>(mEntityBuffer->push());
     record->position = position;
     record->gridPos = gridPos;
@@ -194,7 +198,7 @@ void PressurePlate::recordTurn(bool pressed) {
         }
         mLastPressed = pressed;
     }
-    logState(pressed, false);
+    logState(pressed, backward);
     playStateAnimation(pressed);
 }
 
@@ -203,7 +207,10 @@ void PressurePlate::rewindTurn(bool pressedNow) {
     auto* newest = mEntityBuffer->backAs<StepRecord>();
     if (!newest) {
         if (pressedNow) {
-            recordTurn(true);
+            // The press takes the place of the record just dropped. Logged as a backward turn,
+            // the undo's replay drops that record too before it puts the press back; logged
+            // as a forward one it kept it, and the plate remembered a turn too many.
+            recordPressed(true, true);
             return;
         }
         if (Door* target = door()) {

@@ -81,6 +81,8 @@ public:
 
 private:
     class Door* door() const;
+    // A new record of the state, the door following it, and the turn logged.
+    void recordPressed(bool pressed, bool backward);
     void logState(bool pressed, bool backward);
     void playStateSound(bool pressed);
     void playStateAnimation(bool pressed);

@@ -1,5 +1,6 @@
 #include "menus/PreLoader.h"
 
+#include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Engine.h"
 #include "core/Input.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,6 +28,21 @@ namespace {
 std::vector<PreLoader*>& retiredLoaders() {
     static std::vector<PreLoader*> loaders;
     return loaders;
+}
+
+bool namesSoundFile(const std::string& file) {
+    const auto endsWith = [&file](const char* ending) {
+        const std::string_view tail(ending);
+        return file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(".wav") || endsWith(".ogg");
+}
+
+void prefetchSounds(const DataElement& element) {
+    if (const std::string* file = element.findParam("file"); file && namesSoundFile(*file))
+        prefetchSoundFile(*file);
+    for (const DataElement* child : element.children)
+        prefetchSounds(*child);
 }
 
 void stopChannel(const std::shared_ptr<Sound>& sound) {
@@ -81,8 +98,15 @@ PreLoader::~PreLoader() {
 
 void PreLoader::enter() {
     mEndTitleSprite->color.w = -1.0f;
-    if (!isEndTitle())
+    if (!isEndTitle()) {
+        // The level is built a second from now; its sounds decode meanwhile, so the build
+        // frame does not stall on its music. A file that does not read is reported then.
+        DataElement document;
+        std::string problem;
+        if (document.loadFile(Engine::levelPath(mLevelName), true, problem))
+            prefetchSounds(document);
         return;
+    }
     const std::string levelMusic = getGlobal("Game_Music", "0");
     stopChannel(findSound(levelMusic));
     stopChannel(findDataSound(levelMusic));

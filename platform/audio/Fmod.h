@@ -6,7 +6,10 @@
 // System::mix directly instead of waiting for the device. (The namespace is upper case because
 // a namespace "fmod" would clash with the C library's fmod().)
 #pragma once
+#include "platform/audio/SoundFile.h"
+
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,6 +142,11 @@ public:
     // before and unchanged since (same size and modification time) is not decoded again.
     Result createSound(const char* name, Mode mode, void* exinfo, Sound** sound);
     Result createStream(const char* name, Mode mode, void* exinfo, Sound** sound);
+    // Not of the interface this layer is shaped by: starts decoding a file on a worker thread,
+    // so the createSound that asks for it later waits only for what is left (a level's music
+    // took most of a 250 ms frame to decode). A file decoded before and unchanged, one already
+    // being decoded, or a missing one is left alone.
+    Result prefetchSound(const char* name);
     // A fresh channel on the master group (the only group; null means it too).
     Result playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel);
     Result getMasterChannelGroup(ChannelGroup** group);
@@ -174,6 +182,13 @@ private:
         std::int64_t modified = 0;  // nanoseconds
     };
     std::map<std::string, Decoded> mDecoded;  // by path; touched by the game's thread only
+    // A decode running on a worker thread, for the take of the file it was started on.
+    struct Prefetch {
+        std::future<std::pair<platform::SoundFileStatus, platform::SoundData>> result;
+        std::int64_t fileSize = 0;
+        std::int64_t modified = 0;
+    };
+    std::map<std::string, Prefetch> mPrefetched;  // by path; touched by the game's thread only
 
     std::mutex mMutex;                  // guards channel state, slots and the group against the mixer
     std::vector<Sound*> mSounds;        // owned; freed by release

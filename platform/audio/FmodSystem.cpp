@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace FMOD {
 
@@ -132,11 +134,67 @@ Result System::close() {
 
 Result System::release() {
     close();
+    mPrefetched.clear();  // waits for decodes still running
     for (Sound* sound : mSounds)
         delete sound;
     for (Channel* channel : mChannels)
         delete channel;
     delete this;
+    return FMOD_OK;
+}
+
+namespace {
+
+// Size and modification time tell one take of a file from the next.
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+};
+
+std::string soundPath(const char* name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0)
+        return false;
+    stamp.size = file.st_size;
+    stamp.modified = static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000LL + file.st_mtim.tv_nsec;
+    return true;
+}
+
+std::pair<platform::SoundFileStatus, platform::SoundData> decode(const std::string& path) {
+    std::pair<platform::SoundFileStatus, platform::SoundData> result;
+    result.first = platform::readSoundFile(path, result.second);
+    return result;
+}
+
+} // namespace
+
+Result System::prefetchSound(const char* name) {
+    if (!name)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!mInitialised)
+        return FMOD_ERR_UNINITIALIZED;
+    const std::string path = soundPath(name);
+    FileStamp stamp;
+    if (!stampOf(path, stamp))
+        return FMOD_ERR_FILE_NOTFOUND;
+    const auto known = mDecoded.find(path);
+    if (known != mDecoded.end() && known->second.fileSize == stamp.size && known->second.modified == stamp.modified)
+        return FMOD_OK;
+    const auto running = mPrefetched.find(path);
+    if (running != mPrefetched.end() && running->second.fileSize == stamp.size && running->second.modified == stamp.modified)
+        return FMOD_OK;
+    Prefetch job;
+    job.result = std::async(std::launch::async, decode, path);
+    job.fileSize = stamp.size;
+    job.modified = stamp.modified;
+    // A decode of an older take still running is waited for here, when its future goes.
+    mPrefetched.insert_or_assign(path, std::move(job));
     return FMOD_OK;
 }
 
@@ -151,28 +209,34 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
         return FMOD_ERR_UNINITIALIZED;
     // Every level load made its sounds anew: decoding its music again was most of a level's
     // load time. A changed file (a designer's new take) is decoded afresh.
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0)
+    const std::string path = soundPath(name);
+    FileStamp stamp;
+    if (!stampOf(path, stamp))
         return FMOD_ERR_FILE_NOTFOUND;
-    const std::int64_t modified = static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000LL + file.st_mtim.tv_nsec;
     auto known = mDecoded.find(path);
-    if (known == mDecoded.end() || known->second.fileSize != file.st_size || known->second.modified != modified) {
-        platform::SoundData data;
-        switch (platform::readSoundFile(path, data)) {
+    if (known == mDecoded.end() || known->second.fileSize != stamp.size || known->second.modified != stamp.modified) {
+        std::pair<platform::SoundFileStatus, platform::SoundData> decoded;
+        const auto running = mPrefetched.find(path);
+        if (running != mPrefetched.end() && running->second.fileSize == stamp.size &&
+            running->second.modified == stamp.modified)
+            decoded = running->second.result.get();
+        else
+            decoded = decode(path);
+        if (running != mPrefetched.end())
+            mPrefetched.erase(running);
+        switch (decoded.first) {
         case platform::SoundFileStatus::NotFound: return FMOD_ERR_FILE_NOTFOUND;
         case platform::SoundFileStatus::Bad: return FMOD_ERR_FILE_BAD;
         case platform::SoundFileStatus::Ok: break;
         }
-        Decoded decoded;
-        decoded.samples = std::make_shared<const std::vector<float>>(std::move(data.samples));
-        decoded.frames = data.frames;
-        decoded.channels = data.channels;
-        decoded.sampleRate = data.sampleRate;
-        decoded.fileSize = file.st_size;
-        decoded.modified = modified;
-        known = mDecoded.insert_or_assign(path, std::move(decoded)).first;
+        Decoded kept;
+        kept.samples = std::make_shared<const std::vector<float>>(std::move(decoded.second.samples));
+        kept.frames = decoded.second.frames;
+        kept.channels = decoded.second.channels;
+        kept.sampleRate = decoded.second.sampleRate;
+        kept.fileSize = stamp.size;
+        kept.modified = stamp.modified;
+        known = mDecoded.insert_or_assign(path, std::move(kept)).first;
     }
     const Decoded& decoded = known->second;
     auto made = std::unique_ptr<Sound>(new Sound());

@@ -235,6 +235,47 @@ TEST_F(MixFixture, OneFileDecodedOnceServesEverySoundUntilItChanges) {
     EXPECT_NEAR(both[5], 0.5f, 1e-6f);  // the old take has ended by then: only the new one sounds
 }
 
+// Decoded ahead on a worker thread: the sound is the file's, runs backward as one decoded at
+// once, and a take changed after the prefetch is decoded afresh.
+TEST_F(MixFixture, APrefetchedFileIsTheFilesOwnTakeAndRunsBackward) {
+    const std::string path = writeTone(folder, "ahead.wav", ramp(6));
+    ASSERT_EQ(system->prefetchSound(path.c_str()), FMOD_OK);
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_OK);
+    Channel* channel = start(sound);
+    const std::vector<float> forward = mixLeft(3);
+    channel->setFrequency(-44100.0f);
+    const std::vector<float> backward = mixLeft(3);
+    const float expected[6] = {rampAt(0), rampAt(1), rampAt(2), rampAt(3), rampAt(2), rampAt(1)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(forward[static_cast<std::size_t>(i)], expected[i], 1e-6f) << "frame " << i;
+        EXPECT_NEAR(backward[static_cast<std::size_t>(i)], expected[3 + i], 1e-6f) << "frame " << 3 + i;
+    }
+    channel->stop();
+
+    writeTone(folder, "ahead.wav", std::vector<float>(5, 0.25f));
+    ASSERT_EQ(system->prefetchSound(path.c_str()), FMOD_OK);
+    writeTone(folder, "ahead.wav", std::vector<float>(7, 0.5f));  // changed again before the load
+    Sound* newest = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &newest), FMOD_OK);
+    start(newest);
+    for (float sample : mixLeft(7))
+        EXPECT_NEAR(sample, 0.5f, 1e-6f);  // all seven frames of the newest take
+}
+
+TEST_F(MixFixture, APrefetchOfAMissingOrBrokenFileChangesNothing) {
+    EXPECT_EQ(system->prefetchSound(folder.file("none.ogg").c_str()), FMOD_ERR_FILE_NOTFOUND);
+    folder.write("broken.ogg", "not a sound");
+    const std::string broken = folder.file("broken.ogg");
+    EXPECT_EQ(system->prefetchSound(broken.c_str()), FMOD_OK);
+    Sound* sound = nullptr;
+    EXPECT_EQ(system->createSound(broken.c_str(), FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(sound, nullptr);
+    // Released with a decode still running: it is waited for, nothing is left behind.
+    const std::string path = writeTone(folder, "pending.wav", ramp(4));
+    EXPECT_EQ(system->prefetchSound(path.c_str()), FMOD_OK);
+}
+
 TEST_F(MixFixture, CallsBeforeInitAndAfterCloseAreRefused) {
     Sound* sound = load(ramp(8));
     system->close();

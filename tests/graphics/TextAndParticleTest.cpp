@@ -2,6 +2,7 @@
 // emission within the buffers' room, at the owner and in its scene's time.
 #include "GraphicsFixture.h"
 
+#include "data/GlobalData.h"
 #include "graphics/FontTexture.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/ResourceCache.h"
@@ -100,6 +101,7 @@ TEST_F(TextTest, BadModeAndMissingFontFailWithTheirLines) {
 }
 
 TEST_F(TextTest, TextSpriteIsAsLargeAsItsPixels) {
+    resetGlobalData();  // a test run before this one in the process may have loaded the fonts
     Text text;
     ASSERT_TRUE(text.initialize());
     // No "Font_Menu" here: the font "0" does not open, and the text stays empty and inert.

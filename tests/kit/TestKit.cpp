@@ -110,6 +110,10 @@ void resetInput() {
     gInput.mPointer = Vector2();
     gInput.mPreviousPointer = Vector2();
     gInput.mLastInputFromTouch = false;
+    gInput.mLatestTouch = platform::TouchPoint();
+    gInput.mTouchStart = platform::TouchPoint();
+    gInput.mTouchSeen = false;
+    gInput.mTouchReleasePending = false;
 }
 
 bool openTestWindow(Window& window) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -21,9 +24,19 @@ private:
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests read the built assets relative to the folder CTest runs them in, the binary's own:
+    // run from anywhere else, the source tree's assets/ (text, not built) would be read.
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (!error)
+        std::filesystem::current_path(own, error);
     // The whole process first (fixtures set up before the first test, the test list), then
     // each test anew.
     testkit::DataHome processHome;
+    // Mesa keeps the cache folder it found when the first window opened; the tests' own homes
+    // go after each test, so the cache lives in the process's home.
+    const std::string shaderCache = processHome.path() + "/mesa_shader_cache";
+    setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
     ::testing::UnitTest::GetInstance()->listeners().Append(new OwnDataHome());
     return RUN_ALL_TESTS();
 }

@@ -46,6 +46,14 @@ std::string trimmed(std::string text) {
     return text;
 }
 
+// The search's notes on its first inexact restores: the moves and what differed.
+std::string inexactNotes(const levelsearch::Report& report) {
+    std::string text;
+    for (const std::string& note : report.inexact)
+        text += "\n  " + note;
+    return text;
+}
+
 // The par stored for the level, 0 when none or not a number.
 int parOf(const std::string& level) {
     DataElement root;
@@ -137,10 +145,8 @@ TEST_P(CampaignLevel, NoSolutionIsShorterThanThePar) {
     ASSERT_TRUE(report.built) << report.error;
     ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
     EXPECT_EQ(report.shortest, par) << name << ": shortest found " << report.solution;
-    // Every undo of the search gives back the state it left: missiles included.
-    if (report.objects.find("spawner") != std::string::npos) {
-        EXPECT_EQ(report.replays, 0u) << name << ": undo gave back another state";
-    }
+    // Every undo of the search gives back the state it left, histories and undo logs included.
+    EXPECT_EQ(report.replays, 0u) << name << ": undo gave back another state" << inexactNotes(report);
     std::printf("%s: par %d proven over %zu states in %.2f s (%zu replays)\n", name.c_str(), par, report.states,
                 seconds, report.replays);
 }

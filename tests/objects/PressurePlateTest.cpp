@@ -3,10 +3,14 @@
 
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
+#include "gameplay/Box.h"
 #include "gameplay/Door.h"
 #include "gameplay/GridScene.h"
+#include "gameplay/Hole.h"
 #include "gameplay/Player.h"
 #include "gameplay/PressurePlate.h"
+#include "gameplay/Trail.h"
+#include "gameplay/TrailSystem.h"
 #include "kit/LevelKit.h"
 #include "platform/audio/Fmod.h"
 #include "platform/audio/SoundFile.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,5 +189,153 @@ TEST_F(PlateLevel, PlateWithoutDoorStillRecords) {
     EXPECT_EQ(history(*lonely), (std::vector<bool>{true, false}));
     EXPECT_FALSE(lonely->mLastPressed);
 }
+
+// A box pushed onto the plate going back, and a further step back with the box still on it:
+// each rewind empties the history and records the press in its place, so one pressed turn is
+// remembered and one ring drawn. A forward step undone used to bring back the pressed record the
+// second rewind had dropped: two rings for one pressed turn.
+TEST_F(PlateLevel, UndoAfterAPressRecordedGoingBackKeepsOneRecord) {
+    startWithPlate("######\n"
+                   "#...D#\n"
+                   "#.BP.#\n"
+                   "#....#\n"
+                   "######\n",
+                   1, 2, 4, 3);
+    play("LD");  // the box onto the plate, then the player down, the box staying
+    ASSERT_EQ(history(*plate), (std::vector<bool>{true}));
+    step('R');
+    step('Z');
+    EXPECT_EQ(history(*plate), (std::vector<bool>{true}));
+    EXPECT_TRUE(door->mOpen);
+    ASSERT_NE(plate->mTrail, nullptr);
+    int rings = 0;
+    for (const Trail* piece : plate->mTrail->mPieces)
+        rings += piece->isVisible ? 1 : 0;
+    EXPECT_EQ(rings, 1) << "one ring for the one pressed turn";
+}
+
+// The door held open by the boxes in its doorway once the plate was let go: going back, a row
+// pushed left swaps the box in the doorway for the next one, and a further step back rewinds that
+// one out, so the door shuts. Undoing the step brings the box back into the doorway, and the door
+// opens again as it does for the player (it used to stay shut with the box standing in it).
+TEST_F(PlateLevel, UndoBringsABoxBackIntoItsDoorwayAndTheDoorOpens) {
+    startWithPlate("#######\n"
+                   "#..D..#\n"
+                   "#.B.B.#\n"
+                   "#P._..#\n"
+                   "#######\n",
+                   3, 1, 3, 3);
+    play("URRDURDURULD");
+    ASSERT_NE(at<Box>(3, 3), nullptr);
+    ASSERT_TRUE(door->mOpen);
+    ASSERT_EQ(history(*plate), (std::vector<bool>{false, true, false, false}));
+    step('D');  // the box in the doorway rewinds its push up, and the released plate shuts the door
+    ASSERT_EQ(at<Box>(3, 3), nullptr);
+    ASSERT_FALSE(door->mOpen);
+    step('Z');
+    EXPECT_NE(at<Box>(3, 3), nullptr);
+    EXPECT_TRUE(door->mOpen);
+    EXPECT_TRUE(hasTag("OpenedDoor", door->tags));
+}
+
+// Undo after any mix of moves leaves the player, the boxes, holes, plates and doors (and the
+// histories of boxes and plates, which later backward turns read) where playing only the moves
+// that remain leaves them: each undo takes back exactly one turn. In the first level a box
+// pushed onto the plate in a backward turn empties the plate's history, which records the press
+// instead; the undo of a later turn used to rebuild the dropped record under it as well, so
+// the plate remembered a turn too many. The second level mixes in a hole, portals and a row
+// of two boxes.
+struct PlateUndoCase {
+    const char* name;
+    const char* map;
+    int plateColumn, plateRow, doorColumn, doorRow;
+};
+
+class PlateUndo : public PlateLevel, public ::testing::WithParamInterface<PlateUndoCase> {};
+
+TEST_P(PlateUndo, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
+    const PlateUndoCase& c = GetParam();
+    const auto look = [this] {
+        std::vector<std::string> seen;
+        const auto cell = [](Vector2 at) {
+            return std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y));
+        };
+        seen.push_back("player " + cell(player().gridPos));
+        for (Box* box : all<Box>()) {
+            std::string line = "box " + cell(box->gridPos) + (hasTag("BoxInHole", box->tags) ? " in hole" : "");
+            for (const BufferRecord* record : box->mEntityBuffer->records())
+                line += " " + cell(static_cast<const MoveRecord*>(record)->direction);
+            seen.push_back(line);
+        }
+        for (Hole* hole : all<Hole>())
+            seen.push_back("hole " + cell(hole->gridPos) + (hasTag("FilledHole", hole->tags) ? " filled" : ""));
+        for (PressurePlate* each : all<PressurePlate>()) {
+            std::string line = "plate " + cell(each->gridPos) + (each->mLastPressed ? " pressed" : "");
+            for (bool flag : history(*each))
+                line += flag ? " 1" : " 0";
+            seen.push_back(line);
+        }
+        for (Door* each : all<Door>())
+            seen.push_back("door " + cell(each->gridPos) + (each->mOpen ? " open" : "") +
+                           (hasTag("OpenedDoor", each->tags) ? " tagged open" : ""));
+        return seen;
+    };
+    const auto restartWith = [&](const std::string& moves) {
+        closeLevel();
+        startWithPlate(c.map, c.plateColumn, c.plateRow, c.doorColumn, c.doorRow);
+        for (char move : moves)
+            step(move);
+    };
+    std::uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (int run = 0; run < 100; ++run) {
+        std::string kept;  // the accepted moves that stand after the undos so far
+        restartWith("");
+        for (int op = 0; op < 24; ++op) {
+            if (next() % 10 < 3 && !kept.empty()) {
+                step('Z');
+                kept.pop_back();
+                const std::vector<std::string> undone = look();
+                restartWith(kept);
+                ASSERT_EQ(undone, look()) << "run " << run << ", moves that remain " << kept;
+            } else {
+                const char move = "RULD"[next() % 4];
+                const std::int32_t before = player().mMoveCount;
+                step(move);
+                if (player().mMoveCount != before)
+                    kept.push_back(move);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlateUndo,
+                         ::testing::Values(
+                             PlateUndoCase{"BoxOntoThePlateGoingBack",
+                                           "######\n"
+                                           "#....#\n"
+                                           "#P..D#\n"
+                                           "#_B..#\n"
+                                           "######\n",
+                                           1, 1, 4, 2},
+                             PlateUndoCase{"BoxesInTheDoorway",
+                                           "#######\n"
+                                           "#..D..#\n"
+                                           "#.B.B.#\n"
+                                           "#P._..#\n"
+                                           "#######\n",
+                                           3, 1, 3, 3},
+                             PlateUndoCase{"TwoBoxesAHoleAndPortals",
+                                           "########\n"
+                                           "#1..D.O#\n"
+                                           "#.B.B..#\n"
+                                           "#P._..1#\n"
+                                           "########\n",
+                                           3, 1, 4, 3}),
+
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "LevelSearch.h"
+#include "LevelRunner.h"
 
-#include "core/Engine.h"
-#include "core/Input.h"
 #include "data/ArcText.h"
-#include "data/ObjectReader.h"
 #include "gameplay/AIPatrol.h"
 #include "gameplay/Box.h"
 #include "gameplay/DeadlockDetector.h"
@@ -17,15 +15,12 @@
 #include "gameplay/Portal.h"
 #include "gameplay/PressurePlate.h"
 #include "gameplay/Wall.h"
-#include "platform/Keys.h"
-#include "scene/BufferList.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <deque>
-#include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -34,279 +29,6 @@ namespace levelsearch {
 namespace {
 
 const char kMoves[] = {'R', 'U', 'L', 'D'};
-
-int keyOf(char move) {
-    switch (move) {
-    case 'R': return vk::Right;
-    case 'L': return vk::Left;
-    case 'U': return vk::Up;
-    default: return vk::Down;
-    }
-}
-
-std::int64_t gClock = 0;
-std::int64_t readClock() { return gClock; }
-void noSleep(std::int64_t) {}
-
-void putInt(std::string& key, std::int32_t value) {
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-// Cells are whole numbers; rounding keeps a glide's float noise out of the key.
-void putCell(std::string& key, Vector2 cell) {
-    putInt(key, static_cast<std::int32_t>(std::lround(cell.x)));
-    putInt(key, static_cast<std::int32_t>(std::lround(cell.y)));
-}
-
-void putFlag(std::string& key, bool value) {
-    key.push_back(value ? '1' : '0');
-}
-
-// An engine that is never started, the level its current scene, time on a fake clock.
-class Runner {
-public:
-    Runner(const DataElement& sceneElement, const Options& options) : mOptions(options) {
-        mPreviousEngine = gEngine;
-        gEngine = &mEngine;
-        mEngine.mReadCounter = &readClock;
-        mEngine.mSleepUntil = &noSleep;
-        mEngine.mCounterFrequency = 1000000000LL;
-        // The quick play: frames of a tenth of a second pass the move delay in four frames and
-        // let a box glide arrive in one; only the player's glide goes by distance per frame, so
-        // it is placed at its target before each frame.
-        mFrameSeconds = options.realFrames ? 1.0 / 60.0 : 0.1;
-        mEngine.mTargetFps = 1.0 / mFrameSeconds;
-        if (!options.gameDir.empty())
-            mEngine.mGameDir = options.gameDir + "/";
-        Serializable* made = createSceneFromNode(sceneElement);
-        mLevel = dynamic_cast<GridScene*>(made);
-        if (!mLevel) {
-            delete made;
-            return;
-        }
-        mLevel->load();
-        mEngine.mNextScene = mLevel;
-        frame();
-        settle();
-        // An opening cutscene holds the player until its lines are read; Space reads on.
-        for (int i = 0; i < 200 && player() && !player()->mInputEnabled; ++i) {
-            gInput.onKeyDown(vk::Space);
-            frame();
-            gInput.onKeyUp(vk::Space);
-            for (int f = 0; f < 20; ++f)
-                frame();
-        }
-        settle();
-    }
-    ~Runner() {
-        if (mEngine.mCurrentScene)
-            mEngine.mCurrentScene->exit();
-        mEngine.mCurrentScene = nullptr;
-        mEngine.mNextScene = nullptr;
-        delete mLevel;
-        gEngine = mPreviousEngine;
-    }
-    Runner(const Runner&) = delete;
-    Runner& operator=(const Runner&) = delete;
-
-    bool ready() const { return mLevel && mLevel->mPlayer && mLevel->mPlayer->mInputEnabled; }
-    Player* player() const { return mLevel ? mLevel->mPlayer : nullptr; }
-    GridScene& level() const { return *mLevel; }
-
-    void frame() {
-        gClock += static_cast<std::int64_t>(std::llround(mFrameSeconds * 1e9));
-        mEngine.update();
-    }
-
-    // Frames until the player may move again.
-    void settle() {
-        for (int i = 0; i < 2000; ++i) {
-            Player* walker = player();
-            if (!walker)
-                return;
-            if (walker->mMoveTimer >= walker->mMoveDelay && Vector2::isEqual(walker->position, walker->mTargetPosition) &&
-                !walker->mGlideToCell && !walker->mTeleporting && !walker->mPortalSpin)
-                return;
-            if (!mOptions.realFrames)
-                walker->position = walker->mTargetPosition;
-            frame();
-        }
-    }
-
-    // One move through its key: whether it was accepted, and whether it reached the goal. A move
-    // onto the goal is left mid-glide (the level would end after it), ready to be undone.
-    bool move(char letter, bool& goal) {
-        Player* found = player();
-        if (!found)
-            return false;
-        Player& walker = *found;
-        const std::int32_t before = walker.mMoveCount;
-        const int key = keyOf(letter);
-        gInput.onKeyDown(key);
-        frame();  // the held key reaches the player after this frame's update
-        gInput.onKeyUp(key);
-        frame();  // the time step
-        goal = walker.mReachedGoal != nullptr || walker.mLevelEnding;
-        const bool accepted = walker.mMoveCount != before;
-        if (!goal)
-            settle();
-        return accepted;
-    }
-
-    void undo() {
-        gInput.onKeyDown('Z');
-        gInput.onKeyUp('Z');
-        frame();
-        frame();
-        settle();
-    }
-
-    void restart() {
-        mLevel->restartLevel();
-        frame();
-        settle();
-    }
-
-    // The state: the player's cell and every time-bound object's cell, flags and history.
-    // With `withHistory` false, only what the board shows (for telling what a move changed).
-    std::string key(bool withHistory, bool withPlayer = true) const {
-        std::string key;
-        if (withPlayer && player())
-            putCell(key, player()->gridPos);
-        std::vector<std::string> boxes;
-        std::vector<std::pair<std::int32_t, std::string>> others;
-        for (Entity* entity : mLevel->mEntities) {
-            std::string part;
-            if (auto* box = dynamic_cast<Box*>(entity)) {
-                putCell(part, box->gridPos);
-                putFlag(part, box->isCollidable);
-                putFlag(part, hasTag("BoxInHole", box->tags));
-                if (withHistory && box->mEntityBuffer)
-                    for (const BufferRecord* record : box->mEntityBuffer->records()) {
-                        putCell(part, record->gridPos);
-                        if (box->mEntityBuffer->mKind == RecordMove)
-                            putCell(part, static_cast<const MoveRecord*>(record)->direction);
-                    }
-                boxes.push_back(std::move(part));
-                continue;
-            }
-            if (auto* hole = dynamic_cast<Hole*>(entity)) {
-                putFlag(part, hole->isCollidable);
-                putFlag(part, hasTag("FilledHole", hole->tags));
-            } else if (auto* door = dynamic_cast<Door*>(entity)) {
-                putFlag(part, door->mOpen);
-                putFlag(part, door->isCollidable);
-            } else if (auto* plate = dynamic_cast<PressurePlate*>(entity)) {
-                putFlag(part, plate->mLastPressed);
-                if (withHistory && plate->mEntityBuffer)
-                    for (const BufferRecord* record : plate->mEntityBuffer->records())
-                        if (plate->mEntityBuffer->mKind == RecordStep)
-                            putFlag(part, static_cast<const StepRecord*>(record)->isStepped);
-            } else if (auto* spawner = dynamic_cast<MissileSpawner*>(entity)) {
-                if (withHistory) {
-                    putInt(part, spawner->mTurn);
-                    putInt(part, spawner->mHighestTurn);
-                }
-                for (const Missile* missile : spawner->mMissiles) {
-                    // Un-fired by an undo, a missile waits in the spawner as if never made.
-                    const bool waiting = !missile->mActive && !missile->isVisible &&
-                                         (!missile->mEntityBuffer || missile->mEntityBuffer->empty());
-                    if (waiting)
-                        continue;
-                    putFlag(part, missile->mActive);
-                    putFlag(part, missile->isVisible);
-                    if (missile->mActive || missile->isVisible)
-                        putCell(part, missile->gridPos);
-                    if (withHistory && missile->mEntityBuffer)
-                        for (const BufferRecord* record : missile->mEntityBuffer->records()) {
-                            putCell(part, record->gridPos);
-                            if (missile->mEntityBuffer->mKind == RecordMoveVisible) {
-                                const auto* moved = static_cast<const MoveVisibleRecord*>(record);
-                                putCell(part, moved->direction);
-                                putFlag(part, moved->visible);
-                            }
-                        }
-                }
-            } else if (auto* patrol = dynamic_cast<AIPatrol*>(entity)) {
-                putCell(part, patrol->gridPos);
-                part.push_back(static_cast<char>(patrol->mTurnOrder));
-            } else {
-                continue;
-            }
-            others.emplace_back(entity->id, std::move(part));
-        }
-        // Boxes are alike: the same boxes on the same cells are one state whichever is which.
-        std::sort(boxes.begin(), boxes.end());
-        std::sort(others.begin(), others.end());
-        for (const std::string& part : boxes) {
-            putInt(key, static_cast<std::int32_t>(part.size()));
-            key += part;
-        }
-        for (const auto& [id, part] : others) {
-            putInt(key, id);
-            putInt(key, static_cast<std::int32_t>(part.size()));
-            key += part;
-        }
-        return key;
-    }
-
-    // The state with everything an undo must give back as well: each object's undo logs, every
-    // missile made, the player's move count and past cells. Hashed; compared after each undo.
-    std::size_t deepHash() const {
-        std::string deep = key(true);
-        auto cells = [&](const std::vector<Vector2>& list) {
-            putInt(deep, static_cast<std::int32_t>(list.size()));
-            for (Vector2 cell : list)
-                putCell(deep, cell);
-        };
-        auto flags = [&](const std::vector<bool>& list) {
-            putInt(deep, static_cast<std::int32_t>(list.size()));
-            for (bool flag : list)
-                putFlag(deep, flag);
-        };
-        if (const Player* walker = player()) {
-            putInt(deep, walker->mMoveCount);
-            cells(walker->mPositionHistory);
-        }
-        for (Entity* entity : mLevel->mEntities) {
-            if (auto* box = dynamic_cast<Box*>(entity)) {
-                cells(box->mCellLog);
-                cells(box->mDirectionLog);
-                flags(box->mInHoleLog);
-            } else if (auto* plate = dynamic_cast<PressurePlate*>(entity)) {
-                flags(plate->mPressedLog);
-                flags(plate->mBackwardLog);
-            } else if (auto* spawner = dynamic_cast<MissileSpawner*>(entity)) {
-                putInt(deep, spawner->mTurn);
-                putInt(deep, spawner->mHighestTurn);
-                cells(spawner->mStepLog);
-                for (const Missile* missile : spawner->mMissiles) {
-                    // Un-fired by an undo, a missile is kept for its firing turn to re-use: it
-                    // stands for no missile at all, as in the key.
-                    if (!missile->mActive && missile->mCellLog.empty())
-                        continue;
-                    putFlag(deep, missile->mActive);
-                    putFlag(deep, missile->isVisible);
-                    putCell(deep, missile->gridPos);
-                    putInt(deep, missile->mEntityBuffer ? static_cast<std::int32_t>(missile->mEntityBuffer->size()) : -1);
-                    cells(missile->mCellLog);
-                    cells(missile->mDirectionLog);
-                    flags(missile->mVisibleLog);
-                    flags(missile->mShownLog);
-                    flags(missile->mLeftSpawnerLog);
-                }
-            }
-        }
-        return std::hash<std::string>{}(deep);
-    }
-
-private:
-    Options mOptions;
-    Engine mEngine;
-    Engine* mPreviousEngine = nullptr;
-    GridScene* mLevel = nullptr;
-    double mFrameSeconds = 0.1;
-};
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -405,10 +127,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     known.emplace(keys.back(), 0);
 
     std::uint32_t current = 0;  // the state the level is in
-    // Brings the level from `current` to the state `target`: undo to their common ancestor,
-    // then the moves down; a restart and the whole path when that does not give the state.
-    auto replay = [&](std::uint32_t target) {
-        ++report.replays;
+    // Restarts and plays the path to `target`: whether that gives the stored state.
+    auto playPath = [&](std::uint32_t target) {
         run.restart();
         bool goal = false;
         const std::vector<std::uint32_t> to = pathTo(nodes, target);
@@ -417,6 +137,44 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         current = target;
         return run.deepHash() == nodes[target].deep;
     };
+    auto replay = [&](std::uint32_t target) {
+        ++report.replays;
+        return playPath(target);
+    };
+    // An undo gave another state than `target`'s: the replay, and for the first few a note of
+    // the moves that show it (`moves` from the start when they do, else all the level played
+    // since it last started) and of what differs from playing only the moves that remain.
+    auto inexact = [&](const std::string& moves, std::uint32_t target) {
+        if (report.inexact.size() >= options.inexactShown)
+            return replay(target);
+        const std::vector<std::string> undone = run.describe();
+        const std::string played = run.played();
+        const bool same = replay(target);
+        const std::vector<std::string> remaining = run.describe();
+        run.restart();
+        bool goal = false;
+        for (char letter : moves) {
+            if (letter == 'Z')
+                run.undo();
+            else
+                run.move(letter, goal);
+        }
+        std::string note = run.describe() == undone ? moves : played + " (not shown by " + moves + " alone)";
+        const std::set<std::string> a(undone.begin(), undone.end()), b(remaining.begin(), remaining.end());
+        for (const std::string& line : undone)
+            if (!b.count(line))
+                note += "\n    undone: " + line;
+        for (const std::string& line : remaining)
+            if (!a.count(line))
+                note += "\n    played: " + line;
+        if (a == b)
+            note += "\n    (every line alike: the difference lies in what only the hash reads)";
+        report.inexact.push_back(note);
+        playPath(target);
+        return same;
+    };
+    // Brings the level from `current` to the state `target`: undo to their common ancestor,
+    // then the moves down; a restart and the whole path when that does not give the state.
     auto restore = [&](std::uint32_t target) {
         if (target == current)
             return true;
@@ -424,13 +182,18 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         std::size_t common = 0;
         while (common < from.size() && common < to.size() && from[common] == to[common])
             ++common;
-        for (std::size_t i = from.size(); i > common; --i)
+        std::string moves = movesTo(nodes, current);
+        for (std::size_t i = from.size(); i > common; --i) {
             run.undo();
+            moves.push_back('Z');
+        }
         bool goal = false;
-        for (std::size_t i = common; i < to.size(); ++i)
+        for (std::size_t i = common; i < to.size(); ++i) {
             run.move(nodes[to[i]].move, goal);
+            moves.push_back(nodes[to[i]].move);
+        }
         current = target;
-        return run.deepHash() == nodes[target].deep || replay(target);
+        return run.deepHash() == nodes[target].deep || inexact(moves, target);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -504,7 +267,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             edges.emplace_back(index, child);
             run.undo();
             // An undo that does not give the state back exactly is not trusted: replay instead.
-            if (run.deepHash() != nodes[index].deep && !replay(index)) {
+            if (run.deepHash() != nodes[index].deep && !inexact(movesTo(nodes, index) + letter + 'Z', index)) {
                 report.error = "the level does not play the same twice (moves " + movesTo(nodes, index) + ")";
                 return report;
             }

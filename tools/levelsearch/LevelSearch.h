@@ -29,6 +29,8 @@ struct Options {
     bool realFrames = false;
     // The game folder, for the files a level reads while it plays (an opening cutscene).
     std::string gameDir;
+    // How many inexact restores to describe in the report (each costs two more replays).
+    std::size_t inexactShown = 3;
 };
 
 struct Report {
@@ -45,6 +47,10 @@ struct Report {
     int backwardChangesMax = 0;  // and most over the shortest solutions
     int maxDepth = 0;            // the deepest state visited
     std::size_t replays = 0;     // restores for which undo did not give the stored state
+    // The first few of those: the moves from the start ('Z' an undo) that give the inexact
+    // state, and each line of the board and its logs that differs from playing only the moves
+    // that remain ("undone: ..." against "played: ...").
+    std::vector<std::string> inexact;
     std::string objects;         // what the level holds, e.g. "2 boxes, 1 hole, 1 portal pair"
     std::string error;           // why the level could not be searched
 };

@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
             std::cerr << ", solution " << report.solution << " (stored "
                       << trimmed(readFile(levels + "/" + name + ".solution")) << ")";
         std::cerr << "\n";
+        for (const std::string& note : report.inexact)
+            std::cerr << "  inexact undo: " << note << "\n";
         if (report.shortest < 0 || (par > 0 && report.shortest != par))
             ++failures;
     }

@@ -1,0 +1,148 @@
+// Every frame of a level start as the player gets it (run it under Xvfb, sound on SDL's dummy
+// driver): the engine loads the level through its loading screen, builds it in the loading
+// scene's build frame, switches to it and plays its first second. A benchmark iteration is one
+// whole start; the counters give its longest frame (the hitch a player would see), and
+// "first_longest_ms" the longest frame of the first start in the process, which also decodes
+// every sound the level uses that no earlier level decoded, and every picture no earlier start
+// loaded. Frames are paced at 60 a second, as the game's loop paces them.
+//     SDL_AUDIODRIVER=dummy bench_level_start [benchmark flags]
+// The save it writes goes to a temporary home, never the player's.
+#include "BenchGame.h"
+#include "audio/AudioSystem.h"
+#include "core/Engine.h"
+#include "core/Window.h"
+#include "data/GlobalData.h"
+#include "menus/PreLoader.h"
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+Engine* gBenchEngine = nullptr;
+
+struct StartFrames {
+    double longest = 0.0;  // milliseconds
+    int frames = 0;
+    bool reached = false;  // the level became the current scene
+};
+
+// Loads `name` and runs frames until the level has been current for a second (at 60 frames a
+// second), timing each frame with the drawing finished.
+StartFrames startLevel(const std::string& name) {
+    StartFrames result;
+    gBenchEngine->loadLevel(name);
+    int afterSwitch = 0;
+    auto frameDue = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600 && afterSwitch < 60; ++i) {
+        // Paced as the game's loop paces it: the loading screen's second is a second long, and
+        // the sounds decode meanwhile.
+        std::this_thread::sleep_until(frameDue);
+        const auto start = std::chrono::steady_clock::now();
+        frameDue = start + std::chrono::microseconds(16667);
+        gBenchEngine->runFrame();
+        glFinish();
+        const double milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        result.longest = std::max(result.longest, milliseconds);
+        result.frames += 1;
+        Scene* current = gBenchEngine->mCurrentScene;
+        if (current && current != gBenchEngine->mPreLoader && current->mName == name) {
+            result.reached = true;
+            afterSwitch += 1;
+        }
+    }
+    return result;
+}
+
+std::map<std::string, double> gFirstLongest;
+
+void BM_LevelStart(benchmark::State& state, const std::string& name) {
+    if (gFirstLongest.find(name) == gFirstLongest.end()) {
+        const StartFrames first = startLevel(name);
+        gFirstLongest[name] = first.reached ? first.longest : -1.0;
+    }
+    if (gFirstLongest[name] < 0) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    double longest = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        const StartFrames start = startLevel(name);
+        longest = std::max(longest, start.longest);
+        frames = start.frames;
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["first_longest_ms"] = gFirstLongest[name];
+    state.counters["frames"] = frames;
+}
+
+std::vector<std::string> shippedLevels() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/data/levels"))
+        if (entry.path().extension() == ".arc")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The loader records each level in the save: a fresh home keeps the player's own save untouched.
+std::filesystem::path useTemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fernwick-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    for (const char* variable : {"HOME", "APPDATA", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        setenv(variable, pattern.c_str(), 1);
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const std::filesystem::path home = useTemporaryHome();
+    if (home.empty()) {
+        std::fprintf(stderr, "No temporary home for the save\n");
+        return 1;
+    }
+    Engine engine;
+    gBenchEngine = &engine;
+    Window window;
+    if (!bench::openGame(engine, window, "assets/data/levels", true))
+        return 1;
+    createAudioSystem();
+    loadGlobalData("assets/data/GlobalData.arc");
+    benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    for (const std::string& name : shippedLevels())
+        benchmark::RegisterBenchmark(("BM_LevelStart/" + name).c_str(), BM_LevelStart, name)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    engine.mNextScene = nullptr;
+    engine.runFrame();
+    PreLoader::releaseAll();
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
+    bench::closeGame(engine, window);
+    closeAudioSystem();
+    std::filesystem::remove_all(home);
+    return 0;
+}
