@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,12 @@ private:
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests read the built assets relative to the folder CTest runs them in, the binary's own:
+    // run from anywhere else, the source tree's assets/ (text, not built) would be read.
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (!error)
+        std::filesystem::current_path(own, error);
     // The whole process first (fixtures set up before the first test, the test list), then
     // each test anew.
     testkit::DataHome processHome;
