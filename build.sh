@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libglew-dev libglu1-mesa-dev libgl-dev libegl-dev
     libgl1-mesa-dri libegl-mesa0 xvfb xauth libsndfile1-dev fonts-dejavu-core pkgconf
     clang libclang-rt-14-dev)

@@ -1,5 +1,6 @@
 // Reading and writing a generated level of 10,000 entities through DataElement and the object
-// reader and writer. Reports MB/s of ".arc" text and entities/s.
+// reader and writer. Reports MB/s of ".arc" text and entities/s, and the .arc reader against
+// pugixml parsing the same tree written as XML, in the same run.
 #include "core/MathTypes.h"
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
@@ -10,7 +11,9 @@
 #include "platform/FileSystem.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -151,7 +154,51 @@ std::string levelPath() {
                                                                  "/fernwick_bench_level.arc";
 }
 
-// Descramble and parse, as loadFile does once the bytes are read.
+// The tree as XML: an element per element, its parameters as attributes.
+void appendXml(const DataElement& element, std::string& out) {
+    const auto escaped = [&out](const std::string& text) {
+        for (char c : text) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+            }
+        }
+    };
+    out += '<';
+    out += element.name;
+    for (const auto& [key, value] : element.params) {
+        out += ' ';
+        out += key;
+        out += "=\"";
+        escaped(value);
+        out += '"';
+    }
+    if (element.children.empty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    for (const DataElement* child : element.children)
+        appendXml(*child, out);
+    out += "</";
+    out += element.name;
+    out += '>';
+}
+
+// The measured work of one parse each, apart for instruction counts
+// (valgrind --tool=callgrind --toggle-collect='*timedParse*').
+[[gnu::noinline]] bool timedParseArc(std::string& bytes, DataElement& root) {
+    // Descramble and parse, as loadFile does once the bytes are read.
+    scrambleInPlace(bytes);
+    return root.parse(bytes);
+}
+
+[[gnu::noinline]] bool timedParseXml(const std::string& xml, pugi::xml_document& document) {
+    return static_cast<bool>(document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8));
+}
+
 void BM_ParseArc(benchmark::State& state) {
     std::string file;
     levelElement().serialize(file);
@@ -161,8 +208,7 @@ void BM_ParseArc(benchmark::State& state) {
         std::string bytes = file;
         auto root = std::make_unique<DataElement>();
         state.ResumeTiming();
-        scrambleInPlace(bytes);
-        benchmark::DoNotOptimize(root->parse(bytes));
+        benchmark::DoNotOptimize(timedParseArc(bytes, *root));
         state.PauseTiming();
         root.reset();
         state.ResumeTiming();
@@ -170,6 +216,42 @@ void BM_ParseArc(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 BENCHMARK(BM_ParseArc)->Unit(benchmark::kMillisecond);
+
+// The .arc reader and pugixml on the same tree, one parse of each in turn so that both see the
+// same load of the machine. pugixml copies the text and parses it in place: the reference for a
+// reader that builds an owning tree from a buffer. Neither tree's destruction is timed.
+void BM_ParseArcAgainstPugixml(benchmark::State& state) {
+    std::string file;
+    levelElement().serialize(file);
+    scrambleInPlace(file);
+    std::string xml;
+    appendXml(*levelElement().children.front(), xml);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration arcTime{}, xmlTime{};
+    for (auto _ : state) {
+        std::string bytes = file;
+        auto root = std::make_unique<DataElement>();
+        Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(timedParseArc(bytes, *root));
+        arcTime += Clock::now() - start;
+        root.reset();
+
+        auto document = std::make_unique<pugi::xml_document>();
+        start = Clock::now();
+        benchmark::DoNotOptimize(timedParseXml(xml, *document));
+        xmlTime += Clock::now() - start;
+    }
+    const double arcSeconds = std::chrono::duration<double>(arcTime).count();
+    const double xmlSeconds = std::chrono::duration<double>(xmlTime).count();
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["arc_MB/s"] = iterations * static_cast<double>(file.size()) / arcSeconds / 1e6;
+    state.counters["xml_MB/s"] = iterations * static_cast<double>(xml.size()) / xmlSeconds / 1e6;
+    state.counters["arc_ms"] = arcSeconds * 1e3 / iterations;
+    state.counters["xml_ms"] = xmlSeconds * 1e3 / iterations;
+    // Time for the same tree: how many times slower the .arc reader is.
+    state.counters["arc/xml"] = arcSeconds / xmlSeconds;
+}
+BENCHMARK(BM_ParseArcAgainstPugixml)->Unit(benchmark::kMillisecond);
 
 // A level file from disk to a scene with its entities.
 void BM_LoadLevel(benchmark::State& state) {

@@ -13,6 +13,7 @@
 //         --toggle-collect='*timedBareFrame*' bench_level_scenes --frames=10
 //         --benchmark_filter='BM_LevelFrame/013/|BM_Bare/50/'
 // then `callgrind_annotate --inclusive=yes` gives both functions' instructions.
+#include "BareQuads.h"
 #include "BenchGame.h"
 #include "core/Engine.h"
 #include "core/Window.h"
@@ -140,108 +141,30 @@ void BM_LevelFrame(benchmark::State& state, const std::string& name) {
     delete scene;
 }
 
-// The bare program: one program, one quad, N draws with a transform each into a framebuffer,
-// then one full-screen pass to the window and the swap.
-struct Bare {
-    GLuint program = 0, vertexArray = 0, buffer = 0, framebuffer = 0, colour = 0, texture = 0;
-    GLint transform = -1;
+// The bare program's frame: N quads in cells of 64 pixels across the screen, as a level's board
+// lies, then its full-screen pass and the swap.
+void bareFrame(const bench::BareQuads& bare, int quads) {
+    bare.begin();
+    for (int i = 0; i < quads; ++i)
+        bare.quad(-0.95f + 0.1f * static_cast<float>(i % 20), 0.9f - 0.18f * static_cast<float>((i / 20) % 10),
+                  0.05f, 0.089f);
+    bare.present();
+}
 
-    bool make() {
-        const char* vs = "#version 130\nin vec2 position; uniform mat3 transform; out vec2 uv;\n"
-                         "void main(){ uv = position * 0.5 + 0.5; vec3 p = transform * vec3(position, 1.0);"
-                         " gl_Position = vec4(p.xy, 0.0, 1.0); }\n";
-        const char* fs = "#version 130\nin vec2 uv; uniform sampler2D diffuse; out vec4 colour;\n"
-                         "void main(){ colour = texture(diffuse, uv); }\n";
-        program = glCreateProgram();
-        for (auto [source, kind] : {std::pair{vs, GL_VERTEX_SHADER}, std::pair{fs, GL_FRAGMENT_SHADER}}) {
-            const GLuint stage = glCreateShader(kind);
-            glShaderSource(stage, 1, &source, nullptr);
-            glCompileShader(stage);
-            glAttachShader(program, stage);
-            glDeleteShader(stage);
-        }
-        glBindAttribLocation(program, 0, "position");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        transform = glGetUniformLocation(program, "transform");
-        const float quad[] = {-1, -1, 1, -1, 1, 1, -1, 1};
-        glGenVertexArrays(1, &vertexArray);
-        glBindVertexArray(vertexArray);
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glBindVertexArray(0);
-        const unsigned char white[16] = {255, 255, 255, 255, 200, 200, 200, 255, 200, 200, 200, 255, 255, 255, 255, 255};
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glGenTextures(1, &colour);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return linked && complete;
-    }
-
-    void frame(int quads) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glBindVertexArray(vertexArray);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        // Cells of 64 pixels across the screen, as a level's board lies.
-        for (int i = 0; i < quads; ++i) {
-            const float x = -0.95f + 0.1f * static_cast<float>(i % 20), y = 0.9f - 0.18f * static_cast<float>((i / 20) % 10);
-            const float m[9] = {0.05f, 0, 0, 0, 0.089f, 0, x, y, 1};
-            glUniformMatrix3fv(transform, 1, GL_FALSE, m);
-            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDisable(GL_BLEND);
-        glBindTexture(GL_TEXTURE_2D, colour);
-        const float whole[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        glUniformMatrix3fv(transform, 1, GL_FALSE, whole);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        platform::swapBuffers();
-    }
-
-    void release() {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &colour);
-        glDeleteTextures(1, &texture);
-        glDeleteBuffers(1, &buffer);
-        glDeleteVertexArrays(1, &vertexArray);
-        glDeleteProgram(program);
-    }
-};
-
-[[gnu::noinline]] void timedBareFrame(Bare& bare, int quads) {
-    bare.frame(quads);
+[[gnu::noinline]] void timedBareFrame(const bench::BareQuads& bare, int quads) {
+    bareFrame(bare, quads);
     glFinish();
 }
 
 void BM_Bare(benchmark::State& state) {
-    Bare bare;
+    bench::BareQuads bare;
     if (!bare.make()) {
         state.SkipWithError("the bare program's GL objects were not made");
         return;
     }
     const int quads = static_cast<int>(state.range(0));
     for (int i = 0; i < 3; ++i)
-        bare.frame(quads);
+        bareFrame(bare, quads);
     for (auto _ : state)
         timedBareFrame(bare, quads);
     bare.release();

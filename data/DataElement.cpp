@@ -1,78 +1,35 @@
 #include "data/DataElement.h"
 
 #include "core/Files.h"
+#include "data/Markers.h"
+#include "data/MarkerReader.h"
 #include "data/Scramble.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <utility>
 
 namespace {
 
-constexpr std::array<unsigned char, 10> kDelimiters = {0x7D, 0x89, 0x8C, 0xA7, 0xAB,
-                                                       0xAE, 0xB1, 0xB6, 0xCA, 0xF0};
-
-constexpr std::array<bool, 256> makeDelimiterTable() {
-    std::array<bool, 256> table{};
-    for (unsigned char byte : kDelimiters)
-        table[byte] = true;
-    return table;
-}
-constexpr std::array<bool, 256> kIsDelimiter = makeDelimiterTable();
-
-inline bool delimiterAt(std::string_view text, std::size_t i) {
-    return kIsDelimiter[static_cast<unsigned char>(text[i])];
-}
-
-// The end of the run of non-delimiter bytes that starts at `i`. Every delimiter lies in
-// 0x7D-0xF0, so a word in which adding 3 to each byte sets no top bit holds none: names, keys
-// and values are skipped eight bytes at a time, and only words with a candidate are looked at
-// byte by byte. (A carry out of a byte of 0xFD or more adds 1 to the next, which keeps a
-// delimiter's top bit.)
-std::size_t runEnd(std::string_view text, std::size_t i) {
-    constexpr std::uint64_t kThrees = 0x0303030303030303ULL;
-    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-    while (i + 8 <= text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, sizeof(word));
-        if (((word + kThrees) & kTopBits) != 0)
-            break;
-        i += 8;
-    }
-    while (i < text.size() && !delimiterAt(text, i))
-        ++i;
-    return i;
-}
-
-// The five bytes of each marker: an element marker is 7D 89 x 89 7D, a parameter marker
-// 8C B6 x B6 8C.
-constexpr char kOpen[] = "\x7D\x89\xAE\x89\x7D";
-constexpr char kCloseHeader[] = "\x7D\x89\xCA\x89\x7D";
-constexpr char kEnd[] = "\x7D\x89\xB1\x89\x7D";
-constexpr char kParamName[] = "\x8C\xB6\xAB\xB6\x8C";
-constexpr char kParamValue[] = "\x8C\xB6\xF0\xB6\x8C";
-constexpr char kParamEnd[] = "\x8C\xB6\xA7\xB6\x8C";
-constexpr std::size_t kMarkerSize = 5;
+using markers::kIsDelimiter;
+using markers::kSize;
 
 // Writes the header of an element that is not transparent; false for a transparent one (empty
 // name, no parameters), whose children stand at its parent's level.
 bool writeHeader(const DataElement& element, std::string& out) {
     if (element.name.empty() && element.params.empty())
         return false;
-    out.append(kOpen, kMarkerSize);
+    out.append(markers::kOpen, kSize);
     out += element.name;
     for (const auto& [key, value] : element.params) {
-        out.append(kParamName, kMarkerSize);
+        out.append(markers::kParamName, kSize);
         out += key;
-        out.append(kParamValue, kMarkerSize);
+        out.append(markers::kParamValue, kSize);
         out += value;
-        out.append(kParamEnd, kMarkerSize);
+        out.append(markers::kParamEnd, kSize);
     }
-    out.append(kCloseHeader, kMarkerSize);
+    out.append(markers::kCloseHeader, kSize);
     return true;
 }
 
@@ -143,7 +100,7 @@ bool isDataDelimiter(unsigned char byte) {
 }
 
 DataKeyword classifyDataKeyword(const char* bytes, std::size_t size) {
-    if (size != kMarkerSize)
+    if (size != kSize)
         return DataKeywordUnknown;
     const auto b = [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (b(0) == 0x7D && b(1) == 0x89 && b(3) == 0x89 && b(4) == 0x7D) {
@@ -266,118 +223,7 @@ bool DataElement::parse(std::string_view text) {
 }
 
 bool DataElement::parse(std::string_view text, std::string& problem) {
-    enum class Mode { Marker, Name, Key, Value };
-    Mode mode = Mode::Marker;
-    bool inHeader = false;
-    DataElement* current = this;
-    char marker[kMarkerSize];
-    std::size_t markerSize = 0;
-    std::string nameText, key, value;
-
-    const auto fail = [&problem](const char* message) {
-        problem = message;
-        return false;
-    };
-
-    std::size_t i = 0;
-    while (i < text.size()) {
-        switch (mode) {
-        case Mode::Marker: {
-            DataKeyword keyword = DataKeywordUnknown;
-            if (markerSize == 0 && i + kMarkerSize < text.size())
-                keyword = classifyDataKeyword(text.data() + i, kMarkerSize);
-            if (keyword != DataKeywordUnknown) {
-                // A whole marker with data after it, taken in one step: the same as collecting
-                // its five bytes and acting on them at the next byte.
-                i += kMarkerSize;
-            } else {
-                if (delimiterAt(text, i) && markerSize < kMarkerSize) {
-                    marker[markerSize++] = text[i++];
-                    break;
-                }
-                // The byte at i is looked at again once the collected marker is acted upon.
-                keyword = classifyDataKeyword(marker, markerSize);
-                markerSize = 0;
-            }
-            switch (keyword) {
-            case DataKeywordOpen:
-                if (inHeader)
-                    return fail("Corrupt Data! We've opened a new element without closing the previous one! \n");
-                inHeader = true;
-                mode = Mode::Name;
-                break;
-            case DataKeywordCloseHeader:
-                if (!inHeader)
-                    return fail("Corrupt Data! We have closed an element without having opened one!\n");
-                inHeader = false;
-                nameText.clear();
-                break;
-            case DataKeywordEnd:
-                inHeader = false;
-                // Never climb above the element being loaded into, even when it is attached.
-                if (current != this && current->parent)
-                    current = current->parent;
-                break;
-            case DataKeywordParamName:
-                if (!inHeader)
-                    return fail("Corrupt Data! We've defined a parameter without having opened an element!\n");
-                mode = Mode::Key;
-                break;
-            case DataKeywordParamValue:
-                if (!inHeader)
-                    return fail("Corrupt Data! We have defined a parameter value without having opened an element!\n");
-                if (key.empty())
-                    return fail("Corrupt Data! We have defined a parameter value for an unedefined parameter!\n");
-                mode = Mode::Value;
-                break;
-            case DataKeywordParamEnd:
-                if (inHeader)
-                    current->params.insert_or_assign(std::move(key), std::move(value));
-                key.clear();
-                value.clear();
-                break;
-            case DataKeywordUnknown:
-                return fail("Corrupt Data! Unrecognized keyword!\n");
-            }
-            break;
-        }
-        case Mode::Name: {
-            const std::size_t end = runEnd(text, i);
-            nameText.append(text, i, end - i);
-            i = end;
-            if (i < text.size()) {
-                // A delimiter ends the name: the element exists from here on.
-                auto* element = new DataElement;
-                element->name = std::move(nameText);
-                nameText.clear();
-                element->parent = current;
-                current->children.push_back(element);
-                current = element;
-                mode = Mode::Marker;
-            }
-            break;
-        }
-        case Mode::Key:
-        case Mode::Value: {
-            std::string& buffer = mode == Mode::Key ? key : value;
-            const std::size_t end = runEnd(text, i);
-            buffer.append(text, i, end - i);
-            i = end;
-            if (i < text.size())
-                mode = Mode::Marker;
-            break;
-        }
-        }
-    }
-    // A good file ends on the End of its last top-level element, still collected here. Data
-    // that stops anywhere else was cut short: its open elements would read as whole ones (a
-    // level with one wall row, a save without its progress).
-    const bool endsOnEnd = mode == Mode::Marker && classifyDataKeyword(marker, markerSize) == DataKeywordEnd;
-    if (endsOnEnd && current != this && current->parent)
-        current = current->parent;
-    if (!endsOnEnd || current != this)
-        return fail("Corrupt Data! The data ends inside an element!\n");
-    return true;
+    return readMarkerText(text, *this, problem);
 }
 
 void DataElement::serialize(std::string& out) const {
@@ -395,7 +241,7 @@ void DataElement::serialize(std::string& out) const {
             stack.push_back({child, 0, writeHeader(*child, out)});
         } else {
             if (top.written)
-                out.append(kEnd, kMarkerSize);
+                out.append(markers::kEnd, kSize);
             stack.pop_back();
         }
     }

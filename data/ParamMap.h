@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,26 +37,41 @@ public:
     std::size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
     bool contains(std::string_view key) const { return find(key) != end(); }
 
+    // Room for `count` entries, so that a reader which knows them all grows the storage once.
+    void reserve(std::size_t count) { mEntries.reserve(count); }
+
+    // Whether `key` sorts after every key held, where a reader of keys in order appends.
+    bool sortsLast(std::string_view key) const { return mEntries.empty() || keyLess(mEntries.back().first, key); }
+    // Appends an entry made from the arguments as std::pair takes them; its key must sort last.
+    // For a reader that builds the texts in place.
+    template <class... Args>
+    value_type& emplaceLast(Args&&... args) {
+        return mEntries.emplace_back(std::forward<Args>(args)...);
+    }
+
     // Sets the value, adding the key when it is new; true in .second when it was added.
     template <class K, class V>
     std::pair<iterator, bool> insert_or_assign(K&& key, V&& value) {
-        auto [at, added] = place(std::forward<K>(key));
-        at->second = std::forward<V>(value);
-        return {at, added};
+        const auto at = lowerBound(std::string_view(key));
+        if (at != mEntries.end() && at->first == std::string_view(key)) {
+            at->second = std::forward<V>(value);
+            return {at, false};
+        }
+        return {add(at, std::forward<K>(key), std::forward<V>(value)), true};
     }
     // Adds the key with the value unless the key is there already (then nothing changes).
     template <class K, class V>
     std::pair<iterator, bool> emplace(K&& key, V&& value) {
-        auto [at, added] = place(std::forward<K>(key));
-        if (added)
-            at->second = std::forward<V>(value);
-        return {at, added};
+        const auto at = lowerBound(std::string_view(key));
+        if (at != mEntries.end() && at->first == std::string_view(key))
+            return {at, false};
+        return {add(at, std::forward<K>(key), std::forward<V>(value)), true};
     }
     template <class K, class V>
     std::pair<iterator, bool> try_emplace(K&& key, V&& value) {
         return emplace(std::forward<K>(key), std::forward<V>(value));
     }
-    std::string& operator[](std::string_view key) { return place(key).first->second; }
+    std::string& operator[](std::string_view key) { return emplace(key, std::string_view()).first->second; }
 
     std::size_t erase(std::string_view key) {
         const auto at = find(key);
@@ -69,25 +85,37 @@ public:
     bool operator==(const ParamMap& other) const = default;
 
 private:
+    // Byte-wise order, compared here rather than through memcmp: keys mostly differ in their
+    // first byte or two, and a call per comparison was an eighth of the reader's work.
+    static bool keyLess(std::string_view a, std::string_view b) {
+        const std::size_t common = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < common; ++i)
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        return a.size() < b.size();
+    }
     iterator lowerBound(std::string_view key) {
         // Reading appends in key order: the end is the usual place.
-        if (mEntries.empty() || std::string_view(mEntries.back().first) < key)
+        if (sortsLast(key))
             return mEntries.end();
-        return std::lower_bound(mEntries.begin(), mEntries.end(), key,
-                                [](const value_type& entry, std::string_view k) { return std::string_view(entry.first) < k; });
+        return search(key);
     }
-    template <class K>
-    std::pair<iterator, bool> place(K&& key) {
-        const std::string_view text(key);
-        const auto at = lowerBound(text);
-        if (at != mEntries.end() && at->first == text)
-            return {at, false};
+    // Apart from lowerBound, so that the test for the end stays small enough to inline.
+    [[gnu::noinline]] iterator search(std::string_view key) {
+        return std::lower_bound(mEntries.begin(), mEntries.end(), key,
+                                [](const value_type& entry, std::string_view k) { return keyLess(entry.first, k); });
+    }
+    // Key and value are made in their place, each from what the caller gives: a value read from
+    // a file takes exactly its own length, with no copy or move on the way.
+    template <class K, class V>
+    iterator add(const_iterator at, K&& key, V&& value) {
         if (mEntries.capacity() == 0) {
             // Room for an entity's usual parameters at once instead of growing by doubling.
             mEntries.reserve(kFirstRoom);
-            return {mEntries.emplace(mEntries.end(), std::string(std::forward<K>(key)), std::string()), true};
+            at = mEntries.end();
         }
-        return {mEntries.emplace(at, std::string(std::forward<K>(key)), std::string()), true};
+        return mEntries.emplace(at, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                                std::forward_as_tuple(std::forward<V>(value)));
     }
 
     static constexpr std::size_t kFirstRoom = 8;

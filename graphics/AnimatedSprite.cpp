@@ -54,10 +54,8 @@ std::string metadataPathFor(const std::string& textureFile) {
 AnimatedSprite::AnimatedSprite(std::shared_ptr<Texture> sheet, std::shared_ptr<Mesh> quad,
                                std::shared_ptr<Shader> program, bool isTimeDriven)
     : Sprite(std::move(sheet), std::move(quad), std::move(program)), timeDriven(isTimeDriven) {
-    if (!mesh || mesh == SquareMesh) {
-        mesh = makeQuadMesh();
-        mesh->upload();
-    }
+    if (!mesh)
+        mesh = SquareMesh;
     addAnimation("Default", {0}, false, true, 1);
 }
 
@@ -304,13 +302,46 @@ void AnimatedSprite::updateAnimation() {
 void AnimatedSprite::applyCurrentCell() {
     if (!mesh || !currentFrames || mFrameIndex >= currentFrames->size())
         return;
-    mesh->setFrameUV(static_cast<float>((*currentFrames)[mFrameIndex]), static_cast<float>(mCol),
-                     static_cast<float>(mRow));
+    const std::uint32_t cell = (*currentFrames)[mFrameIndex];
+    const Vector4 rect = sheetCell(static_cast<float>(cell), static_cast<float>(mCol), static_cast<float>(mRow));
+    // A mesh given in SquareMesh's place is rewritten as ever.
+    if (mesh != SquareMesh) {
+        hideCell();
+        mesh->setUVRect(rect);
+        return;
+    }
+    // Each cell a quad of one vertex array shared by every sheet of these columns and rows: a
+    // quad of each sprite's own cost a vertex-array switch at every draw and a buffer refill at
+    // every step. Sheets beyond the shared quads (and cells beyond the sheet) get a quad of the
+    // sprite's own.
+    const std::int64_t cells = std::int64_t(mCol) * mRow;
+    if (std::int64_t(cell) < cells) {
+        const std::shared_ptr<Mesh>& held = cellQuads();
+        const bool heldFits = held && held != mOwnQuad && held->uploaded && held->vertexCount == 4 * cells;
+        if (heldFits) {
+            showCell(held, static_cast<std::int32_t>(cell), rect);
+            return;
+        }
+        if (const std::shared_ptr<Mesh> quads = sheetQuads(mCol, mRow)) {
+            showCell(quads, static_cast<std::int32_t>(cell), rect);
+            return;
+        }
+    }
+    if (!mOwnQuad) {
+        mOwnQuad = makeQuadMesh();
+        mOwnQuad->upload();
+    }
+    mOwnQuad->setUVRect(rect);
+    showCell(mOwnQuad, 0, rect);
 }
 
 void AnimatedSprite::draw() {
-    if (ready)
-        Sprite::draw();
+    if (!ready)
+        return;
+    // The shared quads go with the context that made them.
+    if (const std::shared_ptr<Mesh>& quads = cellQuads(); quads && !quads->uploaded)
+        applyCurrentCell();
+    Sprite::draw();
 }
 
 void AnimatedSprite::drawOutline() {

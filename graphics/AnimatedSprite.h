@@ -33,7 +33,8 @@ public:
         std::int32_t framerate = 0;
     };
 
-    // SquareMesh (or none) is replaced by a private quad, since frames rewrite its coordinates.
+    // Without a mesh, SquareMesh. On SquareMesh each cell is drawn from the shared quads of its sheet
+    // size (sheetQuads); any other quad has its coordinates rewritten at each cell.
     AnimatedSprite(std::shared_ptr<Texture> texture, std::shared_ptr<Mesh> mesh, std::shared_ptr<Shader> shader,
                    bool timeDriven);
     // The registry's prototype: as clone makes it.
@@ -108,4 +109,5 @@ private:
     float elapsed = 0.0f;                  // seconds since the last step
     bool endNoticePending = true;
     bool finished = false;
+    std::shared_ptr<Mesh> mOwnQuad;        // for cells the shared quads do not hold
 };

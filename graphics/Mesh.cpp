@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -151,6 +153,10 @@ void Mesh::upload() {
 }
 
 void Mesh::draw() {
+    draw(0, vertexCount);
+}
+
+void Mesh::draw(std::int32_t first, std::int32_t count) {
     if (!uploaded)
         return;
     if (gLastBoundMesh != this) {
@@ -158,13 +164,10 @@ void Mesh::draw() {
         gLastBoundMesh = this;
     }
     // A convex outline in order: the same pixels as a polygon, without the legacy primitive path.
-    glDrawArrays(GL_TRIANGLE_FAN, 0, vertexCount);
+    glDrawArrays(GL_TRIANGLE_FAN, first, count);
 }
 
-void Mesh::setFrameUV(float frame, float columns, float rows) {
-    // A quad's four corners only: on a shared triangle this wrote past its three coordinates.
-    if (!uploaded || texCoords.size() < 4)
-        return;
+Vector4 sheetCell(float frame, float columns, float rows) {
     if (columns == 0.0f || rows == 0.0f) {
         columns = 1.0f;
         rows = 1.0f;
@@ -173,11 +176,59 @@ void Mesh::setFrameUV(float frame, float columns, float rows) {
     const int frameIndex = static_cast<int>(frame);
     const int column = wholeColumns != 0 ? frameIndex % wholeColumns : 0;
     const int row = static_cast<int>(frame / columns);
-    const float left = static_cast<float>(column) / columns;
-    const float right = static_cast<float>(column + 1) / columns;
-    const float top = static_cast<float>(row) / rows;
-    const float bottom = static_cast<float>(row + 1) / rows;
-    setQuadTexCoords({Vector2{left, top}, Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}});
+    return Vector4{static_cast<float>(column) / columns, static_cast<float>(row) / rows,
+                   static_cast<float>(column + 1) / columns, static_cast<float>(row + 1) / rows};
+}
+
+namespace {
+
+// (left, top, right, bottom) at the quad's corners, from the top left counter-clockwise.
+std::array<Vector2, 4> cornersOf(const Vector4& rect) {
+    return {Vector2{rect.x, rect.y}, Vector2{rect.x, rect.w}, Vector2{rect.z, rect.w}, Vector2{rect.z, rect.y}};
+}
+
+std::map<std::pair<std::int32_t, std::int32_t>, std::shared_ptr<Mesh>>& sheetQuadCache() {
+    static std::map<std::pair<std::int32_t, std::int32_t>, std::shared_ptr<Mesh>> cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> sheetQuads(std::int32_t columns, std::int32_t rows) {
+    const std::int64_t cells = std::int64_t(columns) * rows;
+    if (columns <= 0 || rows <= 0 || cells > kMostSheetQuads || !graphicsReady())
+        return nullptr;
+    std::shared_ptr<Mesh>& quads = sheetQuadCache()[{columns, rows}];
+    if (quads && quads->uploaded)
+        return quads;
+    std::vector<Vertex> vertices;
+    vertices.reserve(static_cast<std::size_t>(cells) * 4);
+    for (std::int64_t cell = 0; cell < cells; ++cell) {
+        const std::array<Vector2, 4> corners =
+            cornersOf(sheetCell(static_cast<float>(cell), static_cast<float>(columns), static_cast<float>(rows)));
+        for (std::size_t corner = 0; corner < 4; ++corner)
+            vertices.push_back(Vertex{kQuadVertices[corner].position, corners[corner]});
+    }
+    quads = std::make_shared<Mesh>(vertices);
+    quads->upload();
+    return quads;
+}
+
+void releaseSheetQuads() {
+    for (auto& [size, quads] : sheetQuadCache())
+        quads->release();
+    sheetQuadCache().clear();
+}
+
+void Mesh::setFrameUV(float frame, float columns, float rows) {
+    setUVRect(sheetCell(frame, columns, rows));
+}
+
+void Mesh::setUVRect(const Vector4& rect) {
+    // A quad's four corners only: on a shared triangle this wrote past its three coordinates.
+    if (!uploaded || texCoords.size() < 4)
+        return;
+    setQuadTexCoords(cornersOf(rect));
 }
 
 void Mesh::setUVExtent(Vector2 extent) {

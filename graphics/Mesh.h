@@ -34,8 +34,13 @@ public:
     void release();
     // Binds the vertex array unless it was bound last, then draws every vertex as one polygon.
     void draw();
+    // The same for `count` vertices from `first`.
+    void draw(std::int32_t first, std::int32_t count);
     // Points the quad's four texture coordinates at cell `frame` of a columns x rows sheet.
     void setFrameUV(float frame, float columns, float rows);
+    // The quad's corners, from the top left counter-clockwise, at (left, top), (left, bottom),
+    // (right, bottom), (right, top) of `rect` = (left, top, right, bottom).
+    void setUVRect(const Vector4& rect);
     // Texture coordinates (0,0), (0,y), (x,y), (x,0), so a repeating texture tiles x by y times.
     void setUVExtent(Vector2 extent);
 
@@ -62,3 +67,15 @@ extern std::shared_ptr<Mesh> TriangleMesh;
 
 // A private quad with SquareMesh's vertices, for sprites that rewrite their texture coordinates.
 std::shared_ptr<Mesh> makeQuadMesh();
+
+// Cell `frame` of a columns x rows sheet counted row by row from the top left, as (left, top,
+// right, bottom) texture coordinates; a sheet of 0 columns or rows counts as one cell.
+Vector4 sheetCell(float frame, float columns, float rows);
+
+// Every cell of a columns x rows sheet as a quad of SquareMesh's corners, cell k at vertices
+// 4k to 4k + 3 with setFrameUV's coordinates: one vertex array that every animated sprite of
+// such sheets draws its cell from. Made once and uploaded; null before there is a context and
+// for sheets of more than kMostSheetQuads cells. releaseSheetQuads hands them all back.
+constexpr std::int64_t kMostSheetQuads = 4096;
+std::shared_ptr<Mesh> sheetQuads(std::int32_t columns, std::int32_t rows);
+void releaseSheetQuads();

@@ -210,6 +210,7 @@ void loadDefaultResources() {
 }
 
 void releaseDefaultResources() {
+    releaseSheetQuads();
     SquareMesh->release();
     TriangleMesh->release();
     for (Shader* shader : {basicShader.get(), debugShader.get(), editorShader.get(), debugCollisionShader.get(),

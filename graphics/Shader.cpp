@@ -9,6 +9,19 @@
 #include <fstream>
 #include <utility>
 
+namespace {
+
+// The source with `defines` after its first line (the #version line, which must stay first).
+std::string withDefines(std::string source, const std::string& defines) {
+    if (defines.empty())
+        return source;
+    const std::size_t lineEnd = source.find('\n');
+    source.insert(lineEnd == std::string::npos ? source.size() : lineEnd + 1, defines);
+    return source;
+}
+
+} // namespace
+
 std::shared_ptr<Shader> basicShader =
     std::make_shared<Shader>("./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs");
 std::shared_ptr<Shader> debugShader =
@@ -41,8 +54,35 @@ void Shader::release() {
     transformLocation = timeLocation = diffuseLocation = alphaMaskLocation = -1;
     colorLocation = angleLocation = resolutionXLocation = resolutionYLocation = -1;
     mUniforms.clear();
+    mUntinted.reset();
+    forgetSentValues();
     loaded = false;
     hasGeometry = false;
+}
+
+void Shader::forgetSentValues() {
+    mSentColor.known = mSentTime.known = mSentAngle.known = false;
+    mSentResolutionX.known = mSentResolutionY.known = false;
+}
+
+void Shader::forgetSentValueAt(std::int32_t location) const {
+    if (location == -1)
+        return;
+    if (location == colorLocation)
+        mSentColor.known = false;
+    if (location == timeLocation)
+        mSentTime.known = false;
+    if (location == angleLocation)
+        mSentAngle.known = false;
+    if (location == resolutionXLocation)
+        mSentResolutionX.known = false;
+    if (location == resolutionYLocation)
+        mSentResolutionY.known = false;
+}
+
+void Shader::sendFloat(std::int32_t location, float value, Sent<1>& sent) const {
+    if (program != 0 && location != -1 && !sent.unchanged({value}))
+        glUniform1f(location, value);
 }
 
 const PropertyTable& Shader::properties() {
@@ -80,7 +120,8 @@ bool Shader::load() {
     if (!geometryFilename.empty())
         geometryStage = compileShaderStage(readTextFile(geometryFilename), GL_GEOMETRY_SHADER);
     hasGeometry = geometryStage != 0;
-    fragmentStage = compileShaderStage(readTextFile(fragShaderFilename), GL_FRAGMENT_SHADER);
+    const std::string fragmentSource = readTextFile(fragShaderFilename);
+    fragmentStage = compileShaderStage(withDefines(fragmentSource, mFragmentDefines), GL_FRAGMENT_SHADER);
     if (fragmentStage == 0)
         return false;
 
@@ -106,9 +147,22 @@ bool Shader::load() {
     angleLocation = uniformLocation("angle");
     resolutionXLocation = uniformLocation("resolutionX");
     resolutionYLocation = uniformLocation("resolutionY");
+    // The samplers' units never change: given once, in the program, which is left as it was.
+    glUseProgram(program);
+    glUniform1i(diffuseLocation, 0);
+    glUniform1i(alphaMaskLocation, 1);
+    glUseProgram(gCurrentShader ? gCurrentShader->program : 0);
     while (glGetError() != GL_NO_ERROR) {
     }
     loaded = true;
+    // Multiplying by white changes no pixel, but llvmpipe then fills each one through floats:
+    // about an eighth of a small sprite's whole cost.
+    if (mFragmentDefines.empty() && fragmentSource.find("#ifdef UNTINTED") != std::string::npos) {
+        mUntinted = std::make_unique<Shader>(vtxShaderFilename, fragShaderFilename, geometryFilename);
+        mUntinted->mFragmentDefines = "#define UNTINTED\n";
+        if (!mUntinted->load())
+            mUntinted.reset();
+    }
     return true;
 }
 
@@ -117,8 +171,6 @@ void Shader::use() {
         return;
     gCurrentShader = this;
     glUseProgram(program);
-    glUniform1i(diffuseLocation, 0);
-    glUniform1i(alphaMaskLocation, 1);
 }
 
 // Asking the driver by name at every set cost more than the draw itself, and most asks were for
@@ -159,50 +211,50 @@ void Shader::setOutlineSize(float width, float height) {
     setFloat("olSizeHeight", height);
 }
 
+// Every sprite sets these at every draw, mostly to the value already there: by the locations
+// read at link, and sent only when the value changes (a call the driver takes is dearer than
+// the comparison even when it too finds nothing changed).
 void Shader::setResolution(float x, float y) {
-    // Every sprite sets it: the locations read at link, not a search by name.
-    if (program == 0)
-        return;
-    if (resolutionXLocation != -1)
-        glUniform1f(resolutionXLocation, x);
-    if (resolutionYLocation != -1)
-        glUniform1f(resolutionYLocation, y);
+    sendFloat(resolutionXLocation, x, mSentResolutionX);
+    sendFloat(resolutionYLocation, y, mSentResolutionY);
 }
 
 void Shader::setColor(const Vector4& value) const {
-    if (program != 0 && colorLocation != -1)
+    if (program != 0 && colorLocation != -1 && !mSentColor.unchanged({value.x, value.y, value.z, value.w}))
         glUniform4f(colorLocation, value.x, value.y, value.z, value.w);
 }
 
 void Shader::setAngle(float value) const {
-    if (program != 0 && angleLocation != -1)
-        glUniform1f(angleLocation, value);
+    sendFloat(angleLocation, value, mSentAngle);
+}
+
+void Shader::setTime(float time) const {
+    sendFloat(timeLocation, time, mSentTime);
 }
 
 void Shader::setFloat(const char* name, float value) const {
     const GLint location = uniformLocation(name);
+    forgetSentValueAt(location);
     if (location != -1)
         glUniform1f(location, value);
 }
 
 void Shader::setVector2(const char* name, Vector2 value) const {
     const GLint location = uniformLocation(name);
+    forgetSentValueAt(location);
     if (location != -1)
         glUniform2f(location, value.x, value.y);
 }
 
 void Shader::setVector4(const char* name, const Vector4& value) const {
     const GLint location = uniformLocation(name);
+    forgetSentValueAt(location);
     if (location != -1)
         glUniform4f(location, value.x, value.y, value.z, value.w);
 }
 
 void Shader::setMatrix(const Matrix3& matrix) const {
     glUniformMatrix3fv(transformLocation, 1, GL_FALSE, matrix.m);
-}
-
-void Shader::setTime(float time) const {
-    glUniform1f(timeLocation, time);
 }
 
 std::string readTextFile(const std::string& path) {

@@ -2,11 +2,17 @@
 // "./assets/shaders/". Every program takes "position" at attribute 0 and "texCoord" at 1, and
 // has the uniforms "transform", "time", "diffuse" (unit 0) and "alphaMask" (unit 1). The five
 // built-in programs are made at program start and loaded by loadDefaultResources.
+// A fragment source with an "#ifdef UNTINTED" block is built a second time with UNTINTED
+// defined: untinted() is that program, for sprites whose colour is white.
+// The uniforms every sprite sets (time, color, angle, resolutionX/Y) are sent only when their
+// value changes: set them through this class, never by raw GL.
 #pragma once
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +56,9 @@ public:
     void setAngle(float value) const;
     // Answered from the table read when the program linked: -1 for a uniform it lacks.
     std::int32_t uniformLocation(const char* name) const;
+    // The program built with UNTINTED defined, loaded with this one; null when the source has
+    // no such block or it did not build.
+    Shader* untinted() const { return mUntinted.get(); }
 
     std::uint32_t program = 0;
     std::uint32_t vertexStage = 0;
@@ -72,6 +81,30 @@ public:
 private:
     void releaseStages();
     void readUniformLocations();
+    void forgetSentValues();
+    // A name-based set of a uniform whose value is remembered: the memory no longer holds.
+    void forgetSentValueAt(std::int32_t location) const;
+
+    // Lines put after the fragment source's #version line.
+    std::string mFragmentDefines;
+    std::unique_ptr<Shader> mUntinted;
+    // What was sent last of a per-sprite uniform, bit for bit (-0 and NaN are values too).
+    template <std::size_t N>
+    struct Sent {
+        std::array<float, N> value{};
+        bool known = false;
+        // True when sending `next` would change nothing; otherwise it is recorded as sent.
+        bool unchanged(const std::array<float, N>& next) {
+            if (known && std::memcmp(value.data(), next.data(), sizeof(value)) == 0)
+                return true;
+            value = next;
+            known = true;
+            return false;
+        }
+    };
+    mutable Sent<4> mSentColor;
+    mutable Sent<1> mSentTime, mSentAngle, mSentResolutionX, mSentResolutionY;
+    void sendFloat(std::int32_t location, float value, Sent<1>& sent) const;
 
     // Every active uniform of the linked program (array uniforms also under their bare name).
     std::vector<std::pair<std::string, std::int32_t>> mUniforms;

@@ -67,14 +67,33 @@ void Sprite::draw() {
     if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
                           std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
         return;
-    shader->use();
+    Shader* program = shader.get();
+    if (Shader* untinted = program->untinted(); untinted && color == Vector4{1.0f, 1.0f, 1.0f, 1.0f})
+        program = untinted;
+    program->use();
     bindTextureUnit0(texture.get());
-    shader->setMatrix(computeTransform(at, view.zoom));
-    shader->setTime(gShaderTime);
-    shader->setColor(color);
-    shader->setAngle(angle);
-    shader->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
-    mesh->draw();
+    program->setMatrix(computeTransform(at, view.zoom));
+    program->setTime(gShaderTime);
+    program->setColor(color);
+    program->setAngle(angle);
+    program->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
+    if (mShowsCell)
+        mCellQuads->draw(4 * mCellIndex, 4);
+    else
+        mesh->draw();
+}
+
+void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {
+    if (mCellQuads != quads)
+        mCellQuads = quads;
+    mShowsCell = mCellQuads != nullptr;
+    mCellIndex = index;
+    mCell = rect;
+}
+
+void Sprite::hideCell() {
+    mShowsCell = false;
+    mCellQuads.reset();
 }
 
 void Sprite::drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,
@@ -86,7 +105,10 @@ void Sprite::drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader,
     if (colour)
         color = *colour;
     shader->use();
-    if (mesh->texCoords.size() >= 3) {
+    if (mShowsCell) {
+        shader->setVector2("texCoordMin", Vector2{mCell.x, mCell.y});
+        shader->setVector2("texCoordMax", Vector2{mCell.z, mCell.w});
+    } else if (mesh->texCoords.size() >= 3) {
         shader->setVector2("texCoordMin", mesh->texCoords[0]);
         shader->setVector2("texCoordMax", mesh->texCoords[2]);
     }

@@ -1,9 +1,11 @@
 // A textured quad: one draw call with its shader, its texture on unit 0 and one 3 x 3 transform
 // made of its scale, mirror, origin, angle, position, the owner, the camera and the projection.
-// The three resources are shared with the caches; a sprite frees none of them.
+// The three resources are shared with the caches; a sprite frees none of them. A white sprite
+// draws with its shader's untinted twin when it has one (the same pixels, cheaper to fill).
 #pragma once
 #include "graphics/Graphic.h"
 
+#include <cstdint>
 #include <memory>
 
 class Mesh;
@@ -37,6 +39,11 @@ public:
     void refreshRotation();
     // The uploaded transform for this draw translation and zoom.
     Matrix3 computeTransform(Vector2 translation, float zoom) const;
+    // The sheet cell (left, top, right, bottom) shown in place of the mesh's own texture
+    // coordinates, or null.
+    const Vector4* shownCell() const { return mShowsCell ? &mCell : nullptr; }
+    // The quads the shown cell is drawn from, or null.
+    const std::shared_ptr<Mesh>& cellQuads() const { return mCellQuads; }
 
     bool reflectX = false;
     bool reflectY = false;
@@ -51,8 +58,18 @@ public:
 protected:
     // Mesh upload, texture load, then shader load; true when all three loaded.
     bool loadResources();
+    // Draws quad `index` of `quads` (four vertices each) in place of the mesh; `rect` is the
+    // sheet cell it shows (left, top, right, bottom), for the outline shaders.
+    void showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect);
+    void hideCell();
     // Draws once with `outlineShader` in place of the sprite's shader, with the outline
     // uniforms set to the given sizes; the shader (and colour) are put back afterwards.
     void drawWithOutlineShader(const std::shared_ptr<Shader>& outlineShader, float width, float height,
                                const Vector4* colour);
+
+private:
+    bool mShowsCell = false;
+    Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};
+    std::shared_ptr<Mesh> mCellQuads;
+    std::int32_t mCellIndex = 0;
 };

@@ -16,7 +16,5 @@ void* heapAllocAligned(Heap* heap, std::size_t size, std::size_t alignment);
 void heapFree(Heap* heap, void* block);
 // Releases the heap itself; blocks still held go with the process.
 void heapDestroy(Heap* heap);
-// Bytes currently held by blocks of this heap.
-std::size_t heapBytesInUse(const Heap* heap);
 
 } // namespace platform

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
+
 namespace {
 
 class FilesTest : public testkit::EngineFixture {
@@ -69,6 +72,20 @@ TEST_F(FilesTest, ExistsIsAlwaysRelativeAndDeleteIsNot) {
     EXPECT_TRUE(fileExists("sub\\..\\x.txt"));     // '\' from data is a separator
     EXPECT_TRUE(deleteFile(dir.file("x.txt")));
     EXPECT_FALSE(deleteFile(dir.file("x.txt")));
+}
+
+TEST(HeapTest, BlocksKeepTheirAlignmentAndEmptyOnesAreDistinct) {
+    for (std::size_t alignment : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
+        void* block = ::operator new(24, std::align_val_t{alignment});
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << alignment;
+        ::operator delete(block, std::align_val_t{alignment});
+    }
+    void* first = ::operator new(0);
+    void* second = ::operator new(0);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    ::operator delete(first);
+    ::operator delete(second);
 }
 
 TEST(HeapTest, FailedAllocationSaysBadAllocation) {

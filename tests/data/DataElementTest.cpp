@@ -138,6 +138,11 @@ TEST_F(DataFileTest, ParserFollowsTheGrammarAndReportsEachFault) {
         {"parameter without value", kOpen + "A" + kName + "k" + kParamEnd + kClose + kEnd, "", "()[A(k=,)[]]"},
         {"later duplicate key wins", kOpen + "A" + param("k", "1") + param("k", "2") + kClose + kEnd, "",
          "()[A(k=2,)[]]"},
+        {"keys out of order are put in order", kOpen + "A" + param("b", "2") + param("a", "1") + kClose + kEnd, "",
+         "()[A(a=1,b=2,)[]]"},
+        {"a parameter without value after whole ones",
+         kOpen + "A" + param("a", "a value longer than sixteen") + kName + "b" + kParamEnd + param("c", "3") + kClose + kEnd,
+         "", "()[A(a=a value longer than sixteen,b=,c=3,)[]]"},
         {"second key marker extends the key", kOpen + "A" + kName + "ab" + kName + "cd" + kValue + "v" + kParamEnd +
                                                     kClose + kEnd,
          "", "()[A(abcd=v,)[]]"},

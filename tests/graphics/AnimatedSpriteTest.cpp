@@ -129,8 +129,10 @@ TEST_F(AnimatedSpriteTest, LoadsTheSheetAndKeepsTheBuiltInDefaultFrames) {
     ASSERT_TRUE(sprite->isReady());
     EXPECT_EQ(sprite->mCol, 4);
     EXPECT_EQ(sprite->mRow, 2);
-    EXPECT_NE(sprite->mesh, SquareMesh) << "frames rewrite a quad of the sprite's own";
+    const std::vector<Vector2> squareCorners = SquareMesh->texCoords;
     sprite->update();
+    EXPECT_EQ(sprite->mesh, SquareMesh) << "cells are shown by the shader on the shared quad";
+    EXPECT_EQ(SquareMesh->texCoords, squareCorners);
     EXPECT_EQ(sprite->currentCell(), 0u) << "a \"Default\" element changes its settings only";
 }
 
@@ -170,15 +172,74 @@ TEST_F(AnimatedSpriteTest, OneShotAnnouncesItsEndOnceAndShowsItsLastCell) {
     EXPECT_TRUE(sprite->isFinished());
     EXPECT_EQ(sprite->currentCell(), 6u);
     // Cell 6 of a 4 x 2 sheet: column 2, row 1.
-    const auto& uv = sprite->mesh->texCoords;
-    EXPECT_FLOAT_EQ(uv[0].x, 0.5f);
-    EXPECT_FLOAT_EQ(uv[0].y, 0.5f);
-    EXPECT_FLOAT_EQ(uv[2].x, 0.75f);
-    EXPECT_FLOAT_EQ(uv[2].y, 1.0f);
+    const Vector4* cell = sprite->shownCell();
+    EXPECT_EQ(cell ? *cell : Vector4{}, (Vector4{0.5f, 0.5f, 0.75f, 1.0f}));
     // Playing it again re-arms the notice.
     sprite->playAnimation("once", 0);
     run(12);
     EXPECT_EQ(ended, (std::vector<int>{0, 0}));
+}
+
+// On SquareMesh a cell is drawn from the quads shared by every sheet of its size; a sheet with
+// more cells than those hold gets a quad of the sprite's own; a quad given in SquareMesh's
+// place is rewritten. The shared quads outlive no context: a sprite kept to the next one draws
+// from new ones.
+TEST_F(AnimatedSpriteTest, EachCellShowsItsPartOfTheSheetOnSharedOwnOrGivenQuads) {
+    const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+    struct CellCase {
+        std::uint32_t cell;
+        Pixel colour;
+    };
+    struct SheetCase {
+        std::int32_t columns, rows;
+        bool givenQuad;
+        bool shared;
+        std::vector<CellCase> cells;
+    };
+    // The quadrants of a 4 x 2 sheet are two cells each; of a 100 x 100 grid (beyond the shared
+    // quads) cells in each quadrant away from its edges.
+    const std::vector<CellCase> small = {{0, kRed}, {2, kGreen}, {5, kBlue}, {6, kWhite}};
+    const SheetCase sheets[] = {
+        {4, 2, false, true, small},
+        {4, 2, true, false, small},
+        {100, 100, false, false, {{0, kRed}, {75, kGreen}, {7500, kBlue}, {7599, kWhite}}},
+    };
+    for (const SheetCase& sheet : sheets) {
+        sprite = makeSprite("sheet.png");
+        if (sheet.givenQuad) {
+            sprite->mesh = makeQuadMesh();
+            sprite->mesh->upload();
+        }
+        ASSERT_TRUE(sprite->loadWithGrid(sheet.columns, sheet.rows));
+        std::vector<std::uint32_t> cells;
+        for (const CellCase& c : sheet.cells)
+            cells.push_back(c.cell);
+        sprite->addAnimation("cells", cells, false, true, 0);
+        sprite->scale = Vector2{100.0f, 100.0f};
+        for (std::uint32_t i = 0; i < cells.size(); ++i) {
+            clear();
+            ASSERT_TRUE(sprite->playAnimation("cells", i));
+            sprite->draw();
+            EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), sheet.cells[i].colour))
+                << "cell " << sheet.cells[i].cell << " of " << sheet.columns << " x " << sheet.rows;
+        }
+        EXPECT_EQ(sprite->shownCell() != nullptr, !sheet.givenQuad);
+        EXPECT_EQ(sprite->cellQuads() == sheetQuads(sheet.columns, sheet.rows), sheet.shared);
+    }
+    EXPECT_EQ(SquareMesh->texCoords, (std::vector<Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+
+    // The last context's quads are gone; the sprite takes the new ones at its next draw.
+    sprite = makeSprite("sheet.png");
+    ASSERT_TRUE(sprite->loadWithGrid(4, 2));
+    sprite->addAnimation("cells", {6}, false, true, 0);
+    sprite->playAnimation("cells", 0);
+    sprite->scale = Vector2{100.0f, 100.0f};
+    releaseSheetQuads();
+    EXPECT_FALSE(sprite->cellQuads()->uploaded);
+    clear();
+    sprite->draw();
+    EXPECT_TRUE(gfxtest::near(pixelAt(640, 360), kWhite));
+    EXPECT_EQ(sprite->cellQuads(), sheetQuads(4, 2));
 }
 
 TEST_F(AnimatedSpriteTest, AnimationWithoutFramesIsRefusedAndTheSpriteKeepsPlaying) {

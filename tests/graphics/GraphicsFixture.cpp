@@ -73,6 +73,15 @@ Pixel GraphicsTest::pixelAt(int x, int y) const {
     return pixel;
 }
 
+std::vector<std::uint8_t> GraphicsTest::pixelsAroundCentre(int width, int height) const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(640 - width / 2, 360 - height / 2, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 namespace {
 
 void save(SDL_Surface* surface, const std::string& path) {
@@ -93,6 +102,19 @@ void writeQuadrantPng(const std::string& path, int width, int height, Pixel topL
             const bool left = x < width / 2, top = y < height / 2;
             row[x] = top ? (left ? topLeft : topRight) : (left ? bottomLeft : bottomRight);
         }
+    }
+    save(surface, path);
+}
+
+void writeRampPng(const std::string& path, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<Pixel*>(surface->pixels) + y * surface->pitch / 4;
+        for (int x = 0; x < width; ++x)
+            row[x] = Pixel{static_cast<std::uint8_t>(255 * x / width), static_cast<std::uint8_t>(255 * y / height),
+                           static_cast<std::uint8_t>(37 * (x + y) % 256),
+                           static_cast<std::uint8_t>(64 + 190 * (x + y) / (width + height))};
     }
     save(surface, path);
 }

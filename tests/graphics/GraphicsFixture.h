@@ -25,6 +25,8 @@ protected:
 
     // Window pixel, x from the left and y from the top, as a screenshot shows it.
     Pixel pixelAt(int x, int y) const;
+    // Every byte (RGBA) of the window's `width` x `height` pixels around its centre.
+    std::vector<std::uint8_t> pixelsAroundCentre(int width, int height) const;
     void clear();
     // Runs the post-processing pass at the viewport's own size.
     void enablePostProcessing();
@@ -38,6 +40,9 @@ protected:
 // bottom-right), written to `path`.
 void writeQuadrantPng(const std::string& path, int width, int height, Pixel topLeft, Pixel topRight,
                       Pixel bottomLeft, Pixel bottomRight);
+// A PNG whose every pixel differs: red and green ramps across and down, alpha from a quarter to
+// nearly opaque, so filtering and blending show in every byte.
+void writeRampPng(const std::string& path, int width, int height);
 // A one-byte-per-pixel (palette) PNG of one colour.
 void writePalettePng(const std::string& path, int width, int height, Pixel colour);
 
