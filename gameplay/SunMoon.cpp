@@ -337,13 +337,13 @@ bool SunMoon::drawKept() {
     if (!copying || copying->program == 0)
         return false;
     Shader& shader = *copying;
-    // The copy gives back the same bytes only between framebuffers of the same kind.
-    if (redBits != 8 || (alphaBits != 0 && alphaBits != 8) || glIsEnabled(GL_SCISSOR_TEST) || viewport[2] <= 0 ||
-        viewport[3] <= 0)
+    // The copy gives back the same bytes only between framebuffers of the same kind, and texel
+    // for pixel only from a viewport at the target's corner (a letterboxed window without
+    // post-processing draws the sky itself).
+    if (redBits != 8 || (alphaBits != 0 && alphaBits != 8) || glIsEnabled(GL_SCISSOR_TEST) || viewport[0] != 0 ||
+        viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
-    // As large as the target up to the viewport's far corner, with the same viewport, so the
-    // gradient's window coordinates are those of the frame.
-    const GLint width = viewport[0] + viewport[2], height = viewport[1] + viewport[3];
+    const GLint width = viewport[2], height = viewport[3];
     if (mKeptFramebuffer == 0) {
         glGenFramebuffers(1, &mKeptFramebuffer);
         glGenTextures(1, &mKeptTexture);
@@ -351,14 +351,8 @@ bool SunMoon::drawKept() {
     if (width != mKeptWidth || height != mKeptHeight || alphaBits != mKeptAlphaBits) {
         glBindTexture(GL_TEXTURE_2D, mKeptTexture);
         gLastBoundTexture = nullptr;
-        // The window's own pixels are blue first: a kept copy of the same order blends to the
-        // same bytes (another order rounds a few pixels apart).
-        if (target == 0)
-            glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, mKeptFramebuffer);
