@@ -467,22 +467,37 @@ void CutsceneObject::draw() {
         mForwardIcon->draw();
 }
 
+const std::shared_ptr<FontTexture>& CutsceneObject::lineFont(std::size_t index) {
+    if (index == 0)
+        return mFont;
+    while (mMoreLineFonts.size() < index) {
+        auto font = std::make_shared<FontTexture>(97, 2, getGlobal("Font_CutsceneDialog", "0"));
+        font->loadFont();
+        font->color = mFont->color;
+        mMoreLineFonts.push_back(std::move(font));
+    }
+    return mMoreLineFonts[index - 1];
+}
+
 void CutsceneObject::layoutDialogText() {
     if (!mTextLine || !mFont || !mDialogWindow)
         return;
     mTextLine->position.y = mDialogWindow->position.y + 0.25f * mDialogWindow->scale.y;
     std::size_t begin = 0;
     bool first = true;
-    while (begin <= mShownText.size()) {
+    for (std::size_t index = 0; begin <= mShownText.size(); ++index) {
         std::size_t end = mShownText.find('\n', begin);
         if (end == std::string::npos)
             end = mShownText.size();
-        const std::string line = mShownText.substr(begin, end - begin);
-        mFont->setText(line);
-        mFont->renderText();
+        // Each line keeps a texture of its own: drawn through one, every line was rendered
+        // and uploaded again in every frame.
+        const std::shared_ptr<FontTexture>& font = lineFont(index);
+        font->setText(mShownText.substr(begin, end - begin));
+        font->renderText();
         // At the rendered text's own aspect, ending left of the forward icon's corner.
         constexpr float kWidest = 487.0f;
-        mTextLine->scale = fitToAspect(mFont.get(), first ? Vector2(kWidest, 30.0f) : Vector2(kWidest, 20.0f));
+        mTextLine->setTexture(font);
+        mTextLine->scale = fitToAspect(font.get(), first ? Vector2(kWidest, 30.0f) : Vector2(kWidest, 20.0f));
         mTextLine->position.x = mTextLine->scale.x - 544.0f;
         mTextLine->draw();
         if (first)

@@ -56,6 +56,8 @@ public:
     void runCommands();
     void endCutscene();
     void layoutDialogText();
+    // The texture of the dialog's line `index`, made on first use.
+    const std::shared_ptr<FontTexture>& lineFont(std::size_t index);
 
     std::string cutsceneFile;   // relative to the game folder
     std::string portrait1, portrait2, portrait3, portrait4;  // texture files; empty for none
@@ -71,7 +73,8 @@ public:
     Sprite* mOverlay = nullptr;
     std::array<AnimatedSprite*, kPortraits> mPortraits{};
     Sprite* mDialogWindow = nullptr;
-    std::shared_ptr<FontTexture> mFont;
+    std::shared_ptr<FontTexture> mFont;                      // the dialog's first line
+    std::vector<std::shared_ptr<FontTexture>> mMoreLineFonts;  // its second line and on
     Sprite* mTextLine = nullptr;
     Sprite* mForwardIcon = nullptr;
     std::string mFullText;
