@@ -12,9 +12,12 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -49,6 +52,16 @@ inline bool openGame(Engine& engine, Window& window, const char* mustExist, bool
     engine.mPostProcessing = postProcessing;
     engine.initPostProcessing();
     return true;
+}
+
+// The names of the shipped levels in the game folder, in order.
+inline std::vector<std::string> shippedLevels() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("assets/data/levels"))
+        if (entry.path().extension() == ".arc")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Hands back every GL object while the context exists, then the window.

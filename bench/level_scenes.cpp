@@ -248,15 +248,6 @@ void listDraws(const std::string& name) {
     delete scene;
 }
 
-std::vector<std::string> shippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("assets/data/levels"))
-        if (entry.path().extension() == ".arc")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -288,7 +279,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("post-processing", engine.mPostProcessing ? "on" : "off");
 
-    const std::vector<std::string> levels = shippedLevels();
+    const std::vector<std::string> levels = bench::shippedLevels();
     if (!shots.empty()) {
         std::filesystem::create_directories(shots);
         for (const std::string& name : levels) {

@@ -88,15 +88,6 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
     state.counters["frames"] = frames;
 }
 
-std::vector<std::string> shippedLevels() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("assets/data/levels"))
-        if (entry.path().extension() == ".arc")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The loader records each level in the save: a fresh home keeps the player's own save untouched.
 std::filesystem::path useTemporaryHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "fernwick-bench-XXXXXX").string();
@@ -127,7 +118,7 @@ int main(int argc, char** argv) {
     loadGlobalData("assets/data/GlobalData.arc");
     benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-    for (const std::string& name : shippedLevels())
+    for (const std::string& name : bench::shippedLevels())
         benchmark::RegisterBenchmark(("BM_LevelStart/" + name).c_str(), BM_LevelStart, name)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()

@@ -166,6 +166,12 @@ bool stampOf(const std::string& path, FileStamp& stamp) {
     return true;
 }
 
+// A kept decode (or one running) is of this take of the file.
+template <typename Kept>
+bool isTake(const Kept& kept, const FileStamp& stamp) {
+    return kept.fileSize == stamp.size && kept.modified == stamp.modified;
+}
+
 std::pair<platform::SoundFileStatus, platform::SoundData> decode(const std::string& path) {
     std::pair<platform::SoundFileStatus, platform::SoundData> result;
     result.first = platform::readSoundFile(path, result.second);
@@ -184,10 +190,10 @@ Result System::prefetchSound(const char* name) {
     if (!stampOf(path, stamp))
         return FMOD_ERR_FILE_NOTFOUND;
     const auto known = mDecoded.find(path);
-    if (known != mDecoded.end() && known->second.fileSize == stamp.size && known->second.modified == stamp.modified)
+    if (known != mDecoded.end() && isTake(known->second, stamp))
         return FMOD_OK;
     const auto running = mPrefetched.find(path);
-    if (running != mPrefetched.end() && running->second.fileSize == stamp.size && running->second.modified == stamp.modified)
+    if (running != mPrefetched.end() && isTake(running->second, stamp))
         return FMOD_OK;
     Prefetch job;
     job.result = std::async(std::launch::async, decode, path);
@@ -214,11 +220,10 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
     if (!stampOf(path, stamp))
         return FMOD_ERR_FILE_NOTFOUND;
     auto known = mDecoded.find(path);
-    if (known == mDecoded.end() || known->second.fileSize != stamp.size || known->second.modified != stamp.modified) {
+    if (known == mDecoded.end() || !isTake(known->second, stamp)) {
         std::pair<platform::SoundFileStatus, platform::SoundData> decoded;
         const auto running = mPrefetched.find(path);
-        if (running != mPrefetched.end() && running->second.fileSize == stamp.size &&
-            running->second.modified == stamp.modified)
+        if (running != mPrefetched.end() && isTake(running->second, stamp))
             decoded = running->second.result.get();
         else
             decoded = decode(path);
