@@ -101,10 +101,9 @@ void PreLoader::enter() {
     if (!isEndTitle()) {
         // The level is built a second from now; its sounds decode meanwhile, so the build
         // frame does not stall on its music. A file that does not read is reported then.
-        DataElement document;
-        std::string problem;
-        if (document.loadFile(Engine::levelPath(mLevelName), true, problem))
-            prefetchSounds(document);
+        readLevelFile();
+        if (mReadProblem.empty())
+            prefetchSounds(mDocument);
         return;
     }
     const std::string levelMusic = getGlobal("Game_Music", "0");
@@ -166,15 +165,24 @@ void PreLoader::update() {
     }
 }
 
+void PreLoader::readLevelFile() {
+    if (mFileRead)
+        return;
+    mFileRead = true;
+    if (!mDocument.loadFile(Engine::levelPath(mLevelName), true, mReadProblem) && mReadProblem.empty())
+        mReadProblem = "it does not read";
+}
+
 bool PreLoader::buildLevelScene() {
     const std::string path = Engine::levelPath(mLevelName);
     // Nothing is deleted before the new scene stands: the player may have to go back to the
     // level that is cached now.
-    DataElement document;
+    readLevelFile();
+    const DataElement& document = mDocument;
     Scene* built = nullptr;
     std::string problem;
-    if (!document.loadFile(path, true, problem)) {
-        problem = dataProblemReason(problem);
+    if (!mReadProblem.empty()) {
+        problem = dataProblemReason(mReadProblem);
     } else if (document.children.empty()) {
         problem = "no scene element";
     } else if (Serializable* made = createSceneFromNode(*document.children.front()); !made) {
@@ -192,6 +200,7 @@ bool PreLoader::buildLevelScene() {
         built = nullptr;
         problem = "no player";
     }
+    mDocument.clearChildren();  // the scene stands on its own
     if (!built) {
         std::printf("Level not loaded: %s (%s)%s\n", path.c_str(), problem.c_str(),
                     fallsBackToFirstLevel() ? "; starting with level 001" : "");

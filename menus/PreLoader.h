@@ -5,6 +5,7 @@
 // shows the end title instead and leaves for the main menu on a key. It also owns the level
 // scene cache: the only place level scenes are kept and the only code that deletes them.
 #pragma once
+#include "data/DataElement.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
@@ -57,6 +58,12 @@ private:
     // as reached; on a file that does not read whole, names no scene, or a level without a
     // player: one line with the path, the cache and the save untouched, and false.
     bool buildLevelScene();
+    // Reads the level file once (when the loader is entered, or at the build if it never was).
+    void readLevelFile();
+
+    DataElement mDocument;     // the level file, read when the loader is entered
+    std::string mReadProblem;  // why it did not read; empty when it did
+    bool mFileRead = false;    // read (or tried)
     // Whether a level that cannot be built sends the player to the first level instead of back.
     bool fallsBackToFirstLevel() const;
     static void deleteIdleRetired();
