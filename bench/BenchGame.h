@@ -67,15 +67,7 @@ inline std::vector<std::string> shippedLevels() {
 // Hands back every GL object while the context exists, then the window.
 inline void closeGame(Engine& engine, Window& window) {
     resetRenderState();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &engine.mPostFramebuffer);
-    glDeleteTextures(1, &engine.mPostTexture);
-    engine.mPostResourcesCreated = false;
-    engine.mPostShader.reset();
-    engine.mPlainPostShader.reset();
-    clearDataResourceCaches();
-    clearResourceCaches();
-    releaseDefaultResources();
+    engine.releaseGraphics();
     window.release();
     gEngine = nullptr;
 }

@@ -48,6 +48,9 @@ public:
     // `importScene` the editor takes over the scene's entities and settings.
     void openEditor(bool importScene);
 
+    // Every GL object the engine and the resource caches hold, while the context still stands
+    // (at shutdown; tests and benchmarks before they close their window).
+    void releaseGraphics();
     // Post-processing pass.
     void initPostProcessing();
     void renderPostProcessing();
@@ -185,7 +188,6 @@ private:
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();
-    void releaseGraphics();
     // The debug tools' side of start-up, the frame and shutdown.
     void createDebugConsole();
     void createFrameTimeOverlay();

@@ -110,7 +110,8 @@ void Engine::releaseGraphics() {
     mCursor = nullptr;
     delete mGamepadNotice;
     mGamepadNotice = nullptr;
-    if (mPostProcessing && mPostResourcesCreated && graphicsReady()) {
+    // Also when post-processing was switched off since: its objects still stand.
+    if (mPostResourcesCreated && graphicsReady()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &mPostFramebuffer);
         glDeleteTextures(1, &mPostTexture);

@@ -35,18 +35,7 @@ void GraphicsTest::SetUp() {
 void GraphicsTest::TearDown() {
     if (opened) {
         resetRenderState();
-        clearDataResourceCaches();
-        clearResourceCaches();
-        closeAllFonts();
-        releaseDefaultResources();
-        if (engine.mPostResourcesCreated) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &engine.mPostFramebuffer);
-            glDeleteTextures(1, &engine.mPostTexture);
-            engine.mPostResourcesCreated = false;
-        }
-        engine.mPostShader.reset();
-        engine.mPlainPostShader.reset();
+        engine.releaseGraphics();
         window.release();
     }
     std::filesystem::current_path(previousDirectory);
