@@ -78,6 +78,9 @@ test-sanitize)
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    # The leak checker stops every thread at exit and has crashed doing so beside llvmpipe's
+    # eight rasterizer threads; Mesa draws on the test's own thread instead, with the same pixels.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
     run_tests build-asan
     ;;
 fuzz)
