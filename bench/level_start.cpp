@@ -4,7 +4,8 @@
 // whole start; the counters give its longest frame (the hitch a player would see), and
 // "first_longest_ms" the longest frame of the first start in the process, which also decodes
 // every sound the level uses that no earlier level decoded, and every picture no earlier start
-// loaded. Frames are paced at 60 a second, as the game's loop paces them.
+// loaded (on the loading screen's workers; "first_decoded_at_load" counts the pictures its frames
+// decoded themselves). Frames are paced at 60 a second, as the game's loop paces them.
 //     SDL_AUDIODRIVER=dummy bench_level_start [benchmark flags]
 // The save it writes goes to a temporary home, never the player's.
 #include "BenchGame.h"
@@ -12,6 +13,7 @@
 #include "core/Engine.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
+#include "graphics/Texture.h"
 #include "menus/PreLoader.h"
 
 #include <GL/glew.h>
@@ -34,6 +36,7 @@ Engine* gBenchEngine = nullptr;
 struct StartFrames {
     double longest = 0.0;  // milliseconds
     int frames = 0;
+    std::size_t decodedAtLoad = 0;  // pictures its frames decoded themselves (not decoded ahead)
     bool reached = false;  // the level became the current scene
 };
 
@@ -41,6 +44,7 @@ struct StartFrames {
 // second), timing each frame with the drawing finished.
 StartFrames startLevel(const std::string& name) {
     StartFrames result;
+    const std::size_t decodedBefore = picturesDecodedAtLoad();
     gBenchEngine->loadLevel(name);
     int afterSwitch = 0;
     auto frameDue = std::chrono::steady_clock::now();
@@ -62,17 +66,17 @@ StartFrames startLevel(const std::string& name) {
             afterSwitch += 1;
         }
     }
+    result.decodedAtLoad = picturesDecodedAtLoad() - decodedBefore;
     return result;
 }
 
-std::map<std::string, double> gFirstLongest;
+std::map<std::string, StartFrames> gFirstStarts;
 
 void BM_LevelStart(benchmark::State& state, const std::string& name) {
-    if (gFirstLongest.find(name) == gFirstLongest.end()) {
-        const StartFrames first = startLevel(name);
-        gFirstLongest[name] = first.reached ? first.longest : -1.0;
-    }
-    if (gFirstLongest[name] < 0) {
+    if (gFirstStarts.find(name) == gFirstStarts.end())
+        gFirstStarts[name] = startLevel(name);
+    const StartFrames& first = gFirstStarts[name];
+    if (!first.reached) {
         state.SkipWithError("the level did not start");
         return;
     }
@@ -84,7 +88,8 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
         frames = start.frames;
     }
     state.counters["longest_frame_ms"] = longest;
-    state.counters["first_longest_ms"] = gFirstLongest[name];
+    state.counters["first_longest_ms"] = first.longest;
+    state.counters["first_decoded_at_load"] = static_cast<double>(first.decodedAtLoad);
     state.counters["frames"] = frames;
 }
 

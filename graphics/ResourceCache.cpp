@@ -14,6 +14,7 @@
 #include <SDL_error.h>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -134,6 +135,20 @@ std::shared_ptr<StreamingSound> getDataStreamingSound(const std::string& file) {
                       [&] { return std::make_shared<StreamingSound>(file, 0, false); }, leaveUnloaded);
 }
 
+void prefetchTextures(const std::vector<std::string>& names) {
+    std::vector<std::string> needed;
+    std::set<std::string> seen;  // a level names its wall picture hundreds of times
+    for (const std::string& name : names) {
+        const auto loadedIn = [&name](const ResourceCacheSet& set) {
+            const std::shared_ptr<Texture> texture = findIn(set.textures, name);
+            return texture && texture->loaded;
+        };
+        if (seen.insert(name).second && !loadedIn(resourceCache()) && !loadedIn(dataResourceCache()))
+            needed.push_back(name);
+    }
+    prefetchPictures(needed);
+}
+
 bool registerDataTexture(Texture* texture) {
     return texture && registerIn(dataResourceCache().textures, texture->filename, texture);
 }
@@ -193,6 +208,7 @@ void closeAllFonts() {
 
 void clearResourceCaches() {
     resourceCache().clear();
+    dropPrefetchedPictures();
 }
 
 void clearDataResourceCaches() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Mesh;
 class Shader;
@@ -41,6 +42,9 @@ std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic);
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow);
 std::shared_ptr<StreamingSound> getStreamingSound(const std::string& file);
 std::shared_ptr<StreamingSound> getDataStreamingSound(const std::string& file);
+
+// Decodes ahead (prefetchPictures) the pictures of the names that no cache holds loaded yet.
+void prefetchTextures(const std::vector<std::string>& names);
 
 // Hands the object to the data cache; false (the caller keeps it) for null or a taken key.
 bool registerDataTexture(Texture* texture);

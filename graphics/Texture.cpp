@@ -2,20 +2,74 @@
 
 #include "graphics/RenderState.h"
 #include "graphics/SurfaceUpload.h"
+#include "platform/FileSystem.h"
 
 #include <GL/glew.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <map>
+#include <memory>
 #include <utility>
+#include <vector>
+
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Already in the layout every upload takes: nothing to convert.
+bool isPlainRgba(SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(surface);
+}
+
+// The picture as RGBA bytes; null when it does not decode. Safe on any thread.
+SurfacePtr decodePicture(const std::string& path) {
+    SurfacePtr decoded(IMG_Load(path.c_str()));
+    if (!decoded || isPlainRgba(decoded.get()))
+        return decoded;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// A decode made ahead, for the take of the file it was started on.
+struct PictureDecode {
+    std::future<SurfacePtr> pixels;
+    platform::FileTake take;
+};
+
+// Both touched by the game's thread only; never destroyed, like the caches that load from them.
+std::map<std::string, PictureDecode>& prefetchedPictures() {
+    static auto* pictures = new std::map<std::string, PictureDecode>;
+    return *pictures;
+}
+
+// The workers' own futures (each decodes one batch in turn) and the flag that stops them.
+struct PictureWorkers {
+    std::vector<std::future<void>> running;
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+};
+
+PictureWorkers& pictureWorkers() {
+    static auto* workers = new PictureWorkers;
+    return *workers;
+}
+
+std::size_t gDecodedAtLoad = 0;
+
+} // namespace
 
 std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode) {
     // Images and text surfaces come in many layouts (one byte per pixel from palette images and
     // solid or shaded text, BGRA from blended text); uploading them as they are drew wrong
     // colours and read past the pixels.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = isPlainRgba(surface) ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba)
         return 0;
     GLuint name = 0;
@@ -28,7 +82,8 @@ std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode
     glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    SDL_FreeSurface(rgba);
+    if (rgba != surface)
+        SDL_FreeSurface(rgba);
     // The new texture is bound on the active unit now, whatever the record said.
     gLastBoundTexture = nullptr;
     return name;
@@ -58,16 +113,47 @@ bool Texture::load() {
         return false;
     if (loaded)
         return true;
-    std::string path = filename;
-    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "dds") == 0)
-        path.replace(path.size() - 3, 3, "png");
-    textureName = loadImage(path);
+    textureName = loadImage(fileOnDisk(filename));
     loaded = textureName != 0;
     return loaded;
 }
 
+std::string Texture::fileOnDisk(const std::string& name) {
+    std::string path = name;
+    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "dds") == 0)
+        path.replace(path.size() - 3, 3, "png");
+    return path;
+}
+
+namespace {
+
+// The decode made ahead of the file as it is on disk now, or null; a decode of an older take
+// (the file changed since) is dropped, so the picture is read afresh.
+SurfacePtr takePrefetchedPicture(const std::string& path) {
+    auto& pictures = prefetchedPictures();
+    const auto found = pictures.find(path);
+    if (found == pictures.end())
+        return nullptr;
+    PictureDecode decode = std::move(found->second);
+    pictures.erase(found);
+    platform::FileTake take;
+    if (!platform::fileTake(path, take) || take != decode.take)
+        return nullptr;
+    try {
+        return decode.pixels.get();
+    } catch (const std::future_error&) {
+        return nullptr;  // a stopped worker's: decoded here instead
+    }
+}
+
+} // namespace
+
 std::uint32_t Texture::loadImage(const std::string& path) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SurfacePtr surface = takePrefetchedPicture(path);
+    if (!surface) {
+        gDecodedAtLoad += 1;
+        surface = decodePicture(path);
+    }
     if (!surface) {
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
         return 0;
@@ -78,11 +164,60 @@ std::uint32_t Texture::loadImage(const std::string& path) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const GLint wrap = lower.find("particle") != std::string::npos ? GL_REPEAT : GL_MIRRORED_REPEAT;
-    const std::uint32_t name = uploadSurfaceAsTexture(surface, wrap);
-    SDL_FreeSurface(surface);
+    const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrap);
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
     return name;
+}
+
+void prefetchPictures(const std::vector<std::string>& names) {
+    auto& pictures = prefetchedPictures();
+    std::vector<std::pair<std::string, std::promise<SurfacePtr>>> batch;
+    for (const std::string& name : names) {
+        const std::string path = Texture::fileOnDisk(name);
+        platform::FileTake take;
+        if (!platform::fileTake(path, take))
+            continue;
+        if (const auto found = pictures.find(path); found != pictures.end() && found->second.take == take)
+            continue;
+        std::promise<SurfacePtr> promise;
+        // A decode of an older take still running is left to finish and then dropped.
+        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take});
+        batch.emplace_back(path, std::move(promise));
+    }
+    if (batch.empty())
+        return;
+    PictureWorkers& workers = pictureWorkers();
+    std::erase_if(workers.running, [](const std::future<void>& worker) {
+        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    // The decoders' shared state is set up here, on the game's thread, before any worker reads it.
+    IMG_Init(IMG_INIT_PNG);
+    // One worker for the batch: the pictures decode in the order they were asked for, next to the
+    // game's thread instead of crowding it.
+    workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), stop = workers.stop]() mutable {
+        for (auto& [path, promise] : batch) {
+            if (stop->load())
+                return;  // the promises left go unkept: their futures were dropped before
+            promise.set_value(decodePicture(path));
+        }
+    }));
+}
+
+void dropPrefetchedPictures() {
+    prefetchedPictures().clear();
+    PictureWorkers& workers = pictureWorkers();
+    workers.stop->store(true);
+    workers.running.clear();  // waits for each worker's running decode
+    workers.stop = std::make_shared<std::atomic<bool>>(false);
+}
+
+std::size_t picturesDecodedAtLoad() {
+    return gDecodedAtLoad;
+}
+
+std::size_t picturesWaitingForLoad() {
+    return prefetchedPictures().size();
 }
 
 Vector2 fitToAspect(const Texture* texture, Vector2 box) {

@@ -1,11 +1,15 @@
 // One image file in an OpenGL 2-D texture, decoded by SDL2_image. A name ending in "dds" is read
 // from the PNG of the same name. FontTexture fills the same fields with rendered text instead.
+// A picture can be decoded ahead on a worker thread (prefetchPictures); its load then only
+// uploads the pixels.
 #pragma once
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Texture : public Serializable {
 public:
@@ -25,8 +29,11 @@ public:
 
     // Loads the image once; false before the engine has a context and on a bad image.
     bool load();
-    // Decodes and uploads one image, setting width and height; 0 on failure.
+    // Decodes (or takes the decode made ahead of this take of the file) and uploads one image,
+    // setting width and height; 0 on failure.
     std::uint32_t loadImage(const std::string& path);
+    // The file a texture of this name reads.
+    static std::string fileOnDisk(const std::string& name);
     std::string getFilename() const { return filename; }
 
     std::string filename;         // as the data or the caller names it, "dds" kept
@@ -39,6 +46,17 @@ protected:
     // Deletes the GL texture while the context exists and forgets it.
     void releaseTextureName();
 };
+
+// Decodes the files that textures of these names read, one after another on a worker thread,
+// for their first load. A file that is not there is left to its load to report; one already
+// decoding, as it is now on disk, is not decoded again.
+void prefetchPictures(const std::vector<std::string>& names);
+// Stops the decodes ahead, waits for the one running and drops every picture not loaded yet.
+void dropPrefetchedPictures();
+// Loads that had to decode their picture themselves, in this process.
+std::size_t picturesDecodedAtLoad();
+// Pictures decoded (or decoding) ahead that no load has taken yet.
+std::size_t picturesWaitingForLoad();
 
 // The largest half-size with the picture's aspect that fits inside the half-size `box`, so that
 // text and icons drawn into a layout box are never squeezed or stretched. `box` itself while the

@@ -8,6 +8,7 @@
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
 #include "gameplay/GridScene.h"
+#include "gameplay/LevelHud.h"
 #include "core/Files.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
@@ -30,12 +31,12 @@ std::vector<PreLoader*>& retiredLoaders() {
     return loaders;
 }
 
+bool endsWith(const std::string& file, std::string_view tail) {
+    return file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool namesSoundFile(const std::string& file) {
-    const auto endsWith = [&file](const char* ending) {
-        const std::string_view tail(ending);
-        return file.size() > tail.size() && file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return endsWith(".wav") || endsWith(".ogg");
+    return endsWith(file, ".wav") || endsWith(file, ".ogg");
 }
 
 void prefetchSounds(const DataElement& element) {
@@ -43,6 +44,43 @@ void prefetchSounds(const DataElement& element) {
         prefetchSoundFile(*file);
     for (const DataElement* child : element.children)
         prefetchSounds(*child);
+}
+
+// The textures the level file names (its entities' sprites, backdrops and clouds).
+void collectPictures(const DataElement& element, std::vector<std::string>& names) {
+    const std::string* file = element.findParam("filename");
+    if (file && (endsWith(*file, ".png") || endsWith(*file, ".dds")))
+        names.push_back(*file);
+    for (const DataElement* child : element.children)
+        collectPictures(*child, names);
+}
+
+// The pictures a level's own code loads as it builds and starts, whatever its file holds: the
+// HUD and its hint window and pages, the level-complete and confirmation windows with their
+// buttons, the box trails' arrow and ring, the sky.
+std::vector<std::string> levelCodePictures(const std::string& levelName) {
+    std::vector<std::string> names = LevelHud::iconImages(false);
+    if (gInput.mGamepadConnected)
+        for (const std::string& name : LevelHud::iconImages(true))
+            names.push_back(name);
+    std::vector<std::string> keys = LevelHud::hintPageKeys(LevelHud::levelNumber(levelName));
+    for (const char* key : {"GridOverlay", "PauseMenu_Scroll", "PauseMenu_BackIcon", "Menu_EmptyIcon", "LvlComplete",
+                            "PauseMenu_Confirmation", "LvlComplete_Congrats", "LvlComplete_Dragon", "LvlComplete_Player",
+                            "LvlComplete_PlayIcon", "LvlComplete_RestartIcon", "LvlComplete_BTMIcon",
+                            "LvlComplete_QuitIcon", "PauseMenu_QuitIcon", "PauseMenu_YesIcon"})
+        keys.emplace_back(key);
+    for (const std::string& key : keys)
+        names.push_back(getGlobal(key, "0"));
+    names.emplace_back("assets/sprites/blackTranslucent.dds");
+    const struct {
+        const char* key;
+        const char* extension;
+    } sprites[] = {{"Trail_ArrowSprite_Name", ".dds"}, {"Trail_BoxRingSprite_Name", ".png"},
+                   {"SunMoon_BGSprite_Name", ".dds"},  {"SunMoon_BGPatternSprite_Name", ".png"},
+                   {"SunMoon_SunSprite_Name", ".dds"}, {"SunMoon_MoonSprite_Name", ".dds"}};
+    for (const auto& sprite : sprites)
+        names.push_back("assets/sprites/" + getGlobal(sprite.key, "0") + sprite.extension);
+    return names;
 }
 
 void stopChannel(const std::shared_ptr<Sound>& sound) {
@@ -99,11 +137,15 @@ PreLoader::~PreLoader() {
 void PreLoader::enter() {
     mEndTitleSprite->color.w = -1.0f;
     if (!isEndTitle()) {
-        // The level is built a second from now; its sounds decode meanwhile, so the build
-        // frame does not stall on its music. A file that does not read is reported then.
+        // The level is built a second from now; its sounds and pictures decode meanwhile, so
+        // the build frame does not stall on them. A file that does not read is reported then.
         readLevelFile();
-        if (mReadProblem.empty())
+        if (mReadProblem.empty()) {
             prefetchSounds(mDocument);
+            std::vector<std::string> pictures = levelCodePictures(mLevelName);
+            collectPictures(mDocument, pictures);
+            prefetchTextures(pictures);
+        }
         return;
     }
     const std::string levelMusic = getGlobal("Game_Music", "0");

@@ -41,6 +41,14 @@ private:
 // Turns every '\' into '/'.
 std::string normalisePath(const std::string& path);
 bool pathExists(const std::string& path);
+// Size and modification time tell one take of a file from the next (a designer's new save of it).
+struct FileTake {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    bool operator==(const FileTake&) const = default;
+};
+// False when the file cannot be looked at.
+bool fileTake(const std::string& path, FileTake& take);
 bool isDirectory(const std::string& path);
 // Every entry of the folder, "." and ".." included, sorted by name; false when it cannot be read.
 bool listDirectoryNames(const std::string& directory, std::vector<std::string>& names);

@@ -6,6 +6,7 @@
 // System::mix directly instead of waiting for the device. (The namespace is upper case because
 // a namespace "fmod" would clash with the C library's fmod().)
 #pragma once
+#include "platform/FileSystem.h"
 #include "platform/audio/SoundFile.h"
 
 #include <cstdint>
@@ -178,15 +179,13 @@ private:
         std::int64_t frames = 0;
         int channels = 1;
         int sampleRate = 0;
-        std::int64_t fileSize = 0;
-        std::int64_t modified = 0;  // nanoseconds
+        platform::FileTake take;  // of the file it was decoded from
     };
     std::map<std::string, Decoded> mDecoded;  // by path; touched by the game's thread only
     // A decode running on a worker thread, for the take of the file it was started on.
     struct Prefetch {
         std::future<std::pair<platform::SoundFileStatus, platform::SoundData>> result;
-        std::int64_t fileSize = 0;
-        std::int64_t modified = 0;
+        platform::FileTake take;
     };
     std::map<std::string, Prefetch> mPrefetched;  // by path; touched by the game's thread only
 

@@ -2,10 +2,10 @@
 #include "platform/audio/Fmod.h"
 
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/audio/SoundFile.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,31 +145,10 @@ Result System::release() {
 
 namespace {
 
-// Size and modification time tell one take of a file from the next.
-struct FileStamp {
-    std::int64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds
-};
-
 std::string soundPath(const char* name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
-}
-
-bool stampOf(const std::string& path, FileStamp& stamp) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0)
-        return false;
-    stamp.size = file.st_size;
-    stamp.modified = static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000LL + file.st_mtim.tv_nsec;
-    return true;
-}
-
-// A kept decode (or one running) is of this take of the file.
-template <typename Kept>
-bool isTake(const Kept& kept, const FileStamp& stamp) {
-    return kept.fileSize == stamp.size && kept.modified == stamp.modified;
 }
 
 std::pair<platform::SoundFileStatus, platform::SoundData> decode(const std::string& path) {
@@ -186,19 +165,18 @@ Result System::prefetchSound(const char* name) {
     if (!mInitialised)
         return FMOD_ERR_UNINITIALIZED;
     const std::string path = soundPath(name);
-    FileStamp stamp;
-    if (!stampOf(path, stamp))
+    platform::FileTake take;
+    if (!platform::fileTake(path, take))
         return FMOD_ERR_FILE_NOTFOUND;
     const auto known = mDecoded.find(path);
-    if (known != mDecoded.end() && isTake(known->second, stamp))
+    if (known != mDecoded.end() && known->second.take == take)
         return FMOD_OK;
     const auto running = mPrefetched.find(path);
-    if (running != mPrefetched.end() && isTake(running->second, stamp))
+    if (running != mPrefetched.end() && running->second.take == take)
         return FMOD_OK;
     Prefetch job;
     job.result = std::async(std::launch::async, decode, path);
-    job.fileSize = stamp.size;
-    job.modified = stamp.modified;
+    job.take = take;
     // A decode of an older take still running is waited for here, when its future goes.
     mPrefetched.insert_or_assign(path, std::move(job));
     return FMOD_OK;
@@ -216,14 +194,14 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
     // Every level load made its sounds anew: decoding its music again was most of a level's
     // load time. A changed file (a designer's new take) is decoded afresh.
     const std::string path = soundPath(name);
-    FileStamp stamp;
-    if (!stampOf(path, stamp))
+    platform::FileTake take;
+    if (!platform::fileTake(path, take))
         return FMOD_ERR_FILE_NOTFOUND;
     auto known = mDecoded.find(path);
-    if (known == mDecoded.end() || !isTake(known->second, stamp)) {
+    if (known == mDecoded.end() || known->second.take != take) {
         std::pair<platform::SoundFileStatus, platform::SoundData> decoded;
         const auto running = mPrefetched.find(path);
-        if (running != mPrefetched.end() && isTake(running->second, stamp))
+        if (running != mPrefetched.end() && running->second.take == take)
             decoded = running->second.result.get();
         else
             decoded = decode(path);
@@ -239,8 +217,7 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
         kept.frames = decoded.second.frames;
         kept.channels = decoded.second.channels;
         kept.sampleRate = decoded.second.sampleRate;
-        kept.fileSize = stamp.size;
-        kept.modified = stamp.modified;
+        kept.take = take;
         known = mDecoded.insert_or_assign(path, std::move(kept)).first;
     }
     const Decoded& decoded = known->second;

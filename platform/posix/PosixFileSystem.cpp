@@ -96,6 +96,15 @@ bool pathExists(const std::string& path) {
     return ::stat(normalisePath(path).c_str(), &info) == 0;
 }
 
+bool fileTake(const std::string& path, FileTake& take) {
+    struct stat info {};
+    if (::stat(normalisePath(path).c_str(), &info) != 0)
+        return false;
+    take.size = info.st_size;
+    take.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
 bool isDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(normalisePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
