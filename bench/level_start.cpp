@@ -45,14 +45,19 @@ struct StartFrames {
 StartFrames startLevel(const std::string& name) {
     StartFrames result;
     const std::size_t decodedBefore = picturesDecodedAtLoad();
+    // The game asks for a level inside a frame (a key or a button): the request's own work
+    // (the loading screen's pictures and the level's name) is counted in the first frame.
+    auto start = std::chrono::steady_clock::now();
     gBenchEngine->loadLevel(name);
     int afterSwitch = 0;
-    auto frameDue = std::chrono::steady_clock::now();
+    auto frameDue = start;
     for (int i = 0; i < 600 && afterSwitch < 60; ++i) {
         // Paced as the game's loop paces it: the loading screen's second is a second long, and
-        // the sounds decode meanwhile.
-        std::this_thread::sleep_until(frameDue);
-        const auto start = std::chrono::steady_clock::now();
+        // the sounds and pictures decode meanwhile.
+        if (i > 0) {
+            std::this_thread::sleep_until(frameDue);
+            start = std::chrono::steady_clock::now();
+        }
         frameDue = start + std::chrono::microseconds(16667);
         gBenchEngine->runFrame();
         glFinish();

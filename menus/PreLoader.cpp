@@ -46,6 +46,16 @@ void prefetchSounds(const DataElement& element) {
         prefetchSounds(*child);
 }
 
+// The sounds a level's own code loads as it builds and starts: the goals' closing sound, the
+// HUD's and the buttons' clicks.
+void prefetchLevelCodeSounds() {
+    for (const char* key : {"End_Point", "MainMenu_Press", "PauseMenu_Press"})
+        if (const std::string file = getGlobal(key, "0"); namesSoundFile(file))
+            prefetchSoundFile(file);
+    prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Select.wav");
+    prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Press.wav");
+}
+
 // The textures the level file names (its entities' sprites, backdrops and clouds).
 void collectPictures(const DataElement& element, std::vector<std::string>& names) {
     const std::string* file = element.findParam("filename");
@@ -123,7 +133,12 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
         Vector2(kMargin + mLevelNameSprite->scale.x - 640.0f, 360.0f - kMargin - mLevelNameSprite->scale.y);
     mLevelNameSprite->mScreenSpace = true;
 
-    mEndTitleSprite = new Sprite(getTexture("assets/textures/end_title.png", true), SquareMesh, basicShader);
+    // The end title's picture is decoded only for the end: every level's first loading screen
+    // decoded it in the frame that asked for the level.
+    std::shared_ptr<Texture> endTitle = getTexture("assets/textures/end_title.png", false);
+    if (isEndTitle())
+        endTitle->load();
+    mEndTitleSprite = new Sprite(endTitle, SquareMesh, basicShader);
     mEndTitleSprite->scale = Vector2(640.0f, 360.0f);
     mEndTitleSprite->color.w = 0.0f;
 }
@@ -142,6 +157,7 @@ void PreLoader::enter() {
         readLevelFile();
         if (mReadProblem.empty()) {
             prefetchSounds(mDocument);
+            prefetchLevelCodeSounds();
             std::vector<std::string> pictures = levelCodePictures(mLevelName);
             collectPictures(mDocument, pictures);
             prefetchTextures(pictures);
