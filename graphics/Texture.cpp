@@ -38,11 +38,29 @@ SurfacePtr decodePicture(const std::string& path) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
-// A decode made ahead, for the take of the file it was started on.
+// A decode made ahead, for the take of the file it was started on, and once uploaded ahead
+// its texture (the pixels are gone then).
 struct PictureDecode {
     std::future<SurfacePtr> pixels;
     platform::FileTake take;
+    std::uint32_t textureName = 0;
+    std::int32_t width = 0, height = 0;
+
+    // Hands back a texture no load took, while the context exists.
+    void releaseTexture() {
+        if (textureName != 0 && graphicsReady())
+            glDeleteTextures(1, &textureName);
+        textureName = 0;
+    }
 };
+
+// Particle sheets tile; every other picture mirrors at its edges.
+GLint wrapModeFor(const std::string& path) {
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("particle") != std::string::npos ? GL_REPEAT : GL_MIRRORED_REPEAT;
+}
 
 // Both touched by the game's thread only; never destroyed, like the caches that load from them.
 std::map<std::string, PictureDecode>& prefetchedPictures() {
@@ -127,29 +145,45 @@ std::string Texture::fileOnDisk(const std::string& name) {
 
 namespace {
 
-// The decode made ahead of the file as it is on disk now, or null; a decode of an older take
-// (the file changed since) is dropped, so the picture is read afresh.
-SurfacePtr takePrefetchedPicture(const std::string& path) {
+// The decode made ahead of the file as it is on disk now, emptied from the table (nothing when
+// there is none); a decode of an older take (the file changed since) is dropped, so the picture
+// is read afresh.
+PictureDecode takePrefetchedPicture(const std::string& path) {
     auto& pictures = prefetchedPictures();
     const auto found = pictures.find(path);
     if (found == pictures.end())
-        return nullptr;
+        return {};
     PictureDecode decode = std::move(found->second);
     pictures.erase(found);
     platform::FileTake take;
-    if (!platform::fileTake(path, take) || take != decode.take)
+    if (!platform::fileTake(path, take) || take != decode.take) {
+        decode.releaseTexture();
+        return {};
+    }
+    return decode;
+}
+
+// Its pixels, or null when there are none (a stopped worker's decode included).
+SurfacePtr pixelsOf(PictureDecode& decode) {
+    if (!decode.pixels.valid())
         return nullptr;
     try {
         return decode.pixels.get();
     } catch (const std::future_error&) {
-        return nullptr;  // a stopped worker's: decoded here instead
+        return nullptr;
     }
 }
 
 } // namespace
 
 std::uint32_t Texture::loadImage(const std::string& path) {
-    SurfacePtr surface = takePrefetchedPicture(path);
+    PictureDecode ahead = takePrefetchedPicture(path);
+    if (ahead.textureName != 0) {
+        width = ahead.width;
+        height = ahead.height;
+        return ahead.textureName;
+    }
+    SurfacePtr surface = pixelsOf(ahead);
     if (!surface) {
         gDecodedAtLoad += 1;
         surface = decodePicture(path);
@@ -160,11 +194,7 @@ std::uint32_t Texture::loadImage(const std::string& path) {
     }
     width = surface->w;
     height = surface->h;
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const GLint wrap = lower.find("particle") != std::string::npos ? GL_REPEAT : GL_MIRRORED_REPEAT;
-    const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrap);
+    const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrapModeFor(path));
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
     return name;
@@ -178,10 +208,13 @@ void prefetchPictures(const std::vector<std::string>& names) {
         platform::FileTake take;
         if (!platform::fileTake(path, take))
             continue;
-        if (const auto found = pictures.find(path); found != pictures.end() && found->second.take == take)
+        const auto found = pictures.find(path);
+        if (found != pictures.end() && found->second.take == take)
             continue;
+        // An older take's: a decode of it still running is left to finish and then dropped.
+        if (found != pictures.end())
+            found->second.releaseTexture();
         std::promise<SurfacePtr> promise;
-        // A decode of an older take still running is left to finish and then dropped.
         pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take});
         batch.emplace_back(path, std::move(promise));
     }
@@ -204,7 +237,35 @@ void prefetchPictures(const std::vector<std::string>& names) {
     }));
 }
 
+std::size_t uploadPrefetchedPictures(std::size_t most) {
+    if (!graphicsReady())
+        return 0;
+    std::size_t uploaded = 0;
+    auto& pictures = prefetchedPictures();
+    for (auto entry = pictures.begin(); entry != pictures.end() && most > 0;) {
+        PictureDecode& decode = entry->second;
+        if (decode.textureName != 0 || decode.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++entry;
+            continue;
+        }
+        most -= 1;
+        SurfacePtr surface = pixelsOf(decode);
+        decode.textureName = surface ? uploadSurfaceAsTexture(surface.get(), wrapModeFor(entry->first)) : 0;
+        if (decode.textureName == 0) {
+            entry = pictures.erase(entry);  // its load decodes it again and reports the failure
+            continue;
+        }
+        decode.width = surface->w;
+        decode.height = surface->h;
+        uploaded += 1;
+        ++entry;
+    }
+    return uploaded;
+}
+
 void dropPrefetchedPictures() {
+    for (auto& [path, decode] : prefetchedPictures())
+        decode.releaseTexture();
     prefetchedPictures().clear();
     PictureWorkers& workers = pictureWorkers();
     workers.stop->store(true);

@@ -1,7 +1,7 @@
 // One image file in an OpenGL 2-D texture, decoded by SDL2_image. A name ending in "dds" is read
 // from the PNG of the same name. FontTexture fills the same fields with rendered text instead.
-// A picture can be decoded ahead on a worker thread (prefetchPictures); its load then only
-// uploads the pixels.
+// A picture can be decoded ahead on a worker thread (prefetchPictures) and uploaded ahead on the
+// game's thread (uploadPrefetchedPictures); its load then takes what was made.
 #pragma once
 #include "core/MathTypes.h"
 #include "data/Serializable.h"
@@ -51,7 +51,11 @@ protected:
 // for their first load. A file that is not there is left to its load to report; one already
 // decoding, as it is now on disk, is not decoded again.
 void prefetchPictures(const std::vector<std::string>& names);
-// Stops the decodes ahead, waits for the one running and drops every picture not loaded yet.
+// Uploads up to `most` of the pictures decoded ahead into their textures, which their loads
+// then take as they are; nothing without a context. How many it uploaded.
+std::size_t uploadPrefetchedPictures(std::size_t most);
+// Stops the decodes ahead, waits for the one running and drops every picture not loaded yet
+// (their textures made ahead are handed back while the context exists).
 void dropPrefetchedPictures();
 // Loads that had to decode their picture themselves, in this process.
 std::size_t picturesDecodedAtLoad();

@@ -15,6 +15,7 @@
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "graphics/Texture.h"
 #include "platform/Keys.h"
 #include "platform/audio/Fmod.h"
 #include "scene/Entity.h"
@@ -197,6 +198,9 @@ void PreLoader::update() {
     if (!mEngine)
         return;
     if (!isEndTitle()) {
+        // The pictures decoded ahead go up a few a frame, so the build frame only takes them.
+        if (!mLevelScene && !mFailed)
+            uploadPrefetchedPictures(2);
         if (mFrameCount > 60 && !mLevelScene && !mFailed) {
             if (!buildLevelScene()) {
                 mFailed = true;

@@ -1,5 +1,5 @@
-// Pictures decoded ahead on a worker thread: the texture their load makes is the one a plain
-// load makes, a file changed or gone since is read afresh and reported as before, decodes
+// Pictures decoded ahead on a worker thread (and uploaded ahead): the texture their load makes
+// is the one a plain load makes, a file changed or gone since is read afresh and reported as before, decodes
 // still running can be dropped, and the loading screen decodes ahead every picture its level's
 // build loads.
 #include "GraphicsFixture.h"
@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +92,23 @@ TEST_F(PicturePrefetch, APrefetchedPictureMakesTheTextureAPlainLoadMakes) {
     ASSERT_TRUE(again.load());
     EXPECT_EQ(picturesDecodedAtLoad(), decodedBefore + 1);
     EXPECT_TRUE(uploaded(again) == plain[0]);
+
+    // Uploaded ahead as well (as the loading screen does over its frames): the loads take the
+    // textures made then.
+    prefetchPictures(names);
+    std::size_t uploadedAhead = 0;
+    for (int i = 0; i < 400 && uploadedAhead < names.size(); ++i) {
+        uploadedAhead += uploadPrefetchedPictures(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(uploadedAhead, names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Texture texture(names[i]);
+        ASSERT_TRUE(texture.load()) << names[i];
+        EXPECT_TRUE(uploaded(texture) == plain[i]) << names[i];
+    }
+    EXPECT_EQ(picturesDecodedAtLoad(), decodedBefore + 1);
+    EXPECT_EQ(picturesWaitingForLoad(), 0u);
 }
 
 TEST_F(PicturePrefetch, APictureChangedOrGoneAfterItsPrefetchIsReadAfresh) {
@@ -112,6 +131,20 @@ TEST_F(PicturePrefetch, APictureChangedOrGoneAfterItsPrefetchIsReadAfresh) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(missing.load());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Texture loading failed for texture: " + gone + "\n");
+
+    // Changed after its texture was made ahead: that texture is dropped too.
+    prefetchPictures({changed});
+    std::size_t uploadedAhead = 0;
+    for (int i = 0; i < 400 && uploadedAhead == 0; ++i) {
+        uploadedAhead = uploadPrefetchedPictures(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(uploadedAhead, 1u);
+    gfxtest::writeQuadrantPng(changed, 3, 5, {0, 255, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255});
+    Texture third(changed);
+    ASSERT_TRUE(third.load());
+    EXPECT_EQ(third.width, 3);
+    EXPECT_TRUE(uploaded(third) == plainLoad(changed));
 }
 
 TEST_F(PicturePrefetch, AMissingOrBrokenPictureIsReportedAtItsLoadInOneLine) {
