@@ -5,7 +5,10 @@
 // "first_longest_ms" the longest frame of the first start in the process, which also decodes
 // every sound the level uses that no earlier level decoded, and every picture no earlier start
 // loaded (on the loading screen's workers; "first_decoded_at_load" counts the pictures its frames
-// decoded themselves). Frames are paced at 60 a second, as the game's loop paces them.
+// decoded themselves). Of the first start, "first_request_frame_ms" is its first frame (the
+// request for the level, which makes the loading screen, and that screen's first frame) and
+// "first_build_frame_ms" the loading screen's frame that builds the level. Frames are paced at
+// 60 a second, as the game's loop paces them.
 //     SDL_AUDIODRIVER=dummy bench_level_start [benchmark flags]
 // The save it writes goes to a temporary home, never the player's.
 #include "BenchGame.h"
@@ -35,6 +38,8 @@ Engine* gBenchEngine = nullptr;
 
 struct StartFrames {
     double longest = 0.0;  // milliseconds
+    double requestFrame = 0.0;  // the first frame, which asks for the level
+    double buildFrame = 0.0;    // the loading screen's frame that builds the level
     int frames = 0;
     std::size_t decodedAtLoad = 0;  // pictures its frames decoded themselves (not decoded ahead)
     bool reached = false;  // the level became the current scene
@@ -59,11 +64,17 @@ StartFrames startLevel(const std::string& name) {
             start = std::chrono::steady_clock::now();
         }
         frameDue = start + std::chrono::microseconds(16667);
+        auto* loader = dynamic_cast<PreLoader*>(gBenchEngine->mCurrentScene);
+        const bool building = loader && !loader->mLevelScene;
         gBenchEngine->runFrame();
         glFinish();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         result.longest = std::max(result.longest, milliseconds);
+        if (i == 0)
+            result.requestFrame = milliseconds;
+        if (building && loader->mLevelScene)
+            result.buildFrame = milliseconds;
         result.frames += 1;
         Scene* current = gBenchEngine->mCurrentScene;
         if (current && current != gBenchEngine->mPreLoader && current->mName == name) {
@@ -94,6 +105,8 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
     }
     state.counters["longest_frame_ms"] = longest;
     state.counters["first_longest_ms"] = first.longest;
+    state.counters["first_request_frame_ms"] = first.requestFrame;
+    state.counters["first_build_frame_ms"] = first.buildFrame;
     state.counters["first_decoded_at_load"] = static_cast<double>(first.decodedAtLoad);
     state.counters["frames"] = frames;
 }
