@@ -244,7 +244,9 @@ std::size_t uploadPrefetchedPictures(std::size_t most) {
     auto& pictures = prefetchedPictures();
     for (auto entry = pictures.begin(); entry != pictures.end() && most > 0;) {
         PictureDecode& decode = entry->second;
-        if (decode.textureName != 0 || decode.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        const bool decoded =
+            decode.pixels.valid() && decode.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (decode.textureName != 0 || !decoded) {
             ++entry;
             continue;
         }
