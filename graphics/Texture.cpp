@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 #include <SDL_image.h>
+#include <SDL_thread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -231,9 +232,12 @@ void prefetchPictures(const std::vector<std::string>& names) {
     workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), stop = workers.stop]() mutable {
         for (auto& [path, promise] : batch) {
             if (stop->load())
-                return;  // the promises left go unkept: their futures were dropped before
+                break;  // the promises left go unkept: their futures were dropped before
             promise.set_value(decodePicture(path));
         }
+        // A failed decode leaves SDL's error text in this thread's storage, which SDL frees only
+        // for threads it made.
+        SDL_TLSCleanup();
     }));
 }
 
