@@ -195,6 +195,7 @@ void Engine::runFrame() {
         // The scene may have switched or quit during its update; draw what is current.
         const bool drawing = mCurrentScene && platform::isGLContextCurrent();
         if (drawing) {
+            choosePostTarget();
             // Nothing draws with depth, so only colour is cleared; and not even that when the
             // scene's first draw writes every pixel (the level's sky).
             if (!(mFillShortcuts && mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget())) {

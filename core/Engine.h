@@ -53,6 +53,10 @@ public:
     void releaseGraphics();
     // Post-processing pass.
     void initPostProcessing();
+    // Before the scene draws: the effects' step, and while they rest and the viewport is the
+    // window, the window as the scene's target (the pass would copy the frame unchanged).
+    void choosePostTarget();
+    // The pass into the window (stepping the effects when choosePostTarget did not this frame).
     void renderPostProcessing();
 
     // Services.
@@ -82,6 +86,8 @@ public:
     std::uint32_t mPostFramebuffer = 0;
     std::uint32_t mPostTexture = 0;
     bool mPostResourcesCreated = false;
+    bool mPostStepped = false;            // the effects took this frame's step
+    bool mSceneInWindow = false;          // this frame's scene drew straight into the window
     std::shared_ptr<Shader> mPostShader;
     std::shared_ptr<Shader> mPlainPostShader;  // the same pass with every effect at rest
     double mTimeScale = 1.0;              // multiplies every frame time; never changed
@@ -97,6 +103,10 @@ public:
     // Off: every frame fills every pixel as drawn in full (kept sky, skipped clears and the
     // backdrop's clear rows unused), the picture the shortcuts must reproduce.
     bool mFillShortcuts = true;
+    // Off: the scene draws into the post-processing framebuffer also while every effect rests.
+    // On, the pass is left out then; drawn into the window, a few filtered pixels round one step
+    // (1/255) apart from the same draws into a texture.
+    bool mSceneStraightToWindow = true;
     bool mInitialised = false;            // window resizes before this are ignored
     bool mPresentationMode = false;
     bool mVsync = false;
@@ -185,6 +195,8 @@ private:
     void createBrushSprite();
     void createGamepadNoticeAndCursor();
     float readPostTimeFactor();
+    void stepPostEffects();
+    bool postEffectsAtRest() const;
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();

@@ -154,17 +154,8 @@ void Engine::initPostProcessing() {
     mPostResourcesCreated = true;
 }
 
-void Engine::renderPostProcessing() {
-    if (!mPostProcessing || !mPostResourcesCreated || !mWindow)
-        return;
+void Engine::stepPostEffects() {
     const float dt = static_cast<float>(mDeltaTime * mTimeScale);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The letterbox bars are outside every draw; without this they show stale frames.
-    if (!viewportCoversWindow()) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-
     if (mTimeState == 0 || mTimeState == 1)
         mSaturation = moveToward(mSaturation, 1.0f, 0.5f * dt);
     if (mAlpha < 1.0f)
@@ -176,14 +167,51 @@ void Engine::renderPostProcessing() {
         mRippleTarget = 0.0f;
     mBarrelPower = moveToward(mBarrelPower, mBarrelTarget, dt / 20.0f);
     mVignettePower = moveToward(mVignettePower, mVignetteTarget, 3.0f * dt);
+    mPostStepped = true;
+}
+
+bool Engine::postEffectsAtRest() const {
+    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
+    return !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f && mAlpha >= 1.0f &&
+           mVignettePower == 0.0f && mPlainPostShader && mPlainPostShader->program != 0;
+}
+
+void Engine::choosePostTarget() {
+    mSceneInWindow = false;
+    if (!mPostProcessing || !mPostResourcesCreated || !mWindow)
+        return;
+    stepPostEffects();
+    // At rest the pass would copy the frame unchanged: the scene goes straight to the window.
+    mSceneInWindow = mFillShortcuts && mSceneStraightToWindow && postEffectsAtRest() && viewportCoversWindow();
+    if (mSceneInWindow)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Engine::renderPostProcessing() {
+    if (!mPostProcessing || !mPostResourcesCreated || !mWindow)
+        return;
+    if (!mPostStepped)
+        stepPostEffects();
+    mPostStepped = false;
+    if (mSceneInWindow) {
+        mSceneInWindow = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, mPostFramebuffer);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The letterbox bars are outside every draw; without this they show stale frames.
+    if (!viewportCoversWindow()) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
     // With every effect at rest the whole pass gives back the frame's own pixels: the plain
     // program reads them the same way without the ripple's sine and the distortion's root.
-    const bool atRest = !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f &&
-                        mAlpha >= 1.0f && mVignettePower == 0.0f && mPlainPostShader &&
-                        mPlainPostShader->program != 0;
-    Shader& shader = atRest ? *mPlainPostShader : *mPostShader;
+    Shader* plain = postEffectsAtRest() ? mPlainPostShader.get() : nullptr;
+    if (plain && plain->untinted())
+        plain = plain->untinted();  // white: the same bytes without the product
+    Shader& shader = plain ? *plain : *mPostShader;
     shader.use();
     shader.setMatrix(Matrix3{});
     shader.setVector4("color", Vector4{1.0f, 1.0f, 1.0f, 1.0f});

@@ -123,15 +123,41 @@ void Box::start() {
 }
 
 void Box::draw() {
-    GridEntity::draw();
-    BoxTrailConfig* config = mTrail ? mTrail->boxConfig() : nullptr;
-    if (!isVisible || !config || !config->ring || config->idleTurns == 0 || config->ringFrameCount <= 0)
+    drawPart(0);
+    drawPart(1);
+}
+
+bool Box::showsRing() const {
+    const BoxTrailConfig* config = mTrail ? mTrail->boxConfig() : nullptr;
+    return isVisible && config && config->ring && config->idleTurns != 0 && config->ringFrameCount > 0;
+}
+
+void Box::drawPart(std::size_t part) {
+    if (part == 0) {
+        GridEntity::draw();
         return;
+    }
+    if (!showsRing())
+        return;
+    BoxTrailConfig* config = mTrail->boxConfig();
     const auto shown = std::min<std::int64_t>(config->idleTurns, config->ringFrameCount);
     config->ring->position = position;
     config->ring->playAnimation(std::to_string(shown), 0u);
     config->ring->update();
     config->ring->draw();
+}
+
+Entity::KeptDraw Box::keptDraw(DrawKey& key, std::size_t part) const {
+    if (part == 0)
+        return GridEntity::keptDraw(key, 0);
+    return showsRing() ? KeptDraw::No : KeptDraw::Still;
+}
+
+bool Box::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const {
+    if (part == 0)
+        return GridEntity::drawBounds(viewport, bounds, 0);
+    bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
+    return !showsRing();
 }
 
 void Box::lateStart() {

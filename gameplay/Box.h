@@ -45,6 +45,13 @@ public:
     void update() override;
     // The box, then its trail's idle ring while it has one.
     void draw() override;
+    // Two parts: the box, then the ring, which is kept only while it is not shown (the ring is
+    // one sprite the boxes share, placed and animated as each draws it).
+    std::size_t keptParts() const override { return 2; }
+    KeptDraw keptDraw(DrawKey& key, std::size_t part) const override;
+    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const override;
+    void drawPart(std::size_t part) override;
+    bool showsRing() const;
     // The grid move of this turn's decision.
     void afterStep() override;
     // The push rule: whether the box (and any row it pushes) moved.

@@ -3,6 +3,7 @@
 #include "data/TypeRegistry.h"
 #include "gameplay/FrameTime.h"
 #include "gameplay/RandomValue.h"
+#include "graphics/Sprite.h"
 #include "scene/Scene.h"
 
 #include <cmath>
@@ -78,6 +79,13 @@ void Cloud::update() {
     // stood still while the player did; every frame drifts now.
     position.x += (mLeftDirection ? -kSpeed : kSpeed) * scaledFrameTime();
     wrap();
+}
+
+Entity::KeptDraw Cloud::keptDraw(DrawKey&, std::size_t) const {
+    if (!graphic)
+        return KeptDraw::Still;
+    // Only a sprite tells the pixels its quad covers.
+    return dynamic_cast<const Sprite*>(graphic) ? KeptDraw::Drifting : KeptDraw::No;
 }
 
 void Cloud::wrap() {

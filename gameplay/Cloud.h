@@ -27,6 +27,8 @@ public:
     void initialize() override;
     // Drifts by 500 units a second of scaled frame time, then wraps at x = +-800.
     void update() override;
+    // A kept picture of the board leaves the cloud out and redraws its quad every frame.
+    KeptDraw keptDraw(DrawKey& key, std::size_t part) const override;
 
     bool mLeftDirection = false;
     bool mTimer = false;    // stored only

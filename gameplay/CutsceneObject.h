@@ -49,6 +49,7 @@ public:
     void update() override;
     // Running: overlay, portraits and window; the object's own graphic (its area) is never drawn.
     void draw() override;
+    KeptDraw keptDraw(DrawKey&, std::size_t) const override { return KeptDraw::No; }
 
     void parseScript();
     void startCutscene();

@@ -28,6 +28,7 @@ public:
     void lateStart() override;
     // Invisible in play.
     void draw() override {}
+    KeptDraw keptDraw(DrawKey&, std::size_t) const override { return KeptDraw::Still; }
     void stepForward() override;
     void stepBackward() override;
 

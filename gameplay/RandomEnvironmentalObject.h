@@ -26,6 +26,7 @@ public:
     void update() override;
     // Only while shown.
     void draw() override;
+    KeptDraw keptDraw(DrawKey&, std::size_t) const override { return KeptDraw::No; }
 
     void appear();
     void randomizePosition();

@@ -28,6 +28,7 @@ public:
     void stop() override;
     // Not drawn in play.
     void draw() override {}
+    KeptDraw keptDraw(DrawKey&, std::size_t) const override { return KeptDraw::Still; }
     void stepForward() override { playSound0(); }
     void stepBackward() override { playSound0(); }
 

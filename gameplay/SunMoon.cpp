@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,6 @@ SunMoon::SunMoon() {
 }
 
 SunMoon::~SunMoon() {
-    releaseKept();
     delete mPattern;
     delete mSun;
     delete mMoon;
@@ -163,7 +163,7 @@ void SunMoon::stop() {
     if (mSubscribedPlayer)
         mSubscribedPlayer->unsubscribe(EventTimeDirection, this);
     mSubscribedPlayer = nullptr;
-    releaseKept();
+    mKept.release();
     GridEntity::stop();
 }
 
@@ -236,8 +236,17 @@ void SunMoon::update() {
 }
 
 void SunMoon::draw() {
+    for (std::size_t part = 0; part < keptParts(); ++part)
+        drawPart(part);
+}
+
+void SunMoon::drawPart(std::size_t part) {
     if (!graphic || !mPattern || !mSun || !mMoon)
         return;
+    if (part > 0) {
+        (part == 1 ? mSun : mMoon)->draw();
+        return;
+    }
     if (isFirstDrawOfItsLevel()) {
         if (drawKept())
             return;
@@ -259,132 +268,38 @@ bool SunMoon::isFirstDrawOfItsLevel() const {
            scene->firstDrawnEntity() == this;
 }
 
-void SunMoon::releaseKept() {
-    if (mKeptFramebuffer != 0 && graphicsReady()) {
-        glDeleteFramebuffers(1, &mKeptFramebuffer);
-        glDeleteTextures(1, &mKeptTexture);
-    }
-    mKeptFramebuffer = 0;
-    mKeptTexture = 0;
-    mKeptWidth = mKeptHeight = 0;
-    mKeptAlphaBits = -1;
-    mKeptKey.clear();
+Entity::KeptDraw SunMoon::keptDraw(DrawKey& key, std::size_t part) const {
+    const Sprite* background = dynamic_cast<const Sprite*>(graphic);
+    if (!background || !mPattern || !mSun || !mMoon)
+        return KeptDraw::No;
+    if (part > 0)
+        return (part == 1 ? mSun : mMoon)->appendDrawKey(key) ? KeptDraw::Still : KeptDraw::No;
+    key.addInt(isVisible ? 1 : 0);
+    key.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
+    key.addInt(mColorIndex);
+    return background->appendDrawKey(key) && mPattern->appendDrawKey(key) ? KeptDraw::Still : KeptDraw::No;
 }
 
-std::vector<float> SunMoon::keptKey(const std::int32_t viewport[4], std::int32_t target,
-                                     std::int32_t alphaBits) const {
-    std::vector<float> key;
-    key.reserve(96);
-    auto add = [&key](auto value) { key.push_back(static_cast<float>(value)); };
-    auto addPointer = [&key](const void* pointer) {
-        const auto bits = reinterpret_cast<std::uintptr_t>(pointer);
-        key.push_back(static_cast<float>(bits & 0xFFFFFu));
-        key.push_back(static_cast<float>((bits >> 20) & 0xFFFFFu));
-        key.push_back(static_cast<float>(bits >> 40));
-    };
-    for (int i = 0; i < 4; ++i)
-        add(viewport[i]);
-    add(target);
-    add(alphaBits);
-    add(glIsEnabled(GL_BLEND));
-    add(mColorIndex);
-    add(position.x);
-    add(position.y);
-    add(scene->cameraPos.x);
-    add(scene->cameraPos.y);
-    add(scene->cameraZoom);
-    const Sprite* sprites[] = {dynamic_cast<const Sprite*>(graphic), mPattern, mSun, mMoon};
-    for (const Sprite* sprite : sprites) {
-        if (!sprite) {
-            add(-1);
-            continue;
-        }
-        for (float value : {sprite->position.x, sprite->position.y, sprite->scale.x, sprite->scale.y,
-                            sprite->color.x, sprite->color.y, sprite->color.z, sprite->color.w, sprite->origin.x,
-                            sprite->origin.y, sprite->angle})
-            add(value);
-        add(sprite->reflectX);
-        add(sprite->reflectY);
-        add(sprite->mScreenSpace);
-        addPointer(sprite->mOwner);
-        addPointer(sprite->texture.get());
-        addPointer(sprite->shader.get());
-        addPointer(sprite->mesh.get());
-    }
-    for (const AnimatedSprite* body : {mSun, mMoon}) {
-        add(body->isReady());
-        add(body->currentCell());
-    }
-    return key;
+bool SunMoon::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const {
+    if (part == 0 || !mSun || !mMoon)
+        return false;
+    if (!(part == 1 ? mSun : mMoon)->viewportBounds(viewport, bounds))
+        bounds[2] = bounds[3] = 0;
+    return true;
 }
 
 bool SunMoon::drawKept() {
-    GLint target = 0, reading = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
-    const GLenum attachment = target == 0 ? GL_BACK_LEFT : GL_COLOR_ATTACHMENT0;
-    GLint redBits = 0, alphaBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE,
-                                          &redBits);
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
-                                          &alphaBits);
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // The post-processing pass's own plain program: unfiltered, a texture of the target's size
-    // gives each pixel its own texel.
-    const std::shared_ptr<Shader> copying = getShader("postprocessingAtRest", "./assets/shaders/postprocessing.vs",
-                                                      "./assets/shaders/basicShader.fs");
-    if (!copying || copying->program == 0)
+    if (!mKept.fit())
         return false;
-    Shader& shader = *copying;
-    // The copy gives back the same bytes only between framebuffers of the same kind, and texel
-    // for pixel only from a viewport at the target's corner (a letterboxed window without
-    // post-processing draws the sky itself).
-    if (redBits != 8 || (alphaBits != 0 && alphaBits != 8) || glIsEnabled(GL_SCISSOR_TEST) || viewport[0] != 0 ||
-        viewport[1] != 0 || viewport[2] <= 0 || viewport[3] <= 0)
+    DrawKey key;
+    if (keptDraw(key, 0) != KeptDraw::Still)
         return false;
-    const GLint width = viewport[2], height = viewport[3];
-    if (mKeptFramebuffer == 0) {
-        glGenFramebuffers(1, &mKeptFramebuffer);
-        glGenTextures(1, &mKeptTexture);
-    }
-    if (width != mKeptWidth || height != mKeptHeight || alphaBits != mKeptAlphaBits) {
-        glBindTexture(GL_TEXTURE_2D, mKeptTexture);
-        gLastBoundTexture = nullptr;
-        glTexImage2D(GL_TEXTURE_2D, 0, alphaBits != 0 ? GL_RGBA8 : GL_RGB8, width, height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, mKeptFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mKeptTexture, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
-        if (!complete) {
-            releaseKept();
-            return false;
-        }
-        mKeptWidth = width;
-        mKeptHeight = height;
-        mKeptAlphaBits = alphaBits;
-        mKeptKey.clear();
-    }
-    std::vector<float> key = keptKey(viewport, target, alphaBits);
-    if (key != mKeptKey) {
-        glBindFramebuffer(GL_FRAMEBUFFER, mKeptFramebuffer);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (!mKept.holds(key)) {
+        mKept.beginRedraw();
         drawSky();
-        mKeptKey = std::move(key);
+        mKept.endRedraw(std::move(key));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
-    // A quad over the viewport rather than a blit: llvmpipe copies a blit on this thread, and
-    // rasterises a quad on its own.
-    shader.use();
-    shader.setMatrix(Matrix3{});
-    shader.setColor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
-    Engine::drawOverViewportUnblended(mKeptTexture);
+    mKept.copyIntoFrame();
     return true;
 }
 
@@ -402,8 +317,6 @@ void SunMoon::drawSky() {
             glEnable(GL_BLEND);
     }
     mPattern->draw();
-    mSun->draw();
-    mMoon->draw();
 }
 
 void SunMoon::placeOnEllipse() {

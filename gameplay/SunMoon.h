@@ -5,6 +5,7 @@
 // entry and steps it with its environment list; every setting is a "SunMoon_*" tunable.
 #pragma once
 #include "core/MathTypes.h"
+#include "graphics/KeptFrame.h"
 #include "scene/GridEntity.h"
 
 #include <cstdint>
@@ -31,10 +32,15 @@ public:
     void stop() override;
     // While a step's timer runs: one increment of angle and colour a frame.
     void update() override;
-    // As the first draw of a level's frame, the sky's pixels come from its own framebuffer,
-    // drawn again only when something in them changed.
+    // As the first draw of a level's frame, the gradient and pattern come from a framebuffer of
+    // their own, drawn again only when something in them changed; the sun and moon go over them.
     void draw() override;
     bool drawsWholeScreen() const override;
+    // Three parts: the sky (gradient and pattern, over the whole screen), the sun, the moon.
+    std::size_t keptParts() const override { return 3; }
+    KeptDraw keptDraw(DrawKey& key, std::size_t part) const override;
+    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const override;
+    void drawPart(std::size_t part) override;
     void stepForward() override;
     void stepBackward() override;
     void onPlayerTimeDirection(Event event);
@@ -74,22 +80,14 @@ public:
     AnimatedSprite* mMoon = nullptr;   // owned
 
 private:
-    // The frame's clear, then the gradient, the pattern, the sun and the moon.
+    // The gradient and the pattern.
     void drawSky();
     // Into the kept framebuffer when anything drawn changed, then copied into the frame; false
     // (nothing drawn) when the target is not one the copy reproduces exactly.
     bool drawKept();
-    // Everything the kept pixels depend on, compared frame to frame.
-    std::vector<float> keptKey(const std::int32_t viewport[4], std::int32_t target, std::int32_t alphaBits) const;
-    void releaseKept();
     bool isFirstDrawOfItsLevel() const;
 
-    std::uint32_t mKeptFramebuffer = 0;
-    std::uint32_t mKeptTexture = 0;
-    std::int32_t mKeptWidth = 0;
-    std::int32_t mKeptHeight = 0;
-    std::int32_t mKeptAlphaBits = -1;
-    std::vector<float> mKeptKey;        // empty: the kept pixels are stale
+    KeptFrame mKept;
     bool hasSprites() const;
     bool levelHasPlayer() const;
     Announcer* mSubscribedPlayer = nullptr;

@@ -13,6 +13,7 @@ public:
     void initialize() override;
     // Nothing in play.
     void draw() override {}
+    KeptDraw keptDraw(DrawKey&, std::size_t) const override { return KeptDraw::Still; }
     // The editor's view: the graphic when there is one.
     void drawInEditor() override;
 };

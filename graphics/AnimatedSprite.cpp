@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "data/DataElement.h"
 #include "data/ValueText.h"
+#include "graphics/DrawKey.h"
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
@@ -342,6 +343,18 @@ void AnimatedSprite::draw() {
     if (const std::shared_ptr<Mesh>& quads = cellQuads(); quads && !quads->uploaded)
         applyCurrentCell();
     Sprite::draw();
+}
+
+bool AnimatedSprite::appendDrawKey(DrawKey& key) const {
+    if (!ready) {
+        key.addInt(0);
+        return true;
+    }
+    // Quads lost with their context are made again by the next draw.
+    if (const std::shared_ptr<Mesh>& quads = cellQuads(); quads && !quads->uploaded)
+        return false;
+    key.addInt(1);
+    return Sprite::appendDrawKey(key);
 }
 
 void AnimatedSprite::drawOutline() {

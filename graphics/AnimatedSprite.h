@@ -67,6 +67,7 @@ public:
 
     void update() override;
     void draw() override;
+    bool appendDrawKey(DrawKey& key) const override;
     void drawOutline() override;
 
     // Reads the metadata file of the texture's sheet (load calls it once the resources stand);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class DrawKey;
 class Entity;
 
 class Graphic : public Serializable, public Observer, public Announcer {
@@ -31,6 +32,12 @@ public:
     virtual void drawEditorHighlight(const Vector4* colour) = 0;
     // Loads the GL resources.
     virtual void load() {}
+    // Adds everything the next draw's pixels depend on (the camera included) and answers true;
+    // false for a graphic whose pixels change by themselves (particles, text).
+    virtual bool appendDrawKey(DrawKey& key) const {
+        static_cast<void>(key);
+        return false;
+    }
 
     Entity* mOwner = nullptr;     // its position is added when drawing
     std::int32_t mTimeFlag = 0;   // 0 forward, 1 backward, 3 hold (time-driven sprites)

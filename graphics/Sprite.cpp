@@ -1,14 +1,87 @@
 #include "graphics/Sprite.h"
 
 #include "core/Engine.h"
+#include "graphics/DrawKey.h"
+#include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
 #include "scene/Entity.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The part of the quad corner span [-1, 1] x [-1, 1] that can show a texel with alpha: the
+// texels with alpha, widened by the reach of the linear filter, through the quad's texture
+// coordinates. Only for a quad whose corners are the square's, mapped to an axis-aligned span
+// inside the texture; false (the whole quad) otherwise. Texels with no alpha leave every pixel
+// as it was, so the rest of the quad writes nothing.
+bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, const std::vector<Vector2>& coords,
+               std::size_t first, Vector4& span) {
+    if (first + 4 > corners.size() || first + 4 > coords.size() || texture.width <= 0 || texture.height <= 0 ||
+        texture.textureName == 0 || dynamic_cast<const FontTexture*>(&texture))
+        return false;
+    const Vector2* p = &corners[first];
+    const Vector2* t = &coords[first];
+    // The square's corners from the top left counter-clockwise, as SquareMesh and sheet cells.
+    if (!(p[0] == Vector2{-1.0f, 1.0f} && p[1] == Vector2{-1.0f, -1.0f} && p[2] == Vector2{1.0f, -1.0f} &&
+          p[3] == Vector2{1.0f, 1.0f}) ||
+        t[0].x != t[1].x || t[2].x != t[3].x || t[0].y != t[3].y || t[1].y != t[2].y)
+        return false;
+    const float uLeft = t[0].x, uRight = t[2].x, vTop = t[0].y, vBottom = t[1].y;
+    const float u0 = std::min(uLeft, uRight), u1 = std::max(uLeft, uRight);
+    const float v0 = std::min(vTop, vBottom), v1 = std::max(vTop, vBottom);
+    if (!(u0 >= 0.0f && u1 <= 1.0f && v0 >= 0.0f && v1 <= 1.0f && u1 > u0 && v1 > v0))
+        return false;
+    const std::int32_t w = texture.width, h = texture.height;
+    if (texture.mAlphaTexels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+        texture.mAlphaTexels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture.textureName);
+        gLastBoundTexture = nullptr;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texture.mAlphaTexels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    }
+    const auto column0 = static_cast<std::int32_t>(std::floor(u0 * static_cast<float>(w)));
+    const auto column1 = std::min(w, static_cast<std::int32_t>(std::ceil(u1 * static_cast<float>(w))));
+    const auto row0 = static_cast<std::int32_t>(std::floor(v0 * static_cast<float>(h)));
+    const auto row1 = std::min(h, static_cast<std::int32_t>(std::ceil(v1 * static_cast<float>(h))));
+    std::int32_t left = column1, right = column0 - 1, top = row1, bottom = row0 - 1;
+    for (std::int32_t row = row0; row < row1; ++row)
+        for (std::int32_t column = column0; column < column1; ++column)
+            if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                                     static_cast<std::size_t>(column)] != 0) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    if (right < left) {
+        span = Vector4{0.0f, 0.0f, 0.0f, 0.0f};  // nothing shown
+        return true;
+    }
+    // The filter reads the two texels around a sample: a texel's alpha reaches a texel further.
+    const float su0 = static_cast<float>(left - 1) / static_cast<float>(w);
+    const float su1 = static_cast<float>(right + 2) / static_cast<float>(w);
+    const float sv0 = static_cast<float>(top - 1) / static_cast<float>(h);
+    const float sv1 = static_cast<float>(bottom + 2) / static_cast<float>(h);
+    auto x = [&](float u) { return std::clamp(-1.0f + 2.0f * (u - uLeft) / (uRight - uLeft), -1.0f, 1.0f); };
+    auto y = [&](float v) { return std::clamp(1.0f - 2.0f * (v - vTop) / (vBottom - vTop), -1.0f, 1.0f); };
+    span = Vector4{std::min(x(su0), x(su1)), std::min(y(sv0), y(sv1)), std::max(x(su0), x(su1)),
+                   std::max(y(sv0), y(sv1))};
+    return true;
+}
+
+} // namespace
 
 Sprite::Sprite(std::shared_ptr<Texture> spriteTexture, std::shared_ptr<Mesh> spriteMesh,
                std::shared_ptr<Shader> spriteShader)
@@ -81,6 +154,104 @@ void Sprite::draw() {
         mCellQuads->draw(4 * mCellIndex, 4);
     else
         mesh->draw();
+}
+
+bool Sprite::appendDrawKey(DrawKey& key) const {
+    if (!mesh || !texture || !shader) {
+        key.addInt(0);
+        return true;
+    }
+    const View view = currentView();
+    const Vector2 owner = mOwner ? mOwner->position : Vector2();
+    for (float value : {view.cameraPosition.x, view.cameraPosition.y, view.zoom, position.x, position.y, owner.x, owner.y,
+                        scale.x, scale.y, origin.x, origin.y, mCos, mSin, angle, color.x, color.y, color.z, color.w})
+        key.addFloat(value);
+    key.addInt((reflectX ? 1 : 0) | (reflectY ? 2 : 0) | (mScreenSpace ? 4 : 0) | (mShowsCell ? 8 : 0));
+    key.addPointer(texture.get());
+    key.addInt(texture->textureName);
+    key.addInt(texture->width);
+    key.addInt(texture->height);
+    key.addPointer(shader.get());
+    key.addInt(shader->program);
+    if (shader->timeLocation >= 0)
+        key.addFloat(gShaderTime);
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    key.addPointer(&drawn);
+    key.addInt(mShowsCell ? mCellIndex : -1);
+    key.addInt(drawn.vertexCount);
+    for (const std::vector<Vector2>* list : {&drawn.positions, &drawn.texCoords})
+        for (Vector2 value : *list) {
+            key.addFloat(value.x);
+            key.addFloat(value.y);
+        }
+    return true;
+}
+
+bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
+    if (!mesh || !texture || !shader)
+        return false;
+    const View view = currentView();
+    Vector2 at = position - view.cameraPosition;
+    if (mOwner)
+        at += mOwner->position;
+    if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
+                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
+        return false;
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    // A mesh not uploaded draws nothing; an uploaded one draws the corners in its buffer.
+    if (!drawn.uploaded)
+        return false;
+    const std::vector<Vector2>& corners = drawn.positions;
+    const std::size_t count = mShowsCell && mCellQuads ? 4 : corners.size();
+    if (first + count > corners.size() || count == 0)
+        return false;
+    const Matrix3 m = computeTransform(at, view.zoom);
+    // The span of the corners that can show anything; the whole quad when that cannot be told.
+    Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
+    // The plain program writes the texel's alpha times the colour's; others may write more.
+    const bool plain = shader == basicShader;
+    const bool spanned = plain && shownSpan(*texture, corners, drawn.texCoords, first, span);
+    if (spanned && (span.z <= span.x || span.w <= span.y))
+        return false;
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    const auto add = [&](Vector2 p) {
+        const float x = m.m[0] * p.x + m.m[3] * p.y + m.m[6];
+        const float y = m.m[1] * p.x + m.m[4] * p.y + m.m[7];
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    };
+    if (spanned)
+        for (Vector2 p : {Vector2{span.x, span.y}, Vector2{span.x, span.w}, Vector2{span.z, span.y}, Vector2{span.z, span.w}})
+            add(p);
+    else
+        for (std::size_t i = first; i < first + count; ++i)
+            add(corners[i]);
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+        return false;
+    // From -1..1 to window pixels: those whose centres lie inside the corners' span, with a
+    // margin far above the rasteriser's snapping and the shader's rounding.
+    constexpr double kMargin = 1.0 / 64.0;
+    const auto toPixels = [](float ndc, std::int32_t start, std::int32_t size) {
+        return static_cast<double>(start) + (static_cast<double>(ndc) + 1.0) * 0.5 * static_cast<double>(size);
+    };
+    const auto start = [](double edge) { return std::ceil(edge - 0.5 - kMargin); };
+    const auto end = [](double edge) { return std::floor(edge - 0.5 + kMargin) + 1.0; };
+    const double x0 = std::max(start(toPixels(left, viewport[0], viewport[2])), static_cast<double>(viewport[0]));
+    const double x1 = std::min(end(toPixels(right, viewport[0], viewport[2])),
+                               static_cast<double>(viewport[0] + viewport[2]));
+    const double y0 = std::max(start(toPixels(bottom, viewport[1], viewport[3])), static_cast<double>(viewport[1]));
+    const double y1 = std::min(end(toPixels(top, viewport[1], viewport[3])),
+                               static_cast<double>(viewport[1] + viewport[3]));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    bounds[0] = static_cast<std::int32_t>(x0);
+    bounds[1] = static_cast<std::int32_t>(y0);
+    bounds[2] = static_cast<std::int32_t>(x1 - x0);
+    bounds[3] = static_cast<std::int32_t>(y1 - y0);
+    return true;
 }
 
 void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {

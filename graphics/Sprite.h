@@ -33,6 +33,10 @@ public:
     void drawOutline() override;
     void drawEditorHighlight(const Vector4* colour) override;
     void load() override;
+    bool appendDrawKey(DrawKey& key) const override;
+    // The viewport pixels (left, bottom, width, height) the next draw may write, rounded outward
+    // and inside `viewport`; false when it writes none.
+    bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const;
 
     void setTexture(std::shared_ptr<Texture> newTexture) { texture = std::move(newTexture); }
     // Recomputes the cached sine and cosine; whoever changes angle calls it.

@@ -120,6 +120,7 @@ void Texture::releaseTextureName() {
     if (textureName != 0 && graphicsReady())
         glDeleteTextures(1, &textureName);
     textureName = 0;
+    mAlphaTexels.clear();
 }
 
 const PropertyTable& Texture::properties() {

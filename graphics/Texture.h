@@ -41,6 +41,9 @@ public:
     std::int32_t height = 0;
     bool loaded = false;
     std::uint32_t textureName = 0;
+    // Each texel's alpha, read back from the GL texture when first asked (the kept board's
+    // bounds of a sprite's shown pixels); emptied with the texture name.
+    mutable std::vector<std::uint8_t> mAlphaTexels;
 
 protected:
     // Deletes the GL texture while the context exists and forgets it.

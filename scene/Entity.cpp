@@ -2,6 +2,7 @@
 
 #include "data/TypeRegistry.h"
 #include "graphics/Graphic.h"
+#include "graphics/Sprite.h"
 #include "scene/BufferList.h"
 #include "scene/CollisionMask.h"
 #include "scene/Scene.h"
@@ -84,6 +85,24 @@ void Entity::loadGraphics() {
 void Entity::draw() {
     if (isVisible && graphic)
         graphic->draw();
+}
+
+Entity::KeptDraw Entity::keptDraw(DrawKey& key, std::size_t) const {
+    if (!graphic)
+        return KeptDraw::Still;
+    return graphic->appendDrawKey(key) ? KeptDraw::Still : KeptDraw::No;
+}
+
+bool Entity::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t) const {
+    bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
+    if (!graphic)
+        return true;
+    const auto* sprite = dynamic_cast<const Sprite*>(graphic);
+    if (!sprite)
+        return false;
+    if (!sprite->viewportBounds(viewport, bounds))
+        bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
+    return true;
 }
 
 void Entity::drawInEditor() {

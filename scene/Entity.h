@@ -9,11 +9,13 @@
 #include "core/Observer.h"
 #include "data/Serializable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class BufferList;
+class DrawKey;
 class CollisionMask;
 class Graphic;
 class Scene;
@@ -54,6 +56,20 @@ public:
     // Whether draw, as the first draw of a frame, writes every pixel of the viewport the frame
     // would have cleared (so the frame need not clear first).
     virtual bool drawsWholeScreen() const { return false; }
+    // A kept picture of the level's still board takes draw as keptParts() draws, back to front
+    // (drawPart). For each: Still, with everything its pixels depend on added to `key`;
+    // Drifting, moving every frame; No, drawn anew every frame. The defaults answer for the
+    // graphic as one part; a class whose draw does more answers for that.
+    enum class KeptDraw { No, Still, Drifting };
+    virtual std::size_t keptParts() const { return 1; }
+    virtual KeptDraw keptDraw(DrawKey& key, std::size_t part) const;
+    // The window pixels (left, bottom, width, height) a part may write, within `viewport`; a
+    // width of 0 when it writes none; false when it cannot tell.
+    virtual bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const;
+    virtual void drawPart(std::size_t part) {
+        static_cast<void>(part);
+        draw();
+    }
     // The graphic whatever the visibility (the editor's view).
     virtual void drawInEditor();
     // The graphic's outline, then the collision mask's debug shape.

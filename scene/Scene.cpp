@@ -6,6 +6,7 @@
 #include "graphics/Graphic.h"
 #include "scene/CollisionMask.h"
 #include "scene/Entity.h"
+#include "scene/KeptBoard.h"
 
 #include <algorithm>
 
@@ -99,6 +100,8 @@ void Scene::exit() {
         entity->stop();
         eraseFirst(mStartedWhileQueued, entity);
     }
+    if (mKeptBoard)
+        mKeptBoard->release();
 }
 
 void Scene::lateStart() {
@@ -145,22 +148,23 @@ void Scene::update() {
 
 void Scene::render() {
     // Highest layer first, so layer 0 ends up in front; buckets above maxLayer are not drawn.
-    auto drawWalk = [this](bool debug) {
-        for (auto bucket = mLayerIndex.rbegin(); bucket != mLayerIndex.rend(); ++bucket) {
-            if (bucket->first > maxLayer)
-                continue;
-            const std::vector<Entity*>& entities = bucket->second;
-            for (std::size_t i = 0; i < entities.size(); ++i) {
-                if (debug)
-                    entities[i]->drawDebug();
-                else if (entities[i]->isVisible)
-                    entities[i]->draw();
-            }
-        }
-    };
-    drawWalk(false);
+    mDrawn.clear();
+    for (auto bucket = mLayerIndex.rbegin(); bucket != mLayerIndex.rend(); ++bucket) {
+        if (bucket->first > maxLayer)
+            continue;
+        for (Entity* entity : bucket->second)
+            if (entity->isVisible)
+                mDrawn.push_back(entity);
+    }
+    if (!mKeptBoard)
+        mKeptBoard = std::make_unique<KeptBoard>();
+    for (std::size_t i = mKeptBoard->draw(*this, mDrawn); i < mDrawn.size(); ++i)
+        mDrawn[i]->draw();
     if (gEngine && gEngine->mDebugDraw)
-        drawWalk(true);
+        for (auto bucket = mLayerIndex.rbegin(); bucket != mLayerIndex.rend(); ++bucket)
+            if (bucket->first <= maxLayer)
+                for (Entity* entity : bucket->second)
+                    entity->drawDebug();
 }
 
 Entity* Scene::firstDrawnEntity() const {

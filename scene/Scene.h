@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Entity;
 class Grid;
+class KeptBoard;
 
 class Scene : public Observer, public Announcer, public Serializable {
 public:
@@ -116,6 +118,8 @@ private:
     void stepTimedEntities(void (Entity::*step)());
 
     static const std::vector<Entity*> mFrameEntitiesNone;
+    std::vector<Entity*> mDrawn;             // this frame's draws, back to front
+    std::unique_ptr<KeptBoard> mKeptBoard;   // the still board's pixels, while current
     // Entities the scene's enter started while they waited in the add queue; applying the
     // queue does not start them again.
     std::vector<Entity*> mStartedWhileQueued;

@@ -1,6 +1,7 @@
-// A level's frame drawn with the fill shortcuts (the kept sky, the clears left out, the
-// backdrop's clear rows skipped) against the same frame drawn in full, while the sky turns,
-// the camera moves and the sun's animation runs, with post-processing on and off.
+// A level's frame drawn with the fill shortcuts (the kept sky and board with what moves drawn
+// over them, the clears left out, the backdrop's clear rows skipped, the post pass left out at
+// rest) against the same frame drawn in full, while the sky turns, the camera moves, the sun's
+// animation runs and a kept piece moves, with post-processing on and off.
 #include "GraphicsFixture.h"
 
 #include "audio/AudioSystem.h"
@@ -10,11 +11,14 @@
 #include "data/ObjectReader.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/SunMoon.h"
+#include "scene/Entity.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,32 +81,48 @@ protected:
         return pixels;
     }
 
-    // The same moment drawn twice (no time passes), with and without the shortcuts: colours
-    // equal; without post-processing the window's own rows are drawn bottom-up, where the
-    // pattern's filtered reads may round a few pixels of the kept sky one step apart.
+    // The same moment drawn with and without the shortcuts (no time passes). Into a texture, as
+    // with post-processing, the colours are equal; drawn into the window (without
+    // post-processing, or straight while its effects rest) a few filtered pixels round one step
+    // apart from the same draws into a texture (the kept pictures are textures).
     void expectTheSameFrame(const char* when) {
         engine.mFillShortcuts = true;
-        frames(1, 0.0);
-        frames(1, 0.0);
+        std::vector<unsigned char> intoTexture;
+        if (GetParam().postProcessing) {
+            engine.mSceneStraightToWindow = false;
+            frames(2, 0.0);
+            intoTexture = shown();
+            engine.mSceneStraightToWindow = true;
+        }
+        frames(2, 0.0);
         const std::vector<unsigned char> fast = shown();
         engine.mFillShortcuts = false;
         frames(1, 0.0);
         const std::vector<unsigned char> full = shown();
         engine.mFillShortcuts = true;
-        int differing = 0, largest = 0;
-        for (std::size_t i = 0; i < fast.size(); i += 4) {
+        if (GetParam().postProcessing) {
+            const Difference exact = compare(intoTexture, full);
+            EXPECT_EQ(exact.differing, 0) << when << ", drawn into the post-processing texture";
+        }
+        const Difference rounded = compare(fast, full);
+        EXPECT_LE(rounded.largest, 1) << when;
+        EXPECT_LE(rounded.differing, 1280 * 720 / 1000) << when;
+    }
+
+    struct Difference {
+        int differing = 0;
+        int largest = 0;
+    };
+    static Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        Difference difference;
+        for (std::size_t i = 0; i < a.size(); i += 4) {
             int most = 0;
             for (std::size_t c = 0; c < 3; ++c)
-                most = std::max(most, std::abs(fast[i + c] - full[i + c]));
-            differing += most > 0 ? 1 : 0;
-            largest = std::max(largest, most);
+                most = std::max(most, std::abs(a[i + c] - b[i + c]));
+            difference.differing += most > 0 ? 1 : 0;
+            difference.largest = std::max(difference.largest, most);
         }
-        if (GetParam().postProcessing) {
-            EXPECT_EQ(differing, 0) << when;
-        } else {
-            EXPECT_LE(largest, 1) << when;
-            EXPECT_LE(differing, 400) << when;
-        }
+        return difference;
     }
 
     std::unique_ptr<GridScene> level;
@@ -125,11 +145,21 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
     expectTheSameFrame("camera moved");
     frames(40, 1.0 / 60.0);
     expectTheSameFrame("clouds and sun on");
+    // A piece of the kept board moves: drawn anew at once, kept again once it rests.
+    Entity* wall = nullptr;
+    for (Entity* entity : level->mEntities)
+        if (std::string(entity->className()) == "Wall" && entity->isVisible && entity->graphic)
+            wall = entity;
+    ASSERT_NE(wall, nullptr);
+    wall->position = wall->position + Vector2(23.0f, 11.0f);
+    expectTheSameFrame("a kept wall moved");
+    frames(20, 1.0 / 60.0);
+    expectTheSameFrame("the moved wall kept again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFrame,
                          ::testing::Values(FrameCase{"003", true}, FrameCase{"003", false}, FrameCase{"008", true},
-                                           FrameCase{"008", false}, FrameCase{"002", true}),
+                                           FrameCase{"008", false}, FrameCase{"002", true}, FrameCase{"013", true}),
                          [](const ::testing::TestParamInfo<FrameCase>& param) {
                              return std::string("Level") + param.param.level + (param.param.postProcessing ? "Post" : "Plain");
                          });

@@ -11,7 +11,13 @@
 #include "scene/Entity.h"
 #include "scene/Scene.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -201,6 +207,71 @@ TEST_F(SpriteDrawTest, PostProcessingPassShowsTheFrameUpright) {
     sprite->draw();
     engine.renderPostProcessing();
     expectQuadrants(690, 310, 10, kRed, kGreen, kBlue, kWhite);
+}
+
+// A moving sprite is redrawn over a kept picture inside the pixels its bounds name: every pixel
+// the draw writes lies inside them, and they reach no further than the filter's reach past the
+// texels it shows (a texture's clear texels write nothing).
+TEST_F(SpriteDrawTest, ViewportBoundsHoldEveryPixelTheDrawWritesAndLittleMore) {
+    const Pixel clearPixel{0, 0, 0, 0};
+    gfxtest::writeQuadrantPng(folder.file("corner.png"), 32, 32, kWhite, clearPixel, clearPixel, clearPixel);
+    const std::shared_ptr<Texture> corner = getTexture(folder.file("corner.png"), true);
+    ASSERT_TRUE(corner->loaded);
+    struct Case {
+        const char* what;
+        Vector2 position;
+        Vector2 scale;
+        float angle;
+        bool mirrored;
+        bool onlyACorner;
+    };
+    const Case cases[] = {
+        {"on whole pixels", {0.0f, 0.0f}, {40.0f, 40.0f}, 0.0f, false, false},
+        {"between pixels", {13.37f, -7.6f}, {33.3f, 21.7f}, 0.0f, false, false},
+        {"turned", {-200.5f, 100.25f}, {50.0f, 20.0f}, 0.7f, false, false},
+        {"mirrored, one opaque corner", {250.2f, -150.9f}, {60.0f, 45.0f}, 0.0f, true, true},
+        {"turned, one opaque corner", {100.0f, 200.0f}, {64.0f, 64.0f}, 2.1f, false, true},
+        {"partly outside the window", {650.0f, 330.0f}, {80.0f, 80.0f}, 0.3f, false, false},
+    };
+    const std::int32_t viewport[4] = {0, 0, 1280, 720};
+    std::vector<std::uint8_t> pixels(1280 * 720 * 4);
+    for (const Case& c : cases) {
+        sprite->texture = c.onlyACorner ? corner : texture;
+        sprite->position = c.position;
+        sprite->scale = c.scale;
+        sprite->angle = c.angle;
+        sprite->reflectX = c.mirrored;
+        sprite->refreshRotation();
+        clear();
+        sprite->draw();
+        glFinish();
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int left = 1280, right = -1, bottom = 720, top = -1;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4];
+                if (p[0] != 0 || p[1] != 0 || p[2] != 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::min(bottom, y);
+                    top = std::max(top, y);
+                }
+            }
+        ASSERT_GE(right, left) << c.what << ": the sprite drew nothing";
+        std::int32_t box[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(sprite->viewportBounds(viewport, box)) << c.what;
+        EXPECT_LE(box[0], left) << c.what;
+        EXPECT_LE(box[1], bottom) << c.what;
+        EXPECT_GE(box[0] + box[2], right + 1) << c.what;
+        EXPECT_GE(box[1] + box[3], top + 1) << c.what;
+        // Two texels of the filter's reach, in pixels, with the corners' rounding.
+        const float texel = 2.0f * std::max(c.scale.x, c.scale.y) / static_cast<float>(sprite->texture->width);
+        const int slack = static_cast<int>(std::ceil(2.0f * texel)) + 2;
+        EXPECT_GE(box[0], left - slack) << c.what;
+        EXPECT_GE(box[1], bottom - slack) << c.what;
+        EXPECT_LE(box[0] + box[2], right + 1 + slack) << c.what;
+        EXPECT_LE(box[1] + box[3], top + 1 + slack) << c.what;
+    }
 }
 
 } // namespace
