@@ -56,15 +56,29 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     const auto row0 = static_cast<std::int32_t>(std::floor(v0 * static_cast<float>(h)));
     const auto row1 = std::min(h, static_cast<std::int32_t>(std::ceil(v1 * static_cast<float>(h))));
     std::int32_t left = column1, right = column0 - 1, top = row1, bottom = row0 - 1;
-    for (std::int32_t row = row0; row < row1; ++row)
-        for (std::int32_t column = column0; column < column1; ++column)
-            if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
-                                     static_cast<std::size_t>(column)] != 0) {
-                left = std::min(left, column);
-                right = std::max(right, column);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
+    const auto asked = std::find_if(texture.mShownTexels.begin(), texture.mShownTexels.end(), [&](const auto& entry) {
+        return entry.asked[0] == column0 && entry.asked[1] == row0 && entry.asked[2] == column1 && entry.asked[3] == row1;
+    });
+    if (asked != texture.mShownTexels.end()) {
+        left = asked->shown[0];
+        top = asked->shown[1];
+        right = asked->shown[2];
+        bottom = asked->shown[3];
+    } else {
+        for (std::int32_t row = row0; row < row1; ++row)
+            for (std::int32_t column = column0; column < column1; ++column)
+                if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                                         static_cast<std::size_t>(column)] != 0) {
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        // A sheet has a few cells; a texture whose coordinates keep moving is not kept long.
+        if (texture.mShownTexels.size() >= 256)
+            texture.mShownTexels.clear();
+        texture.mShownTexels.push_back({{column0, row0, column1, row1}, {left, top, right, bottom}});
+    }
     if (right < left) {
         span = Vector4{0.0f, 0.0f, 0.0f, 0.0f};  // nothing shown
         return true;
