@@ -144,22 +144,30 @@ Matrix3 Sprite::computeTransform(Vector2 translation, float zoom) const {
     return composeTransform(translation, zoom, scaled, origin, mCos, mSin);
 }
 
-void Sprite::draw() {
+bool Sprite::placed(Vector2& at, float& zoom) const {
     if (!mesh || !texture || !shader)
-        return;
+        return false;
     const View view = currentView();
-    Vector2 at = position - view.cameraPosition;
+    at = position - view.cameraPosition;
     if (mOwner)
         at += mOwner->position;
-    if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
-                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
+    zoom = view.zoom;
+    const bool culled = !mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
+                                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom);
+    return !culled;
+}
+
+void Sprite::draw() {
+    Vector2 at;
+    float zoom = 1.0f;
+    if (!placed(at, zoom))
         return;
     Shader* program = shader.get();
     if (Shader* untinted = program->untinted(); untinted && color == Vector4{1.0f, 1.0f, 1.0f, 1.0f})
         program = untinted;
     program->use();
     bindTextureUnit0(texture.get());
-    program->setMatrix(computeTransform(at, view.zoom));
+    program->setMatrix(computeTransform(at, zoom));
     program->setTime(gShaderTime);
     program->setColor(color);
     program->setAngle(angle);
@@ -202,14 +210,9 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
 }
 
 bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
-    if (!mesh || !texture || !shader)
-        return false;
-    const View view = currentView();
-    Vector2 at = position - view.cameraPosition;
-    if (mOwner)
-        at += mOwner->position;
-    if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
-                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
+    Vector2 at;
+    float zoom = 1.0f;
+    if (!placed(at, zoom))
         return false;
     const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
     const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
@@ -220,7 +223,7 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     const std::size_t count = mShowsCell && mCellQuads ? 4 : corners.size();
     if (first + count > corners.size() || count == 0)
         return false;
-    const Matrix3 m = computeTransform(at, view.zoom);
+    const Matrix3 m = computeTransform(at, zoom);
     // The span of the corners that can show anything; the whole quad when that cannot be told.
     Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
     // The plain program writes the texel's alpha times the colour's; others may write more.
