@@ -17,6 +17,7 @@ class DebugConsole;
 class DebugFPS;
 class Editor;
 class InputRecorder;
+class Mesh;
 class PauseScene;
 class PreLoader;
 class Scene;
@@ -74,9 +75,9 @@ public:
     std::string getGameDir() const { return mGameDir; }
     void onDropFiles(const std::string& droppedPath);
 
-    // The square mesh over the whole viewport with `texture` on unit 0, without blending; the
-    // program in use and its transform are the caller's.
-    static void drawOverViewportUnblended(std::uint32_t texture);
+    // `mesh` (the square when none) with `texture` on unit 0, without blending; the program in
+    // use and its transform are the caller's.
+    static void drawOverViewportUnblended(std::uint32_t texture, Mesh* mesh = nullptr);
     // Whether the viewport is the whole window, or the whole target the scene draws into.
     bool viewportCoversWindow() const;
     bool viewportCoversTarget() const;

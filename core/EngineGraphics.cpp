@@ -250,14 +250,14 @@ void Engine::renderPostProcessing() {
     glViewport(0, 0, mWindow->mViewportWidth, mWindow->mViewportHeight);
 }
 
-void Engine::drawOverViewportUnblended(std::uint32_t texture) {
+void Engine::drawOverViewportUnblended(std::uint32_t texture, Mesh* mesh) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     gLastBoundTexture = nullptr;
     const bool blending = glIsEnabled(GL_BLEND);
     if (blending)
         glDisable(GL_BLEND);
-    SquareMesh->draw();
+    (mesh ? mesh : SquareMesh.get())->draw();
     if (blending)
         glEnable(GL_BLEND);
 }

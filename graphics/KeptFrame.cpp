@@ -1,5 +1,6 @@
 #include "graphics/KeptFrame.h"
 
+#include "core/Engine.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
@@ -120,14 +121,6 @@ void KeptFrame::copyIntoFrame() const {
     shader.use();
     shader.setMatrix(Matrix3{});
     shader.setColor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    gLastBoundTexture = nullptr;
-    const bool blending = glIsEnabled(GL_BLEND);
-    if (blending)
-        glDisable(GL_BLEND);
     mCover->upload();
-    mCover->draw();
-    if (blending)
-        glEnable(GL_BLEND);
+    Engine::drawOverViewportUnblended(mTexture, mCover.get());
 }

@@ -56,15 +56,29 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     const auto row0 = static_cast<std::int32_t>(std::floor(v0 * static_cast<float>(h)));
     const auto row1 = std::min(h, static_cast<std::int32_t>(std::ceil(v1 * static_cast<float>(h))));
     std::int32_t left = column1, right = column0 - 1, top = row1, bottom = row0 - 1;
-    for (std::int32_t row = row0; row < row1; ++row)
-        for (std::int32_t column = column0; column < column1; ++column)
-            if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
-                                     static_cast<std::size_t>(column)] != 0) {
-                left = std::min(left, column);
-                right = std::max(right, column);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
+    const auto asked = std::find_if(texture.mShownTexels.begin(), texture.mShownTexels.end(), [&](const auto& entry) {
+        return entry.asked[0] == column0 && entry.asked[1] == row0 && entry.asked[2] == column1 && entry.asked[3] == row1;
+    });
+    if (asked != texture.mShownTexels.end()) {
+        left = asked->shown[0];
+        top = asked->shown[1];
+        right = asked->shown[2];
+        bottom = asked->shown[3];
+    } else {
+        for (std::int32_t row = row0; row < row1; ++row)
+            for (std::int32_t column = column0; column < column1; ++column)
+                if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                                         static_cast<std::size_t>(column)] != 0) {
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        // A sheet has a few cells; a texture whose coordinates keep moving is not kept long.
+        if (texture.mShownTexels.size() >= 256)
+            texture.mShownTexels.clear();
+        texture.mShownTexels.push_back({{column0, row0, column1, row1}, {left, top, right, bottom}});
+    }
     if (right < left) {
         span = Vector4{0.0f, 0.0f, 0.0f, 0.0f};  // nothing shown
         return true;
@@ -130,22 +144,30 @@ Matrix3 Sprite::computeTransform(Vector2 translation, float zoom) const {
     return composeTransform(translation, zoom, scaled, origin, mCos, mSin);
 }
 
-void Sprite::draw() {
+bool Sprite::placed(Vector2& at, float& zoom) const {
     if (!mesh || !texture || !shader)
-        return;
+        return false;
     const View view = currentView();
-    Vector2 at = position - view.cameraPosition;
+    at = position - view.cameraPosition;
     if (mOwner)
         at += mOwner->position;
-    if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
-                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
+    zoom = view.zoom;
+    const bool culled = !mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
+                                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom);
+    return !culled;
+}
+
+void Sprite::draw() {
+    Vector2 at;
+    float zoom = 1.0f;
+    if (!placed(at, zoom))
         return;
     Shader* program = shader.get();
     if (Shader* untinted = program->untinted(); untinted && color == Vector4{1.0f, 1.0f, 1.0f, 1.0f})
         program = untinted;
     program->use();
     bindTextureUnit0(texture.get());
-    program->setMatrix(computeTransform(at, view.zoom));
+    program->setMatrix(computeTransform(at, zoom));
     program->setTime(gShaderTime);
     program->setColor(color);
     program->setAngle(angle);
@@ -188,14 +210,9 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
 }
 
 bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
-    if (!mesh || !texture || !shader)
-        return false;
-    const View view = currentView();
-    Vector2 at = position - view.cameraPosition;
-    if (mOwner)
-        at += mOwner->position;
-    if (!mScreenSpace && (std::fabs(at.x) - 2.0f * scale.x > 640.0f / view.zoom ||
-                          std::fabs(at.y) - 2.0f * scale.y > 360.0f / view.zoom))
+    Vector2 at;
+    float zoom = 1.0f;
+    if (!placed(at, zoom))
         return false;
     const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
     const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
@@ -206,7 +223,7 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     const std::size_t count = mShowsCell && mCellQuads ? 4 : corners.size();
     if (first + count > corners.size() || count == 0)
         return false;
-    const Matrix3 m = computeTransform(at, view.zoom);
+    const Matrix3 m = computeTransform(at, zoom);
     // The span of the corners that can show anything; the whole quad when that cannot be told.
     Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
     // The plain program writes the texel's alpha times the colour's; others may write more.

@@ -72,6 +72,10 @@ protected:
                                const Vector4* colour);
 
 private:
+    // The draw's translation (camera and owner applied) and zoom; false when it is culled or
+    // lacks a resource, and draws nothing.
+    bool placed(Vector2& at, float& zoom) const;
+
     bool mShowsCell = false;
     Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};
     std::shared_ptr<Mesh> mCellQuads;

@@ -121,6 +121,7 @@ void Texture::releaseTextureName() {
         glDeleteTextures(1, &textureName);
     textureName = 0;
     mAlphaTexels.clear();
+    mShownTexels.clear();
 }
 
 const PropertyTable& Texture::properties() {

@@ -44,6 +44,13 @@ public:
     // Each texel's alpha, read back from the GL texture when first asked (the kept board's
     // bounds of a sprite's shown pixels); emptied with the texture name.
     mutable std::vector<std::uint8_t> mAlphaTexels;
+    // Texel rectangles asked of them (left, top, right, bottom, as columns and rows) and the
+    // smallest rectangle inside each holding every texel with alpha (right < left: none).
+    struct ShownTexels {
+        std::int32_t asked[4];
+        std::int32_t shown[4];
+    };
+    mutable std::vector<ShownTexels> mShownTexels;
 
 protected:
     // Deletes the GL texture while the context exists and forgets it.
