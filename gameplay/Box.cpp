@@ -153,9 +153,9 @@ Entity::KeptDraw Box::keptDraw(DrawKey& key, std::size_t part) const {
     return showsRing() ? KeptDraw::No : KeptDraw::Still;
 }
 
-bool Box::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const {
+bool Box::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part, bool narrow) const {
     if (part == 0)
-        return GridEntity::drawBounds(viewport, bounds, 0);
+        return GridEntity::drawBounds(viewport, bounds, 0, narrow);
     bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
     return !showsRing();
 }

@@ -49,7 +49,8 @@ public:
     // one sprite the boxes share, placed and animated as each draws it).
     std::size_t keptParts() const override { return 2; }
     KeptDraw keptDraw(DrawKey& key, std::size_t part) const override;
-    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const override;
+    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part,
+                    bool narrow) const override;
     void drawPart(std::size_t part) override;
     bool showsRing() const;
     // The grid move of this turn's decision.

@@ -280,10 +280,11 @@ Entity::KeptDraw SunMoon::keptDraw(DrawKey& key, std::size_t part) const {
     return background->appendDrawKey(key) && mPattern->appendDrawKey(key) ? KeptDraw::Still : KeptDraw::No;
 }
 
-bool SunMoon::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const {
+bool SunMoon::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part,
+                         bool narrow) const {
     if (part == 0 || !mSun || !mMoon)
         return false;
-    if (!(part == 1 ? mSun : mMoon)->viewportBounds(viewport, bounds))
+    if (!(part == 1 ? mSun : mMoon)->viewportBounds(viewport, bounds, narrow))
         bounds[2] = bounds[3] = 0;
     return true;
 }

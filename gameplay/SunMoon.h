@@ -39,7 +39,8 @@ public:
     // Three parts: the sky (gradient and pattern, over the whole screen), the sun, the moon.
     std::size_t keptParts() const override { return 3; }
     KeptDraw keptDraw(DrawKey& key, std::size_t part) const override;
-    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const override;
+    bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part,
+                    bool narrow) const override;
     void drawPart(std::size_t part) override;
     void stepForward() override;
     void stepBackward() override;

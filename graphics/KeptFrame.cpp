@@ -43,7 +43,6 @@ void KeptFrame::release() {
     mCover->release();
     mFramebuffer = mTexture = 0;
     mWidth = mHeight = 0;
-    mAlphaBits = -1;
     mKey.clear();
 }
 
@@ -68,7 +67,7 @@ bool KeptFrame::fit() {
         glGenFramebuffers(1, &mFramebuffer);
         glGenTextures(1, &mTexture);
     }
-    if (viewport[2] == mWidth && viewport[3] == mHeight && alphaBits == mAlphaBits)
+    if (viewport[2] == mWidth && viewport[3] == mHeight)
         return true;
     glBindTexture(GL_TEXTURE_2D, mTexture);
     gLastBoundTexture = nullptr;
@@ -87,7 +86,6 @@ bool KeptFrame::fit() {
     }
     mWidth = viewport[2];
     mHeight = viewport[3];
-    mAlphaBits = alphaBits;
     mKey.clear();
     return true;
 }

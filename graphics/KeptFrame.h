@@ -18,8 +18,8 @@ public:
     KeptFrame& operator=(const KeptFrame&) = delete;
 
     // Sizes the kept pixels to the framebuffer being drawn into and the viewport, remembering
-    // that target; false when a copy would not reproduce them exactly. A new size or kind
-    // forgets the kept pixels.
+    // that target; false when a copy would not reproduce them exactly. A new size forgets
+    // the kept pixels.
     bool fit();
     // Whether the kept pixels were drawn with `key`.
     bool holds(const DrawKey& key) const { return !mKey.empty() && key == mKey; }
@@ -37,7 +37,6 @@ private:
     std::uint32_t mTexture = 0;
     std::int32_t mWidth = 0;
     std::int32_t mHeight = 0;
-    std::int32_t mAlphaBits = -1;
     std::int32_t mTarget = 0;    // the draw and read framebuffers fit found bound
     std::int32_t mReading = 0;
     bool mScissored = false;     // the scissor test beginRedraw switched off

@@ -209,7 +209,7 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
     return true;
 }
 
-bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
+bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow) const {
     Vector2 at;
     float zoom = 1.0f;
     if (!placed(at, zoom))
@@ -227,7 +227,7 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     // The span of the corners that can show anything; the whole quad when that cannot be told.
     Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
     // The plain program writes the texel's alpha times the colour's; others may write more.
-    const bool plain = shader == basicShader;
+    const bool plain = narrow && shader == basicShader;
     const bool spanned = plain && shownSpan(*texture, corners, drawn.texCoords, first, span);
     if (spanned && (span.z <= span.x || span.w <= span.y))
         return false;

@@ -35,8 +35,9 @@ public:
     void load() override;
     bool appendDrawKey(DrawKey& key) const override;
     // The viewport pixels (left, bottom, width, height) the next draw may write, rounded outward
-    // and inside `viewport`; false when it writes none.
-    bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const;
+    // and inside `viewport`; false when it writes none. `narrow`: only over the texels its
+    // picture shows (a texture's clear margins write nothing), read back from the texture once.
+    bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow = false) const;
 
     void setTexture(std::shared_ptr<Texture> newTexture) { texture = std::move(newTexture); }
     // Recomputes the cached sine and cosine; whoever changes angle calls it.

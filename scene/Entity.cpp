@@ -93,14 +93,14 @@ Entity::KeptDraw Entity::keptDraw(DrawKey& key, std::size_t) const {
     return graphic->appendDrawKey(key) ? KeptDraw::Still : KeptDraw::No;
 }
 
-bool Entity::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t) const {
+bool Entity::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t, bool narrow) const {
     bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
     if (!graphic)
         return true;
     const auto* sprite = dynamic_cast<const Sprite*>(graphic);
     if (!sprite)
         return false;
-    if (!sprite->viewportBounds(viewport, bounds))
+    if (!sprite->viewportBounds(viewport, bounds, narrow))
         bounds[0] = bounds[1] = bounds[2] = bounds[3] = 0;
     return true;
 }

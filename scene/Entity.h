@@ -64,8 +64,10 @@ public:
     virtual std::size_t keptParts() const { return 1; }
     virtual KeptDraw keptDraw(DrawKey& key, std::size_t part) const;
     // The window pixels (left, bottom, width, height) a part may write, within `viewport`; a
-    // width of 0 when it writes none; false when it cannot tell.
-    virtual bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part) const;
+    // width of 0 when it writes none; false when it cannot tell. `narrow`: only where its
+    // picture shows (read back from the texture once), for what is redrawn every frame.
+    virtual bool drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4], std::size_t part,
+                            bool narrow) const;
     virtual void drawPart(std::size_t part) {
         static_cast<void>(part);
         draw();

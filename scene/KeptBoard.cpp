@@ -34,7 +34,7 @@ std::size_t KeptBoard::walk(const std::vector<Entity*>& drawn, const std::int32_
             DrawKey own;
             const Entity::KeptDraw kind = entity->keptDraw(own, part);
             Box box{0, 0, -1, -1};
-            const bool bounded = entity->drawBounds(viewport, box.data(), part);
+            const bool bounded = entity->drawBounds(viewport, box.data(), part, false);
             Seen& mine = seen[part];
             mine.quietFrames = mine.key == own ? mine.quietFrames + 1 : 0;
             mine.key = std::move(own);
@@ -72,14 +72,13 @@ std::size_t KeptBoard::draw(const Scene& scene, const std::vector<Entity*>& draw
         mSeen.clear();
         return 0;
     }
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_VIEWPORT, mViewport.data());
     DrawKey key;
-    for (GLint value : viewport)
+    for (GLint value : mViewport)
         key.addInt(value);
     key.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
     std::size_t kept = 0;
-    const std::size_t run = walk(drawn, viewport, key, kept);
+    const std::size_t run = walk(drawn, mViewport.data(), key, kept);
     // The sky first, kept, and at least one kept part over it.
     if (run == 0 || mParts.empty() || mParts.front().moving || kept < 2 || !mKept.fit()) {
         mLastKey.clear();
@@ -109,6 +108,11 @@ void KeptBoard::drawMoversOver() {
             return true;
         return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
     };
+    // Only where each picture shows (asked only while the picture is kept: a level's first
+    // frames, when nothing has settled yet, read back no texture).
+    for (Part& part : mParts)
+        if (part.box[2] > 0 && !part.entity->drawBounds(mViewport.data(), part.box.data(), part.part, true))
+            part.box = Box{0, 0, -1, -1};
     mRegions.clear();
     for (std::size_t m = 0; m < mParts.size(); ++m) {
         const Part& mover = mParts[m];

@@ -54,4 +54,5 @@ private:
     std::unordered_map<const Entity*, std::vector<Seen>> mSeen, mSeenNext;
     std::vector<Part> mParts;        // the run's parts, back to front
     std::vector<Box> mRegions;       // where the run is drawn again this frame
+    Box mViewport{0, 0, 0, 0};
 };

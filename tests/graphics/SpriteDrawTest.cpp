@@ -259,7 +259,7 @@ TEST_F(SpriteDrawTest, ViewportBoundsHoldEveryPixelTheDrawWritesAndLittleMore) {
             }
         ASSERT_GE(right, left) << c.what << ": the sprite drew nothing";
         std::int32_t box[4] = {0, 0, 0, 0};
-        ASSERT_TRUE(sprite->viewportBounds(viewport, box)) << c.what;
+        ASSERT_TRUE(sprite->viewportBounds(viewport, box, true)) << c.what;
         EXPECT_LE(box[0], left) << c.what;
         EXPECT_LE(box[1], bottom) << c.what;
         EXPECT_GE(box[0] + box[2], right + 1) << c.what;
