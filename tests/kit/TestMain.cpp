@@ -33,10 +33,9 @@ int main(int argc, char** argv) {
     // The whole process first (fixtures set up before the first test, the test list), then
     // each test anew.
     testkit::DataHome processHome;
-    // Mesa keeps the cache folder it found when the first window opened; the tests' own homes
-    // go after each test, so the cache lives in the process's home.
-    const std::string shaderCache = processHome.path() + "/mesa_shader_cache";
-    setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
+    // No shader cache on disk: each test process starts with an empty one anyway, and its
+    // writer thread, still busy at exit, crashed the leak checker stopping the threads.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::testing::UnitTest::GetInstance()->listeners().Append(new OwnDataHome());
     return RUN_ALL_TESTS();
 }
