@@ -8,6 +8,7 @@
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
+#include "menus/PreLoader.h"
 #include "platform/NativeWindow.h"
 
 #include <GL/glew.h>
@@ -49,6 +50,7 @@ inline bool openGame(Engine& engine, Window& window, const char* mustExist, bool
     window.setViewport(1280, 720);
     platform::setSwapInterval(0);
     loadDefaultResources();
+    prefetchTextures({PreLoader::kLoadingPicture});  // as the engine's start-up does
     engine.mPostProcessing = postProcessing;
     engine.initPostProcessing();
     return true;

@@ -7,6 +7,7 @@
 #include "core/Window.h"
 #include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
+#include "graphics/ResourceCache.h"
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
 #include "menus/PauseScene.h"
@@ -61,6 +62,9 @@ bool Engine::initialise(Window& window, const std::string& title) {
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
+    // The loading screen's picture, decoded while the menus show: the frame that asks for the
+    // first level only uploads it.
+    prefetchTextures({PreLoader::kLoadingPicture});
     mUserData.load();
     if (mDebug)
         createFrameTimeOverlay();

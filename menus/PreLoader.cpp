@@ -115,7 +115,7 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
         mReturnScene = from;
     }
 
-    mLoadingSprite = new Sprite(getTexture("assets/sprites/LoadingScreen.dds", true), SquareMesh,
+    mLoadingSprite = new Sprite(getTexture(kLoadingPicture, true), SquareMesh,
                                 getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
     mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
     mLoadingEntity = new Entity();

@@ -17,6 +17,8 @@ class Sprite;
 
 class PreLoader : public Scene {
 public:
+    // The loading screen's picture (the engine decodes it ahead at start).
+    static constexpr const char* kLoadingPicture = "assets/sprites/LoadingScreen.dds";
     static constexpr const char* kClassName = "PreLoader";
 
     // `engine` supplies the scene to go back to when the level cannot be built.
