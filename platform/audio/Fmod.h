@@ -166,6 +166,9 @@ private:
     System() = default;
     ~System() = default;
     Result releaseSound(Sound* sound);
+    // The file a sound name stands for, and its take (size and modification time): invalid
+    // name, an uninitialised system or a missing file say so.
+    Result findSoundFile(const char* name, std::string& path, platform::FileTake& take) const;
     // The members below run with mMutex held.
     void endChannel(Channel& channel);
     void mixLocked(float* out, int frames);

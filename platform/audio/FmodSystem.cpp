@@ -159,15 +159,20 @@ std::pair<platform::SoundFileStatus, platform::SoundData> decode(const std::stri
 
 } // namespace
 
-Result System::prefetchSound(const char* name) {
+Result System::findSoundFile(const char* name, std::string& path, platform::FileTake& take) const {
     if (!name)
         return FMOD_ERR_INVALID_PARAM;
     if (!mInitialised)
         return FMOD_ERR_UNINITIALIZED;
-    const std::string path = soundPath(name);
+    path = soundPath(name);
+    return platform::fileTake(path, take) ? FMOD_OK : FMOD_ERR_FILE_NOTFOUND;
+}
+
+Result System::prefetchSound(const char* name) {
+    std::string path;
     platform::FileTake take;
-    if (!platform::fileTake(path, take))
-        return FMOD_ERR_FILE_NOTFOUND;
+    if (const Result found = findSoundFile(name, path, take); found != FMOD_OK)
+        return found;
     const auto known = mDecoded.find(path);
     if (known != mDecoded.end() && known->second.take == take)
         return FMOD_OK;
@@ -187,16 +192,12 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
     if (!sound)
         return FMOD_ERR_INVALID_PARAM;
     *sound = nullptr;
-    if (!name)
-        return FMOD_ERR_INVALID_PARAM;
-    if (!mInitialised)
-        return FMOD_ERR_UNINITIALIZED;
     // Every level load made its sounds anew: decoding its music again was most of a level's
     // load time. A changed file (a designer's new take) is decoded afresh.
-    const std::string path = soundPath(name);
+    std::string path;
     platform::FileTake take;
-    if (!platform::fileTake(path, take))
-        return FMOD_ERR_FILE_NOTFOUND;
+    if (const Result found = findSoundFile(name, path, take); found != FMOD_OK)
+        return found;
     auto known = mDecoded.find(path);
     if (known == mDecoded.end() || known->second.take != take) {
         std::pair<platform::SoundFileStatus, platform::SoundData> decoded;

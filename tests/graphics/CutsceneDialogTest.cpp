@@ -3,57 +3,26 @@
 // in every frame).
 #include "GraphicsFixture.h"
 
-#include "audio/AudioSystem.h"
 #include "core/Engine.h"
-#include "data/DataElement.h"
-#include "data/GlobalData.h"
-#include "data/ObjectReader.h"
 #include "gameplay/CutsceneObject.h"
-#include "gameplay/GridScene.h"
 #include "graphics/FontTexture.h"
 #include "kit/TestKit.h"
 #include "platform/Keys.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace gfxtest {
 namespace {
 
-class CutsceneDialog : public GraphicsTest {
-protected:
-    void TearDown() override {
-        if (level) {
-            engine.mNextScene = nullptr;
-            engine.runFrame();
-            level.reset();
-        }
-        closeAudioSystem();
-        resetGlobalData();
-        GraphicsTest::TearDown();
-    }
-    void frames(int count) {
-        engine.mDeltaTime = 1.0 / 60.0;
-        for (int i = 0; i < count; ++i)
-            engine.runFrame();
-    }
-    std::unique_ptr<GridScene> level;
-};
+using CutsceneDialog = LevelWindowTest;
 
 TEST_F(CutsceneDialog, EachLineKeepsItsOwnRenderedText) {
     if (!opened)
         return;
-    ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
-    createAudioSystem();
-    DataElement document;
-    ASSERT_TRUE(document.loadFile("assets/data/levels/002.arc", true));
-    ASSERT_FALSE(document.children.empty());
-    level.reset(dynamic_cast<GridScene*>(createSceneFromNode(*document.children.front())));
-    ASSERT_NE(level, nullptr);
-    level->mName = "002";
-    level->load();
-    engine.mNextScene = level.get();
+    openLevel("002");
+    if (HasFatalFailure())
+        return;
     CutsceneObject* cutscene = nullptr;
     for (Entity* entity : level->mEntities)
         if (auto* found = dynamic_cast<CutsceneObject*>(entity))

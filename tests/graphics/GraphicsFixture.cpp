@@ -1,6 +1,10 @@
 #include "GraphicsFixture.h"
 
+#include "audio/AudioSystem.h"
 #include "core/Engine.h"
+#include "data/DataElement.h"
+#include "data/GlobalData.h"
+#include "data/ObjectReader.h"
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 
@@ -80,6 +84,36 @@ void save(SDL_Surface* surface, const std::string& path) {
 }
 
 } // namespace
+
+void LevelWindowTest::openLevel(const std::string& name) {
+    ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
+    createAudioSystem();
+    DataElement document;
+    ASSERT_TRUE(document.loadFile("assets/data/levels/" + name + ".arc", true));
+    ASSERT_FALSE(document.children.empty());
+    level.reset(dynamic_cast<GridScene*>(createSceneFromNode(*document.children.front())));
+    ASSERT_NE(level, nullptr);
+    level->mName = name;
+    level->load();
+    engine.mNextScene = level.get();
+}
+
+void LevelWindowTest::TearDown() {
+    if (level) {
+        engine.mNextScene = nullptr;
+        engine.runFrame();
+        level.reset();
+    }
+    closeAudioSystem();
+    resetGlobalData();
+    GraphicsTest::TearDown();
+}
+
+void LevelWindowTest::frames(int count, double seconds) {
+    engine.mDeltaTime = seconds;
+    for (int i = 0; i < count; ++i)
+        engine.runFrame();
+}
 
 void writeQuadrantPng(const std::string& path, int width, int height, Pixel topLeft, Pixel topRight,
                       Pixel bottomLeft, Pixel bottomRight) {

@@ -5,10 +5,12 @@
 #pragma once
 #include "core/MathTypes.h"
 #include "core/Window.h"
+#include "gameplay/GridScene.h"
 #include "kit/TestKit.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,19 @@ protected:
     Window window;
     std::filesystem::path previousDirectory;
     bool opened = false;
+};
+
+// A shipped level played in the window: the game's tunables and sound, the level built from its
+// file and requested as the next scene; left and freed at teardown.
+class LevelWindowTest : public GraphicsTest {
+protected:
+    void TearDown() override;
+    // Builds level `name` ("002"); fails the test when its file does not build.
+    void openLevel(const std::string& name);
+    // `count` frames of the engine's loop, each `seconds` long.
+    void frames(int count, double seconds = 1.0 / 60.0);
+
+    std::unique_ptr<GridScene> level;
 };
 
 // A PNG of `width` x `height` filled by quadrant colours (top-left, top-right, bottom-left,

@@ -4,11 +4,7 @@
 // animation runs and a kept piece moves, with post-processing on and off.
 #include "GraphicsFixture.h"
 
-#include "audio/AudioSystem.h"
 #include "core/Engine.h"
-#include "data/DataElement.h"
-#include "data/GlobalData.h"
-#include "data/ObjectReader.h"
 #include "gameplay/GridScene.h"
 #include "gameplay/SunMoon.h"
 #include "scene/Entity.h"
@@ -31,42 +27,18 @@ struct FrameCase {
     bool postProcessing;
 };
 
-class LevelFrame : public GraphicsTest, public ::testing::WithParamInterface<FrameCase> {
+class LevelFrame : public LevelWindowTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         if (!opened)
             return;
-        ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
-        createAudioSystem();
         if (GetParam().postProcessing)
             enablePostProcessing();
-        DataElement document;
-        ASSERT_TRUE(document.loadFile(std::string("assets/data/levels/") + GetParam().level + ".arc", true));
-        ASSERT_FALSE(document.children.empty());
-        level.reset(dynamic_cast<GridScene*>(createSceneFromNode(*document.children.front())));
-        ASSERT_NE(level, nullptr);
-        level->mName = GetParam().level;
-        level->load();
-        engine.mNextScene = level.get();
+        openLevel(GetParam().level);
+        if (HasFatalFailure())
+            return;
         frames(60, 1.0 / 60.0);
-    }
-
-    void TearDown() override {
-        if (level) {
-            engine.mNextScene = nullptr;
-            engine.runFrame();
-            level.reset();
-        }
-        closeAudioSystem();
-        resetGlobalData();
-        GraphicsTest::TearDown();
-    }
-
-    void frames(int count, double seconds) {
-        engine.mDeltaTime = seconds;
-        for (int i = 0; i < count; ++i)
-            engine.runFrame();
     }
 
     // The frame just shown (the software swap keeps it in the back buffer).
@@ -125,7 +97,6 @@ protected:
         return difference;
     }
 
-    std::unique_ptr<GridScene> level;
 };
 
 TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves) {
