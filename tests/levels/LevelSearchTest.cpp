@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,51 @@ TEST(LevelSearch, DeadStatesAreThoseFromWhichTheGoalIsOutOfReach) {
     EXPECT_GT(boxes.dead, 0u);
     EXPECT_LT(boxes.dead, boxes.withinPar);
     EXPECT_EQ(boxes.shortest, 11);
+}
+
+TEST(LevelSearch, RemovalNamesTheObjectsThatLeaveTheParAsItIs) {
+    levelsearch::Options options;
+    // The box below lies out of every way and is noise; the box before the hole fills it, and
+    // without the hole the first box bars the corridor to the goal.
+    const char* map = "#######\n#PBO.G#\n#....B#\n#######";
+    const DataElement scene = testkit::levelElementFromMap(map);
+    const auto report = levelsearch::searchLevel(scene, 0, options);
+    ASSERT_EQ(report.shortest, 4);
+    std::vector<std::string> names;
+    int noise = 0, needed = 0;
+    for (const auto& result : levelsearch::checkRemovals(scene, report.shortest, options)) {
+        EXPECT_TRUE(result.error.empty()) << result.what << ": " << result.error;
+        names.push_back(result.what.substr(0, result.what.find(' ')));
+        (result.shortest == report.shortest ? noise : needed) += 1;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"box", "box", "hole"}));
+    EXPECT_EQ(noise, 1);
+    EXPECT_EQ(needed, 2);
+    // A portal pair goes as one, and so does a door with the plates that name it.
+    DataElement portals = testkit::levelElementFromMap("#########\n#PB1#1OG#\n#########");
+    std::vector<std::string> pairs;
+    for (const auto& removal : levelsearch::removals(portals))
+        pairs.push_back(removal.what.substr(0, removal.what.find(' ')));
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, (std::vector<std::string>{"box", "hole", "portal"}));
+}
+
+TEST(LevelSearch, DeadStatesWithinADepthBound) {
+    // The box pushed right past the hole's column is lost: within a bound the search still
+    // counts such states dead, and says to which depth it looked.
+    const char* map = "#########\n###G#####\n###O#####\n#...B...#\n#P......#\n#########";
+    levelsearch::Options options;
+    const auto whole = levelsearch::searchLevel(testkit::levelElementFromMap(map), 11, options);
+    ASSERT_TRUE(whole.deadKnown);
+    options.maxDepth = 16;
+    const auto bounded = levelsearch::searchLevel(testkit::levelElementFromMap(map), 11, options);
+    EXPECT_FALSE(bounded.deadKnown);
+    EXPECT_EQ(bounded.deadHorizon, 16);
+    EXPECT_EQ(bounded.withinPar, whole.withinPar);
+    // A bound can only hide ways to the goal, never find more of them.
+    EXPECT_GE(bounded.dead, whole.dead);
+    EXPECT_LT(bounded.dead, bounded.withinPar);
 }
 
 TEST(LevelSearch, QuickPlayFindsWhatTheRealFrameRateFinds) {

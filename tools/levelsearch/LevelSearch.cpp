@@ -288,9 +288,12 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             firstGoal = false;
         }
     }
-    // Dead states: those from which no goal is reachable, exact once the whole space is known.
+    // Dead states: those from which no goal is reachable, exact once the whole space is known;
+    // with a depth bound, those from which no goal lies within it.
     report.deadKnown = report.complete && queue.empty() && options.maxDepth == 0;
-    if (report.deadKnown) {
+    if (!report.deadKnown && report.error.empty() && options.maxDepth > 0 && !options.stopAtShortest)
+        report.deadHorizon = options.maxDepth;
+    if (report.deadKnown || report.deadHorizon > 0) {
         std::vector<std::vector<std::uint32_t>> into(nodes.size());
         for (const auto& [from, to] : edges)
             into[to].push_back(from);
@@ -339,6 +342,78 @@ Report searchLevelText(const std::string& text, int par, const Options& options)
         return report;
     }
     return searchLevel(*root.children.front(), par, options);
+}
+
+namespace {
+
+std::string idOf(const DataElement& entity) {
+    return entity.getParam("id", "");
+}
+
+} // namespace
+
+std::vector<Removal> removals(const DataElement& sceneElement) {
+    std::vector<Removal> found;
+    const DataElement* container = sceneElement.findChild("entityContainer");
+    if (!container)
+        return found;
+    // Each removal is a set of entity ids taken out of a copy of the scene.
+    auto without = [&](const std::string& what, const std::set<std::string>& ids) {
+        Removal removal{what, sceneElement};
+        if (DataElement* copy = removal.scene.findChild("entityContainer")) {
+            std::vector<DataElement*> gone;
+            for (DataElement* entity : copy->children)
+                if (ids.count(idOf(*entity)))
+                    gone.push_back(entity);
+            for (DataElement* entity : gone) {
+                copy->removeChild(entity);
+                delete entity;
+            }
+        }
+        found.push_back(std::move(removal));
+    };
+    std::set<std::string> portalsTaken;
+    for (const DataElement* entity : container->children) {
+        const std::string id = idOf(*entity);
+        if (entity->name == "Box")
+            without("box " + id, {id});
+        else if (entity->name == "Hole")
+            without("hole " + id, {id});
+        else if (entity->name == "MissileSpawner")
+            without("spawner " + id, {id});
+        else if (entity->name == "AIPatrol")
+            without("patrol " + id, {id});
+        else if (entity->name == "Portal" && !portalsTaken.count(id)) {
+            const std::string partner = entity->getParam("entToInteractID", "");
+            portalsTaken.insert(id);
+            portalsTaken.insert(partner);
+            without("portal pair " + id + "-" + partner, {id, partner});
+        } else if (entity->name == "Door") {
+            std::set<std::string> ids{id};
+            for (const DataElement* other : container->children)
+                if (other->name == "PressurePlate" && other->getParam("entToInteractID", "") == id)
+                    ids.insert(idOf(*other));
+            without("door " + id + " with " + plural(ids.size() - 1, "plate", "plates"), ids);
+        }
+    }
+    return found;
+}
+
+std::vector<RemovalResult> checkRemovals(const DataElement& sceneElement, int par, const Options& options) {
+    std::vector<RemovalResult> results;
+    Options bounded = options;
+    bounded.maxDepth = par;
+    bounded.stopAtShortest = true;
+    for (const Removal& removal : removals(sceneElement)) {
+        const Report report = searchLevel(removal.scene, par, bounded);
+        RemovalResult result;
+        result.what = removal.what;
+        result.shortest = report.shortest;
+        result.solution = report.solution;
+        result.error = report.error;
+        results.push_back(std::move(result));
+    }
+    return results;
 }
 
 int playSolution(const std::string& levelText, const std::string& moves, const Options& options, std::string& error) {

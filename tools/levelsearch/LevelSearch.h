@@ -42,6 +42,10 @@ struct Report {
     std::size_t withinPar = 0;   // states reachable in at most `par` moves (`par` given)
     std::size_t dead = 0;        // of those, states from which the goal cannot be reached
     bool deadKnown = false;      // the whole space was searched, so `dead` is exact
+    // The search stopped at a depth bound (Options::maxDepth) with every state within it
+    // visited: `dead` then counts the states within par from which no goal lies within that
+    // bound, an upper bound on the truly dead ones. 0 when not so.
+    int deadHorizon = 0;
     double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
     int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
     int backwardChangesMax = 0;  // and most over the shortest solutions
@@ -60,6 +64,26 @@ struct Report {
 Report searchLevel(const DataElement& sceneElement, int par, const Options& options);
 // The same from a level file's text form.
 Report searchLevelText(const std::string& text, int par, const Options& options);
+
+// One puzzle object (or a pair that works together: a portal pair, a door with its plates) of a
+// level, and the level's element without it.
+struct Removal {
+    std::string what;  // e.g. "box 37", "portal pair 35-36", "door 34 with 1 plate"
+    DataElement scene;
+};
+// Every box, hole, missile spawner, patrol, portal pair and door (with the plates that name it)
+// of the level, each taken out alone. Detectors change nothing in play and are not listed.
+std::vector<Removal> removals(const DataElement& sceneElement);
+
+// The level searched again without each object, to its par: the object is noise when the par
+// stays the same. `shortest` is -1 when no solution lies within the par.
+struct RemovalResult {
+    std::string what;
+    int shortest = -1;
+    std::string solution;
+    std::string error;
+};
+std::vector<RemovalResult> checkRemovals(const DataElement& sceneElement, int par, const Options& options);
 
 // The stored solution played from the start: answers the number of accepted moves when the
 // last one reaches the goal and none before it does, otherwise -1 (with the reason in `error`).
