@@ -83,7 +83,7 @@ TEST_P(ObjectLevel, DeadEndRaisesTheUndoPromptAndUndoClearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ObjectLevel,
-                         ::testing::Values(Shipped{"004", ""}, Shipped{"005", ""}, Shipped{"006", "RRRU"},
+                         ::testing::Values(Shipped{"004", ""}, Shipped{"005", ""}, Shipped{"006", "LLLL"},
                                            Shipped{"007", ""}, Shipped{"008", ""}),
                          [](const auto& test) { return "Level" + std::string(test.param.name); });
 

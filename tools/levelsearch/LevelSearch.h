@@ -29,6 +29,8 @@ struct Options {
     bool realFrames = false;
     // The game folder, for the files a level reads while it plays (an opening cutscene).
     std::string gameDir;
+    // How many of the shortest solutions to list in the report (0: none).
+    std::size_t listSolutions = 0;
     // How many inexact restores to describe in the report (each costs two more replays).
     std::size_t inexactShown = 3;
 };
@@ -38,6 +40,7 @@ struct Report {
     bool complete = false;       // every state within the bound was visited
     int shortest = -1;           // moves of the shortest solution; -1 none found
     std::string solution;        // one shortest solution (R, L, U, D)
+    std::vector<std::string> solutions;  // the first Options::listSolutions of them, sorted
     std::size_t states = 0;      // every state visited
     std::size_t withinPar = 0;   // states reachable in at most `par` moves (`par` given)
     std::size_t dead = 0;        // of those, states from which the goal cannot be reached
@@ -46,6 +49,13 @@ struct Report {
     // visited: `dead` then counts the states within par from which no goal lies within that
     // bound, an upper bound on the truly dead ones. 0 when not so.
     int deadHorizon = 0;
+    // Of the states within par: the dead ones in which the undo prompt shows (a detector fired),
+    // and the others in which it shows all the same (a detector that tells a lie).
+    std::size_t deadTold = 0;
+    std::size_t falseAlarms = 0;
+    // Cells ("column,row") where a box that is not in a hole stands only in dead states within
+    // par, with how many dead states a box detector there would tell; most first.
+    std::vector<std::pair<std::string, std::size_t>> deadBoxCells;
     double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
     int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
     int backwardChangesMax = 0;  // and most over the shortest solutions

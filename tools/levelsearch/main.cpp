@@ -198,6 +198,7 @@ int main(int argc, char** argv) {
             // search that stops at it.
             levelsearch::Options shortest = options;
             shortest.stopAtShortest = true;
+            shortest.listSolutions = showSolutions ? 50 : 0;
             levelsearch::Report found;
             {
                 QuietStdout quiet;
@@ -206,6 +207,8 @@ int main(int argc, char** argv) {
             std::printf("%s shortest %d states %zu solutions %.0f backward %d %d complete %d %s\n", name.c_str(),
                         found.shortest, found.states, found.shortestSolutions, found.backwardChangesMin,
                         found.backwardChangesMax, found.complete ? 1 : 0, found.solution.c_str());
+            for (const std::string& other : found.solutions)
+                std::printf("  %s\n", other.c_str());
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
@@ -258,6 +261,13 @@ int main(int argc, char** argv) {
         std::cerr << "\n";
         for (const std::string& note : report.inexact)
             std::cerr << "  inexact undo: " << note << "\n";
+        if (report.deadKnown || report.deadHorizon > 0) {
+            std::cerr << "  undo prompt in " << report.deadTold << " of " << report.dead << " dead states, in "
+                      << report.falseAlarms << " others; a box only in dead states on";
+            for (const auto& [cell, count] : report.deadBoxCells)
+                std::cerr << " " << cell << " (" << count << ")";
+            std::cerr << "\n";
+        }
         for (const auto& result : removed) {
             const bool noise = result.shortest == par;
             std::cerr << "  without " << result.what << ": "
