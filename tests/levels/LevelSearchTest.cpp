@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,60 @@ TEST(LevelSearch, DeadStatesWithinADepthBound) {
     // A bound can only hide ways to the goal, never find more of them.
     EXPECT_GE(bounded.dead, whole.dead);
     EXPECT_LT(bounded.dead, bounded.withinPar);
+}
+
+// A box detector on a cell of the map (column, row from the bottom).
+void addBoxDetector(DataElement& level, int column, int row) {
+    float x = 0, y = 0;
+    if (const DataElement* grid = level.findChild("grid"))
+        std::sscanf(grid->getParam("worldPosOffset", "0,0").c_str(), "%f,%f", &x, &y);
+    DataElement* entity = level.findChild("entityContainer")->createChild();
+    entity->name = "DeadlockDetector";
+    entity->setParam("typeHash", "993573882");
+    entity->setParam("typeName", "class DeadlockDetector");
+    entity->setParam("id", std::to_string(7000 + column * 10 + row));
+    char position[64];
+    std::snprintf(position, sizeof position, "%.6f,%.6f", static_cast<double>(x) + 100.0 * column,
+                  static_cast<double>(y) + 100.0 * row);
+    entity->setParam("position", position);
+    entity->setParam("detectBox", "true");
+}
+
+TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
+    // A push left is for good: against the left wall the box is lost. Pushed once, it stands
+    // under the hole, a cell every solution passes.
+    const char* map = "#########\n####G####\n####O####\n#...B.P.#\n#.......#\n#########";
+    levelsearch::Options options;
+    options.maxDepth = 14;
+    const DataElement plain = testkit::levelElementFromMap(map);
+    const auto without = levelsearch::searchLevel(plain, 7, options);
+    ASSERT_GT(without.dead, 0u);
+    EXPECT_EQ(without.deadTold, 0u);
+    EXPECT_TRUE(without.firstPrompt.empty());
+    ASSERT_FALSE(without.deadBoxCells.empty());
+    EXPECT_EQ(without.deadBoxCells.front().first, "1,2");
+
+    DataElement atTheWall = plain;
+    addBoxDetector(atTheWall, 1, 2);
+    const auto told = levelsearch::searchLevel(atTheWall, 7, options);
+    EXPECT_EQ(told.dead, without.dead);
+    EXPECT_EQ(told.deadTold, without.deadBoxCells.front().second);
+    EXPECT_EQ(told.falseAlarms, 0u);
+    EXPECT_EQ(told.firstPrompt, "LLLL");
+
+    DataElement underTheHole = plain;
+    addBoxDetector(underTheHole, 4, 2);
+    const auto lie = levelsearch::searchLevel(underTheHole, 7, options);
+    EXPECT_GT(lie.falseAlarms, 0u);
+}
+
+TEST(LevelSearch, ListsEveryShortestSolution) {
+    // Round the pillar either way: two shortest walks.
+    levelsearch::Options options;
+    options.listSolutions = 10;
+    const auto report = levelsearch::searchLevel(testkit::levelElementFromMap("#####\n#..G#\n#.#.#\n#P..#\n#####"), 0, options);
+    EXPECT_EQ(report.shortestSolutions, 2.0);
+    EXPECT_EQ(report.solutions, (std::vector<std::string>{"RRUU", "UURR"}));
 }
 
 TEST(LevelSearch, QuickPlayFindsWhatTheRealFrameRateFinds) {

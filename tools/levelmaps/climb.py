@@ -121,6 +121,8 @@ def main():
     parser.add_argument('--fixed', default='', help='cells "r,c;r,c" never changed')
     parser.add_argument('--out', required=True)
     parser.add_argument('--seed-number', type=int, default=0)
+    parser.add_argument('--objective', choices=['par', 'states'], default='par',
+                        help='what to make larger: the par, or the states within it (a finale)')
     parser.add_argument('--keep-par', action='store_true', help='never accept a shorter par than the seed\'s')
     args = parser.parse_args()
     random.seed(args.seed_number or None)
@@ -140,7 +142,10 @@ def main():
         shortest, states, solutions, bmin = result[:4]
         # Too many shortest solutions or too few backward moves cost in proportion, so that a
         # loose board can be tightened step by step.
-        return shortest - 4 * max(0, solutions - args.max_solutions) - 6 * max(0, args.min_backward - bmin), result
+        penalty = 4 * max(0, solutions - args.max_solutions) + 6 * max(0, args.min_backward - bmin)
+        if args.objective == 'states':
+            return (states if penalty == 0 else -penalty), result
+        return shortest - penalty, result
 
     best, result = score(rows)
     print('seed', best, result, flush=True)

@@ -30,7 +30,8 @@ def analyse(path, slack, work):
     out = subprocess.run([SEARCH, '--levels', work, '--pars', '/dev/null', '--own-par', '--slack', str(slack),
                           '--max-states', '60000', name], capture_output=True, text=True, cwd=ROOT)
     text = out.stdout + out.stderr
-    prompt = re.search(r'undo prompt in (\d+) of (\d+) dead states, in (\d+) others; a box only in dead states on(.*)',
+    prompt = re.search(r'undo prompt in (\d+) of (\d+) dead states, in (\d+) others \(first after [^)]*\); '
+                       r'a box only in dead states on(.*)',
                        text)
     row = re.search(r'^\| %s \|.*$' % name, text, re.M)
     return prompt, row.group(0) if row else ''

@@ -264,6 +264,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 node.prompt = run.level().mDeadlocked;
                 node.boxCells = boxCellsOf(run.level());
                 nodes.push_back(node);
+                if (node.prompt && report.firstPrompt.empty())
+                    report.firstPrompt = movesTo(nodes, child);
                 keys.push_back(key);
                 known.emplace(std::move(key), child);
                 queue.push_back(child);

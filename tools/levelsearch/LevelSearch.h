@@ -53,6 +53,7 @@ struct Report {
     // and the others in which it shows all the same (a detector that tells a lie).
     std::size_t deadTold = 0;
     std::size_t falseAlarms = 0;
+    std::string firstPrompt;  // the fewest moves after which the undo prompt shows ("" never)
     // Cells ("column,row") where a box that is not in a hole stands only in dead states within
     // par, with how many dead states a box detector there would tell; most first.
     std::vector<std::pair<std::string, std::size_t>> deadBoxCells;

@@ -186,9 +186,9 @@ int main(int argc, char** argv) {
         std::cerr << "the pars in " << parsFile << " do not read: " << parsError << "\n";
 
     std::ostringstream table;
-    table << "| level | objects | par | shortest | states within par | dead | shortest solutions | "
+    table << "| level | objects | par | shortest | states within par | dead | undo prompt in dead | shortest solutions | "
                  "backward changes |\n";
-    table << "|---|---|---|---|---|---|---|---|\n";
+    table << "|---|---|---|---|---|---|---|---|---|\n";
     int failures = 0;
     for (const std::string& name : names) {
         const std::string text = readFile(levels + "/" + name + ".arc.txt");
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!report.built) {
-            table << "| " << name << " | " << report.error << " | | | | | | |\n";
+            table << "| " << name << " | " << report.error << " | | | | | | | |\n";
             ++failures;
             continue;
         }
@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
                                                  std::to_string(report.deadHorizon) + ")"
                                            : "?")
                   << " | "
+                  << (report.deadKnown || report.deadHorizon ? std::to_string(report.deadTold) : "?") << " | "
                   << solutions << " | " << report.backwardChangesMin;
         if (report.backwardChangesMax != report.backwardChangesMin)
             table << "-" << report.backwardChangesMax;
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
             std::cerr << "  inexact undo: " << note << "\n";
         if (report.deadKnown || report.deadHorizon > 0) {
             std::cerr << "  undo prompt in " << report.deadTold << " of " << report.dead << " dead states, in "
-                      << report.falseAlarms << " others; a box only in dead states on";
+                      << report.falseAlarms << " others (first after " << report.firstPrompt
+                      << "); a box only in dead states on";
             for (const auto& [cell, count] : report.deadBoxCells)
                 std::cerr << " " << cell << " (" << count << ")";
             std::cerr << "\n";
