@@ -3,17 +3,14 @@
 #include "core/ConfigText.h"
 #include "core/Engine.h"
 #include "core/Files.h"
+#include "core/GameHooks.h"
 #include "core/Input.h"
 #include "core/Window.h"
 #include "audio/Sound.h"
-#include "debug/InputRecorder.h"
-#include "editor/Editor.h"
-#include "menus/MainMenu.h"
-#include "menus/PauseScene.h"
-#include "platform/audio/Fmod.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
+#include "scene/Scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -115,7 +112,7 @@ void Engine::loadConfig() {
     else if (config::contains(text, "postprocessing=false"))
         mPostProcessing = false;
     if (config::contains(text, "inputrecording=true") && !mInputRecorder)
-        mInputRecorder = new InputRecorder();
+        gameHooks().createInputRecorder(*this);
     if (config::contains(text, "presentationmode=true"))
         mPresentationMode = true;
     // Only a real carriage return before the line feed is dropped; with plain line feeds the
@@ -134,23 +131,10 @@ void Engine::setConfigValue(const std::string& key, const std::string& value) {
     replaceFile(kConfigFile, config::withValue(text, key, value), true);
 }
 
-void Engine::openEditor(bool importScene) {
-    mSceneBeforeEditor = mCurrentScene;
-    if (!mEditor)
-        mEditor = new Editor();
-    if (auto* menu = dynamic_cast<MainMenu*>(mMainMenu))
-        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
-            music->mChannel->stop();
-    mNextScene = mEditor;
-    if (importScene)
-        mEditor->openScene(mSceneBeforeEditor);
-}
-
 void Engine::onInput(Event event) {
     if (event.kind != EventKey || event.key.status != KeyReleased)
         return;
     const int code = event.key.code;
-    const bool shiftHeld = gInput.isHeld(vk::Shift);
     if (code == vk::LeftButton || code == vk::RightButton) {
         playCursorClick();
         return;
@@ -159,14 +143,14 @@ void Engine::onInput(Event event) {
         if (!mPauseAllowed)
             return;
         if (mPaused) {
-            if (mPauseScene)
-                mPauseScene->back();
+            gameHooks().pauseBack(*this);
             if (mScrollCloseSound)
                 mScrollCloseSound->play(0.0f, false);
             return;
         }
         // Only a scene that can be paused pauses, and only with a pause scene to resume from.
-        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() || !mPauseScene)
+        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() ||
+            !gameHooks().pauseScene(*this))
             return;
         mPaused = true;
         Event pause(EventPause);
@@ -181,27 +165,6 @@ void Engine::onInput(Event event) {
             toggleFullscreen();
         return;
     }
-    if (onRecorderKey(code))
-        return;
-    if (code == vk::F1 + 10) {  // F11
-        if (mEditorAllowed && mCurrentScene != editorScene())
-            openEditor(gInput.isHeld(vk::Control));
-        else if (mSceneBeforeEditor)
-            mNextScene = mSceneBeforeEditor;
-        return;
-    }
-    if (shiftHeld && mCurrentScene != editorScene()) {
-        static const struct {
-            int key;
-            const char* level;
-        } kLevelKeys[] = {
-            {'1', "001"}, {'2', "002"}, {'3', "003"}, {'4', "014"}, {'5', "013"}, {'6', "014"},
-            {'7', "018"}, {'8', "008"}, {'9', "009"}, {'0', "010"}, {'P', "011"},
-        };
-        for (const auto& entry : kLevelKeys)
-            if (entry.key == code) {
-                loadLevel(entry.level);
-                return;
-            }
-    }
+    // The game's keys: the input recorder's, the editor's and the level jumps.
+    gameHooks().onKey(*this, code);
 }
