@@ -135,8 +135,9 @@ public:
     std::string mGameDir;                 // working directory followed by '/'
     Scene* mCurrentScene = nullptr;
     Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
-    // The game's scenes and tools: made, driven and deleted by the game's layer (GameHooks),
-    // held here so that every scene finds them through gEngine.
+    // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
+    // editor): made, driven and deleted by game/ through GameHooks, held here so that every
+    // scene finds them through gEngine.
     PauseScene* mPauseScene = nullptr;
     PreLoader* mPreLoader = nullptr;
     Scene* mSplashScreen = nullptr;
