@@ -237,10 +237,11 @@ TEST_F(EditorFixture, ADroppedImageOpensInTheAnimationPanelAndItsMetadataSavesWh
     ASSERT_TRUE(gameFileExists("assets/test/Crate.arc")) << "the game folder, where the next drop reads it";
 
     // The next drop reads what was saved, by the loader's own rule for the metadata's name
-    // (up to the first "."; the drop cut at the last one); the window still drags after its
-    // rebuilds.
-    fs::copy_file(folder.file("game/assets/test/Crate.png"), folder.file("game/assets/test/Crate.v2.png"));
-    editor->onFileDropped("assets/test/Crate.v2.png");
+    // (the image's name up to its extension); the window still drags after its rebuilds.
+    fs::create_directories(folder.file("game/assets/test.v2"));
+    fs::copy_file(folder.file("game/assets/test/Crate.png"), folder.file("game/assets/test.v2/Crate.png"));
+    fs::copy_file(folder.file("game/assets/test/Crate.arc"), folder.file("game/assets/test.v2/Crate.arc"));
+    editor->onFileDropped("assets/test.v2/Crate.png");
     frame();
     EXPECT_EQ(editor->mAnimMetadata.children.size(), 2u);
     UIButton* preview = nullptr;
