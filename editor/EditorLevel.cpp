@@ -4,7 +4,7 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "data/ValueText.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "scene/Entity.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // deleted then, the switch is requested from the 71st update on; a level that cannot be built
 // is reported in one line and the player goes back where they came from; "end" reads nothing.
 #include "core/Input.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "graphics/Sprite.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
