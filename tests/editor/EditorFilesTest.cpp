@@ -340,10 +340,52 @@ TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
     }
     EXPECT_FLOAT_EQ(level->mPlayer->position.x, 100.0f) << "pushed the box into the hole and walked to the goal";
     EXPECT_EQ(level->mBoxesInHoles.size(), 1u);
+
+    // Ctrl+F11 brings the level's own entities in, linked to their archetypes, and nothing the
+    // running level made for itself (the sky, the trails).
+    engine.openEditor(true);
+    frame();
+    ASSERT_EQ(engine.mCurrentScene, editor.get());
+    ASSERT_EQ(editor->mEntities.size(), 4u);
+    for (Entity* entity : editor->mEntities) {
+        SCOPED_TRACE(entity->className());
+        const DataElement* archetype = editor->archetypeFor(entity->id);
+        ASSERT_NE(archetype, nullptr);
+        EXPECT_EQ(archetype, editor->findArchetype(entity->className()));
+    }
     enter(*editor);
     PreLoader::releaseAll();
     delete engine.mPreLoader;
     engine.mPreLoader = nullptr;
+}
+
+TEST_F(EditorFixture, ALoadFillsTheEntityListAndAFailedOneKeepsTheHistory) {
+    editor->mEntityListWindow.isVisible = true;
+    Entity* box = placeArchetype("Box", Vector2());
+    ASSERT_TRUE(editor->saveLevel("listed"));
+    editor->mLoadNameBox->setText("listed");
+    UIButton* load = child<UIButton>(editor->mGlobalMenuWindow, "LoadBtn");
+    editor->mLoadAskTime = editor->mClock;
+    editor->onLoadClicked(released(load));
+    frame();
+    const auto rows = [&] {
+        std::vector<std::string> captions;
+        for (UIObject* object : editor->mEntityListWindow.mChildren)
+            if (auto* button = dynamic_cast<UIButton*>(object); button && !button->mName.empty())
+                captions.push_back(button->getText());
+        return captions;
+    };
+    EXPECT_EQ(rows(), std::vector<std::string>{"Box " + std::to_string(editor->mEntities.at(0)->id)});
+
+    box = editor->mEntities.at(0);
+    box->position = Vector2(300.0f, 0.0f);
+    editor->pushUndo({box}, UndoModified);
+    editor->mLoadNameBox->setText("missing");
+    editor->mLoadAskTime = editor->mClock;
+    editor->onLoadClicked(released(load));
+    EXPECT_EQ(status(), "Failed to load assets/data/levels/missing.arc");
+    EXPECT_EQ(editor->mUndoList.size(), 1u) << "the level stays, and its history with it";
+    EXPECT_EQ(editor->mSaveNameBox->getText(), "listed");
 }
 
 TEST_F(EditorFixture, PlayTestAndF11BackKeepTheLevelItsHistoryAndItsFile) {
