@@ -49,7 +49,12 @@ std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text
 }
 
 std::string metadataPathFor(const std::string& textureFile) {
-    return textureFile.substr(0, textureFile.find('.')) + ".arc";
+    // Cut at the extension's point: the first point of the path (a "./" or "a.b/" folder) gave
+    // "assets/.arc" and the like.
+    const std::size_t slash = textureFile.find_last_of("/\\");
+    const std::size_t point = textureFile.rfind('.');
+    const bool hasExtension = point != std::string::npos && (slash == std::string::npos || point > slash);
+    return textureFile.substr(0, hasExtension ? point : textureFile.size()) + ".arc";
 }
 
 AnimatedSprite::AnimatedSprite(std::shared_ptr<Texture> sheet, std::shared_ptr<Mesh> quad,

@@ -41,9 +41,20 @@ TEST(FrameListTest, CellsBeyondTheSheetRefuseTheListBeforeARangeIsExpanded) {
         EXPECT_EQ(parseFrameList(beyond, cells), std::nullopt) << beyond;
 }
 
-TEST(FrameListTest, MetadataSitsBesideTheSheetUpToItsFirstDot) {
-    EXPECT_EQ(metadataPathFor("assets/sprites/a.b.dds"), "assets/sprites/a.arc");
-    EXPECT_EQ(metadataPathFor("assets/sprites/MissileSpawner.dds"), "assets/sprites/MissileSpawner.arc");
+TEST(FrameListTest, MetadataSitsBesideTheSheetInPlaceOfItsExtension) {
+    const struct {
+        const char* sheet;
+        const char* metadata;
+    } cases[] = {
+        {"assets/sprites/MissileSpawner.dds", "assets/sprites/MissileSpawner.arc"},
+        {"assets/sprites/a.b.dds", "assets/sprites/a.b.arc"},
+        // A point in a folder's name is no extension (it gave "assets/.arc" or "assets/v2.arc").
+        {"./assets/sprites/a.png", "./assets/sprites/a.arc"},
+        {"assets/v2.1/sheet.png", "assets/v2.1/sheet.arc"},
+        {"assets/v2.1/sheet", "assets/v2.1/sheet.arc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(metadataPathFor(c.sheet), c.metadata) << c.sheet;
 }
 
 const char* const kSheetText = R"(sheet {
