@@ -29,6 +29,11 @@ void Engine::endPauseForLevelLoad() {
 }
 
 void Engine::loadLevel(const std::string& name) {
+    // A name from data (a goal, the save) that would leave the levels folder is never opened.
+    if (!isSafeFileName(name)) {
+        std::printf("Level not loaded: the name \"%s\" is not a level name\n", messageQuote(name).c_str());
+        return;
+    }
     endPauseForLevelLoad();
     // The loader records the level once its file has built.
     auto* loader = new PreLoader(this, name);

@@ -7,6 +7,7 @@
 #include "gameplay/Box.h"
 #include "gameplay/Goal.h"
 #include "gameplay/GridScene.h"
+#include "gameplay/LevelDamage.h"
 #include "gameplay/Player.h"
 #include "gameplay/PressurePlate.h"
 #include "graphics/ResourceCache.h"
@@ -52,6 +53,7 @@ protected:
         GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));
         ASSERT_NE(scene, nullptr);
         start(scene);
+        EXPECT_EQ(describeLevelDamage(*scene), "") << name << " is damaged";
         readThroughCutscene();
     }
     void readThroughCutscene() {
