@@ -7,7 +7,7 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"

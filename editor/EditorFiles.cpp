@@ -9,7 +9,7 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "scene/Entity.h"
 
 #include <algorithm>

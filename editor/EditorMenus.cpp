@@ -6,7 +6,7 @@
 #include "core/Input.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/Sprite.h"
 #include "platform/Keys.h"
 #include "scene/Entity.h"

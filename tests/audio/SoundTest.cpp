@@ -9,7 +9,7 @@
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
 #include "data/TypeRegistry.h"
-#include "gameplay/Goal.h"
+#include "gameplay/objects/Goal.h"
 #include "graphics/ResourceCache.h"
 
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "EditorKit.h"
 
 #include "data/ObjectWriter.h"
-#include "gameplay/Box.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "menus/PreLoader.h"
 
 #include <filesystem>

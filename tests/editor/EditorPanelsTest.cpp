@@ -3,7 +3,7 @@
 #include "EditorKit.h"
 
 #include "data/ObjectWriter.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 
 #include <cmath>
 

@@ -3,10 +3,10 @@
 #include "SceneryKit.h"
 
 #include "core/Input.h"
-#include "gameplay/CutsceneObject.h"
-#include "gameplay/CutsceneScript.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/scenery/CutsceneObject.h"
+#include "gameplay/scenery/CutsceneScript.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "graphics/Sprite.h"
 #include "platform/Keys.h"
 
