@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -35,7 +37,8 @@ bool readConfigText(std::string& text) {
 }
 
 void reportBadValue(const std::string& key, const std::string& value) {
-    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(), value.c_str());
+    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(),
+                messageQuote(value).c_str());
 }
 
 std::optional<float> floatSetting(const std::string& text, const std::string& key) {
@@ -61,6 +64,39 @@ std::optional<int> sizeSetting(const std::string& text, const std::string& key) 
     return static_cast<int>(*number);
 }
 
+// Lines that hold no setting's "key=" anywhere (keys are found anywhere in the text) are named in
+// one line: a damaged or mistyped file used to change nothing without a word.
+void reportUnknownLines(const std::string& text) {
+    static const char* const known[] = {"fullscreen=", "width=",         "height=",    "sfxvolume=",
+                                        "musicvolume=", "vsync=",        "postprocessing=", "touchXComp=",
+                                        "touchYComp=", "debug=",         "debugdraw=", "cheats=",
+                                        "editor=",     "inputrecording=", "inputrecordingfile=", "presentationmode="};
+    std::size_t unknown = 0, first = 0, number = 0;
+    std::string firstLine;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (std::any_of(std::begin(known), std::end(known),
+                        [line](const char* key) { return line.find(key) != std::string_view::npos; }))
+            continue;
+        if (++unknown == 1) {
+            first = number;
+            firstLine = std::string(line);
+        }
+    }
+    if (unknown > 0)
+        std::printf("config.cfg: %zu line(s) hold no setting and change nothing, the first line %zu: '%s'\n", unknown,
+                    first, messageQuote(firstLine).c_str());
+}
+
 } // namespace
 
 void Engine::loadConfig() {
@@ -71,6 +107,7 @@ void Engine::loadConfig() {
     }
     mDebug = false;
     mDebugDraw = false;
+    reportUnknownLines(text);
 
     if (config::contains(text, "fullscreen=true")) {
         enterFullscreen();

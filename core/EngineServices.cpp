@@ -27,6 +27,11 @@ void Engine::endPauseForLevelLoad() {
 }
 
 void Engine::loadLevel(const std::string& name) {
+    // A name from data (a goal, the save) that would leave the levels folder is never opened.
+    if (!isSafeFileName(name)) {
+        std::printf("Level not loaded: the name \"%s\" is not a level name\n", messageQuote(name).c_str());
+        return;
+    }
     endPauseForLevelLoad();
     if (Scene* loader = gameHooks().makeLevelLoader(*this, name))
         mNextScene = loader;
