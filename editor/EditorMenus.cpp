@@ -268,20 +268,24 @@ void Editor::buildEntityMenu() {
     const float w = window.mSize.x, h = window.mSize.y;
     const float p = mObjPropertiesWindow.mSize.x;
     const std::int32_t count = static_cast<std::int32_t>(mArchetypeLibrary.children.size());
-    float x = 48.0f - w, y = h - 12.0f;
+    // Four a row, wide enough for the library's longest names at a readable size (five a row
+    // ran them over their buttons).
+    constexpr float kHalfWidth = 70.0f, kStep = 150.0f, kRowStep = 28.0f;
+    const float x0 = kStep * 0.5f - w;
+    float x = x0, y = h - 12.0f;
     for (std::int32_t i = mPaletteStart; i < mPaletteStart + kPaletteSize && i < count; ++i) {
-        const std::string& name = mArchetypeLibrary.children[static_cast<std::size_t>(i)]->name;
-        UIButton* button = window.addButton(x, y, 48.0f, 12.0f);
-        button->mName = name;
-        button->setText(name);
-        button->mLabelScale = Vector2(0.75f, 1.0f);
+        const DataElement* archetype = mArchetypeLibrary.children[static_cast<std::size_t>(i)];
+        UIButton* button = window.addButton(x, y, kHalfWidth, 12.0f);
+        button->mName = archetype->name;
+        button->setText(archetype->name);
+        button->mHighlighted = archetype == mCurrentArchetype;
         button->subscribe(EventUIButton, this, &Editor::onArchetypeButton);
-        x += 108.0f;
+        x += kStep;
         // A row ends at the window's own right edge (measured with the window's screen position
         // it ran past the screen's edge wherever the window did not stand near the centre).
-        if (x + 48.0f > w) {
-            x = 48.0f - w;
-            y -= 30.0f;
+        if (x + kHalfWidth > w) {
+            x = x0;
+            y -= kRowStep;
         }
     }
     mStatusText = label(window, "", 0.0f, h + 25.0f, 0.25f);
@@ -291,10 +295,12 @@ void Editor::buildEntityMenu() {
         made->mName = name;
         made->subscribe(EventUIButton, this, handler);
     };
-    button("Previous", "Previous", 35.0f - w, &Editor::onEntityMenuPage);
-    button("Next", "Next", 105.0f - w, &Editor::onEntityMenuPage);
-    button("entity", "Entity", w - 35.0f, &Editor::onPropertyModeButton);
-    button("graphic", "Graphic", w - 105.0f, &Editor::onPropertyModeButton);
+    // Inside the window's edges (Previous stuck out of its left one).
+    const float half = 0.25f * p, inset = half + 5.0f, step = 2.0f * half + 10.0f;
+    button("Previous", "Previous", inset - w, &Editor::onEntityMenuPage);
+    button("Next", "Next", inset + step - w, &Editor::onEntityMenuPage);
+    button("entity", "Entity", w - inset, &Editor::onPropertyModeButton);
+    button("graphic", "Graphic", w - inset - step, &Editor::onPropertyModeButton);
 }
 
 void Editor::onArchetypeButton(Event event) {
@@ -307,6 +313,10 @@ void Editor::onArchetypeButton(Event event) {
     if (!archetype)
         return;
     mCurrentArchetype = archetype;
+    // The current archetype is marked on the palette.
+    for (UIObject* child : mEntityMenuWindow.mChildren)
+        if (auto* button = dynamic_cast<UIButton*>(child))
+            button->mHighlighted = button->mName == archetype->name;
     if (event.uiButton.code == 1)
         spawnFromArchetype(*archetype, false, false);
     else if (event.uiButton.code == 4)
@@ -337,11 +347,28 @@ void Editor::onPropertyModeButton(Event event) {
     refreshObjectProperties();
 }
 
-void Editor::buildEntityList() {
-    UIWindow& window = mEntityListWindow;
+namespace {
+
+// The entity list's rows a page: 24 units each above the Prev and Next buttons.
+std::int32_t entityListRows(const UIWindow& window) {
+    return std::max(1, static_cast<std::int32_t>((2.0f * window.mSize.y - 36.0f) / 24.0f));
+}
+
+// The list's Prev and Next buttons, inside the window's bottom edge (they stood half below it).
+void entityListPageButtons(UIWindow& window, Editor& editor, bool handled) {
     const float w = window.mSize.x, h = window.mSize.y;
-    captioned(window, "Prev", -0.5f * w, -h, 0.5f * w, 12.0f);
-    captioned(window, "Next", 0.5f * w, -h, 0.5f * w, 12.0f);
+    for (const char* caption : {"Prev", "Next"}) {
+        const float x = (std::string(caption) == "Prev" ? -0.5f : 0.5f) * w;
+        UIButton* button = captioned(window, caption, x, 14.0f - h, 0.5f * w - 4.0f, 12.0f);
+        if (handled)
+            button->subscribe(EventUIButton, &editor, &Editor::onEntityListPage);
+    }
+}
+
+} // namespace
+
+void Editor::buildEntityList() {
+    entityListPageButtons(mEntityListWindow, *this, false);
 }
 
 std::string Editor::entityListCaption(const Entity& entity) const {
@@ -354,19 +381,18 @@ void Editor::refreshEntityList() {
     UIWindow& window = mEntityListWindow;
     clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
-    const std::int32_t rows = static_cast<std::int32_t>(h / 12.0f);
-    float y = h - 12.0f;
+    const std::int32_t rows = entityListRows(window);
+    float y = h - 14.0f;
     const std::int32_t count = static_cast<std::int32_t>(mEntities.size());
     for (std::int32_t j = mEntityListPage * rows; j < (mEntityListPage + 1) * rows && j < count; ++j) {
         const Entity& entity = *mEntities[static_cast<std::size_t>(j)];
-        UIButton* button = captioned(window, "", 0.0f, y, w, 12.0f, Vector2(0.5f, 1.0f));
+        UIButton* button = captioned(window, "", 0.0f, y, w - 4.0f, 12.0f);
         button->mName = std::to_string(entity.id);
         button->setText(entityListCaption(entity));
         button->subscribe(EventUIButton, this, &Editor::onEntityListButton);
         y -= 24.0f;
     }
-    captioned(window, "Prev", -0.5f * w, -h, 0.5f * w, 12.0f)->subscribe(EventUIButton, this, &Editor::onEntityListPage);
-    captioned(window, "Next", 0.5f * w, -h, 0.5f * w, 12.0f)->subscribe(EventUIButton, this, &Editor::onEntityListPage);
+    entityListPageButtons(window, *this, true);
 }
 
 void Editor::onEntityListButton(Event event) {
@@ -401,7 +427,7 @@ void Editor::onEntityListButton(Event event) {
 }
 
 void Editor::onEntityListPage(Event event) {
-    const std::int32_t rows = static_cast<std::int32_t>(mEntityListWindow.mSize.y / 12.0f);
+    const std::int32_t rows = entityListRows(mEntityListWindow);
     std::int32_t page = mEntityListPage + (event.uiButton.sender->getText() == "Prev" ? -1 : 1);
     if (page < 0)
         page = 0;
