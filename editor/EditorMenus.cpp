@@ -57,11 +57,13 @@ void Editor::buildMenuBar() {
     const float w = window.mSize.x, h = window.mSize.y;
     // The captions grow with the buttons' width; at full size they ran into each other.
     const Vector2 caption(0.7f, 0.7f);
-    captioned(window, "Scene Data", -0.8f * w, 5.0f, 0.15f * w, h, caption)
+    // Inside the bar (they stood 5 units above its top edge).
+    const float half = h - 2.0f;
+    captioned(window, "Scene Data", -0.8f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onSceneDataClicked);
-    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 5.0f, 0.15f * w, h, caption)
+    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onAnimEditorClicked);
-    captioned(window, "Entity List", 10.0f - 0.2f * w, 5.0f, 0.15f * w, h, caption)
+    captioned(window, "Entity List", 10.0f - 0.2f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onEntityListClicked);
 }
 
@@ -69,14 +71,17 @@ void Editor::buildGlobalMenu() {
     UIWindow& window = mGlobalMenuWindow;
     clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
-    mLoadNameBox = namedBox(window, "LoadTxt", -0.225f * w, h - 25.0f, 0.75f * w, 20.0f, Vector2(0.4f, 0.55f));
+    // A name box and its button side by side, a gap apart (they overlapped).
+    const float boxHalf = 0.725f * w, boxX = 4.0f + boxHalf - w;
+    const float buttonHalf = 0.24f * w, buttonX = w - 4.0f - buttonHalf;
+    mLoadNameBox = namedBox(window, "LoadTxt", boxX, h - 25.0f, boxHalf, 20.0f, Vector2(0.4f, 0.55f));
     mLoadNameBox->subscribe(EventUITextBox, this, &Editor::onTextFocus);
-    UIButton* load = captioned(window, "Load", 0.75f * w, h - 25.0f, 0.25f * w, 20.0f, Vector2(1.75f, 1.0f));
+    UIButton* load = captioned(window, "Load", buttonX, h - 25.0f, buttonHalf, 20.0f, Vector2(1.75f, 1.0f));
     load->mName = "LoadBtn";
     load->subscribe(EventUIButton, this, &Editor::onLoadClicked);
-    mSaveNameBox = namedBox(window, "SaveTxt", -0.225f * w, h - 100.0f, 0.75f * w, 20.0f, Vector2(0.4f, 0.55f));
+    mSaveNameBox = namedBox(window, "SaveTxt", boxX, h - 100.0f, boxHalf, 20.0f, Vector2(0.4f, 0.55f));
     mSaveNameBox->subscribe(EventUITextBox, this, &Editor::onTextFocus);
-    UIButton* save = captioned(window, "Save", 0.75f * w, h - 100.0f, 0.25f * w, 20.0f, Vector2(1.75f, 1.0f));
+    UIButton* save = captioned(window, "Save", buttonX, h - 100.0f, buttonHalf, 20.0f, Vector2(1.75f, 1.0f));
     save->mName = "SaveBtn";
     save->subscribe(EventUIButton, this, &Editor::onSaveClicked);
     UIButton* fresh = captioned(window, "New", 0.0f, h - 155.0f, 0.75f * w, 20.0f);
