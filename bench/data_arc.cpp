@@ -199,6 +199,15 @@ void appendXml(const DataElement& element, std::string& out) {
     return static_cast<bool>(document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8));
 }
 
+// Freeing each tree, apart for instruction counts too (--toggle-collect='*timedFree*').
+[[gnu::noinline]] void timedFreeArc(std::unique_ptr<DataElement>& root) {
+    root.reset();
+}
+
+[[gnu::noinline]] void timedFreeXml(std::unique_ptr<pugi::xml_document>& document) {
+    document.reset();
+}
+
 void BM_ParseArc(benchmark::State& state) {
     std::string file;
     levelElement().serialize(file);
@@ -217,9 +226,10 @@ void BM_ParseArc(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseArc)->Unit(benchmark::kMillisecond);
 
-// The .arc reader and pugixml on the same tree, one parse of each in turn so that both see the
-// same load of the machine. pugixml copies the text and parses it in place: the reference for a
-// reader that builds an owning tree from a buffer. Neither tree's destruction is timed.
+// The .arc reader and pugixml on the same tree, one parse and free of each in turn so that both
+// see the same load of the machine. pugixml copies the text and parses it in place: the
+// reference for a reader that builds an owning tree from a buffer. `arc/xml` compares reading
+// and freeing a tree together, `parse_arc/xml` and the `_ms` counters each part alone.
 void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     std::string file;
     levelElement().serialize(file);
@@ -227,29 +237,38 @@ void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     std::string xml;
     appendXml(*levelElement().children.front(), xml);
     using Clock = std::chrono::steady_clock;
-    Clock::duration arcTime{}, xmlTime{};
+    Clock::duration arcTime{}, xmlTime{}, arcFreeTime{}, xmlFreeTime{};
     for (auto _ : state) {
         std::string bytes = file;
         auto root = std::make_unique<DataElement>();
         Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(timedParseArc(bytes, *root));
-        arcTime += Clock::now() - start;
-        root.reset();
+        Clock::time_point parsed = Clock::now();
+        timedFreeArc(root);
+        arcFreeTime += Clock::now() - parsed;
+        arcTime += parsed - start;
 
         auto document = std::make_unique<pugi::xml_document>();
         start = Clock::now();
         benchmark::DoNotOptimize(timedParseXml(xml, *document));
-        xmlTime += Clock::now() - start;
+        parsed = Clock::now();
+        timedFreeXml(document);
+        xmlFreeTime += Clock::now() - parsed;
+        xmlTime += parsed - start;
     }
-    const double arcSeconds = std::chrono::duration<double>(arcTime).count();
-    const double xmlSeconds = std::chrono::duration<double>(xmlTime).count();
+    const auto seconds = [](Clock::duration time) { return std::chrono::duration<double>(time).count(); };
+    const double arcSeconds = seconds(arcTime), xmlSeconds = seconds(xmlTime);
+    const double arcFreeSeconds = seconds(arcFreeTime), xmlFreeSeconds = seconds(xmlFreeTime);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["arc_MB/s"] = iterations * static_cast<double>(file.size()) / arcSeconds / 1e6;
     state.counters["xml_MB/s"] = iterations * static_cast<double>(xml.size()) / xmlSeconds / 1e6;
     state.counters["arc_ms"] = arcSeconds * 1e3 / iterations;
     state.counters["xml_ms"] = xmlSeconds * 1e3 / iterations;
-    // Time for the same tree: how many times slower the .arc reader is.
-    state.counters["arc/xml"] = arcSeconds / xmlSeconds;
+    state.counters["arc_free_ms"] = arcFreeSeconds * 1e3 / iterations;
+    state.counters["xml_free_ms"] = xmlFreeSeconds * 1e3 / iterations;
+    // Time for the same tree, read and freed: how many times slower the .arc reader is.
+    state.counters["arc/xml"] = (arcSeconds + arcFreeSeconds) / (xmlSeconds + xmlFreeSeconds);
+    state.counters["parse_arc/xml"] = arcSeconds / xmlSeconds;
 }
 BENCHMARK(BM_ParseArcAgainstPugixml)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "data/DataElement.h"
 
 #include "core/Files.h"
+#include "core/Heap.h"
 #include "data/Markers.h"
 #include "data/MarkerReader.h"
 #include "data/Scramble.h"
@@ -91,6 +92,8 @@ void destroyAll(std::vector<DataElement*> pending) {
         element->children.clear();
         delete element;
     }
+    // A tree read from a file lies in arena chunks: let them go back as soon as it is gone.
+    privateHeapSettleFrees();
 }
 
 } // namespace
@@ -223,6 +226,9 @@ bool DataElement::parse(std::string_view text) {
 }
 
 bool DataElement::parse(std::string_view text, std::string& problem) {
+    // The elements, their lists and texts are cut from arena chunks together: the tree is
+    // freed by counting, and many files read and freed in turn leave the C heap no holes.
+    HeapArenaScope arena;
     return readMarkerText(text, *this, problem);
 }
 
