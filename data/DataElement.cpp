@@ -85,6 +85,8 @@ std::optional<std::string> findUnwritableText(const DataElement& root) {
 // Destroys a list of elements and everything below them without recursion, so a deep tree
 // from a hostile file cannot exhaust the stack.
 void destroyAll(std::vector<DataElement*> pending) {
+    if (pending.empty())
+        return;
     while (!pending.empty()) {
         DataElement* element = pending.back();
         pending.pop_back();
@@ -145,7 +147,9 @@ DataElement& DataElement::operator=(const DataElement& other) {
 }
 
 DataElement::~DataElement() {
-    clearChildren();
+    // Each element below is emptied before it is deleted, so only the top one walks.
+    if (!children.empty())
+        clearChildren();
 }
 
 void DataElement::copyChildrenFrom(const DataElement& other) {

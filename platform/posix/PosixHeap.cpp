@@ -12,6 +12,9 @@
 #include "platform/Heap.h"
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -36,15 +39,19 @@ constexpr std::size_t kHeaderSize = 16;
 // Free chunks kept with their pages for the next tree (32 MB); the rest go back to the system.
 constexpr std::size_t kKeptChunkLimit = 512;
 
+// From this size on, a block of the C allocator has a mapping of its own.
+constexpr std::size_t kLargeBlockLimit = 128 * 1024;
+
 struct ChunkHeader {
     // Closed chunk: blocks still in use. Open chunk: minus the frees handed on so far (the
     // blocks cut are added when it closes), so it cannot reach zero while blocks are cut.
     std::atomic<std::int64_t> live;
 };
 
-// The range; gRegionSize stays 0 until it is reserved, so no pointer lies inside before.
-std::atomic<std::uintptr_t> gRegionBegin{0};
-std::atomic<std::size_t> gRegionSize{0};
+// The range's first byte. Until it is reserved, the range lies at the top of the address space,
+// where no block of the process can be.
+std::atomic<std::uintptr_t> gRegionBegin{~std::uintptr_t(0) - kRegionSize + 1};
+bool gRegionReserved = false;  // under gRegionMutex
 
 std::mutex gRegionMutex;
 bool gRegionTried = false;
@@ -67,8 +74,7 @@ struct ThreadArena {
 constinit thread_local ThreadArena tArena{};
 
 inline bool inRegion(const void* block) {
-    const std::size_t size = gRegionSize.load(std::memory_order_acquire);
-    return reinterpret_cast<std::uintptr_t>(block) - gRegionBegin.load(std::memory_order_relaxed) < size;
+    return reinterpret_cast<std::uintptr_t>(block) - gRegionBegin.load(std::memory_order_relaxed) < kRegionSize;
 }
 
 inline std::size_t chunkIndex(const char* chunk) {
@@ -94,7 +100,7 @@ void reserveRegion() {
     const auto raw = reinterpret_cast<std::uintptr_t>(memory);
     const std::uintptr_t begin = (raw + kChunkSize - 1) & ~(kChunkSize - 1);
     gRegionBegin.store(begin, std::memory_order_relaxed);
-    gRegionSize.store(kRegionSize, std::memory_order_release);
+    gRegionReserved = true;
 }
 
 // A free chunk with its live count at zero, or null when the range is used up.
@@ -102,7 +108,7 @@ char* takeChunk() {
     std::lock_guard lock(gRegionMutex);
     if (!gRegionTried)
         reserveRegion();
-    if (gRegionSize.load(std::memory_order_relaxed) == 0)
+    if (!gRegionReserved)
         return nullptr;
     std::size_t index = 0;
     if (gKeptCount > 0)
@@ -160,7 +166,9 @@ struct ThreadArenaEnd {
 };
 thread_local ThreadArenaEnd tArenaEnd;
 
-void* arenaAlloc(std::size_t size) {
+// Apart from heapAllocAligned and heapFree, so that their usual path (the C allocator) saves no
+// registers for it.
+[[gnu::noinline]] void* arenaAlloc(std::size_t size) {
     ThreadArena& arena = tArena;
     size = (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
     if (!arena.chunk || arena.used + size > kChunkSize) {
@@ -177,7 +185,7 @@ void* arenaAlloc(std::size_t size) {
     return block;
 }
 
-void arenaFree(void* block) {
+[[gnu::noinline]] void arenaFree(void* block) {
     ThreadArena& arena = tArena;
     const std::uintptr_t begin = gRegionBegin.load(std::memory_order_relaxed);
     char* chunk = reinterpret_cast<char*>(
@@ -190,9 +198,24 @@ void arenaFree(void* block) {
     ++arena.freed;
 }
 
+[[gnu::noinline]] void* alignedAlloc(std::size_t size, std::size_t alignment) {
+    void* block = nullptr;
+    if (alignment < sizeof(void*))
+        alignment = sizeof(void*);
+    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+}
+
 } // namespace
 
 Heap* heapCreate(std::size_t /*initialSize*/) {
+#if defined(__GLIBC__)
+    // Large blocks (pictures on their way to a texture, a texture's own storage in a software
+    // renderer) each get their own mapping, given back whole when freed. By default the C
+    // allocator raises that limit after the first such free and puts later large blocks in its
+    // heap, where blocks of slightly different sizes at every level start and restart left holes
+    // that nothing fitted: resident memory grew with play while the blocks in use did not.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockLimit));
+#endif
     void* memory = std::malloc(sizeof(Heap));
     return memory ? new (memory) Heap() : nullptr;
 }
@@ -200,16 +223,13 @@ Heap* heapCreate(std::size_t /*initialSize*/) {
 void* heapAllocAligned(Heap* /*heap*/, std::size_t size, std::size_t alignment) {
     if (size == 0)
         size = 1;  // a distinct block, never null
-    if (tArena.depth > 0 && size <= kLargestBlock && alignment <= kBlockAlignment) {
+    if (tArena.depth > 0 && size <= kLargestBlock && alignment <= kBlockAlignment) [[unlikely]] {
         if (void* block = arenaAlloc(size))
             return block;
     }
     if (alignment <= alignof(std::max_align_t))
         return std::malloc(size);
-    void* block = nullptr;
-    if (alignment < sizeof(void*))
-        alignment = sizeof(void*);
-    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+    return alignedAlloc(size, alignment);
 }
 
 void* heapAlloc(Heap* heap, std::size_t size) {
@@ -217,7 +237,7 @@ void* heapAlloc(Heap* heap, std::size_t size) {
 }
 
 void heapFree(Heap* /*heap*/, void* block) {
-    if (inRegion(block))
+    if (inRegion(block)) [[unlikely]]
         arenaFree(block);
     else
         std::free(block);
