@@ -1,6 +1,7 @@
 // Reading and writing a generated level of 10,000 entities through DataElement and the object
 // reader and writer. Reports MB/s of ".arc" text and entities/s, and the .arc reader against
 // pugixml parsing the same tree written as XML, in the same run.
+#include "core/Heap.h"
 #include "core/MathTypes.h"
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
@@ -9,9 +10,12 @@
 #include "data/Serializable.h"
 #include "data/TypeRegistry.h"
 #include "platform/FileSystem.h"
+#include "platform/Heap.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -238,12 +242,16 @@ void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     appendXml(*levelElement().children.front(), xml);
     using Clock = std::chrono::steady_clock;
     Clock::duration arcTime{}, xmlTime{}, arcFreeTime{}, xmlFreeTime{};
+    std::size_t arenaBytes = 0, returnedChunks = 0;
     for (auto _ : state) {
         std::string bytes = file;
         auto root = std::make_unique<DataElement>();
         Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(timedParseArc(bytes, *root));
         Clock::time_point parsed = Clock::now();
+        const platform::HeapArenaStats arena = platform::heapArenaStats(gPrivateHeap);
+        arenaBytes = arena.chunksInUse * arena.chunkBytes;
+        returnedChunks = arena.chunksReturned;
         timedFreeArc(root);
         arcFreeTime += Clock::now() - parsed;
         arcTime += parsed - start;
@@ -269,6 +277,9 @@ void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     // Time for the same tree, read and freed: how many times slower the .arc reader is.
     state.counters["arc/xml"] = (arcSeconds + arcFreeSeconds) / (xmlSeconds + xmlFreeSeconds);
     state.counters["parse_arc/xml"] = arcSeconds / xmlSeconds;
+    // The tree's arena chunks, and those handed back to the system (their pages faulted in anew).
+    state.counters["arena_MB"] = static_cast<double>(arenaBytes) / 1e6;
+    state.counters["arena_returned"] = static_cast<double>(returnedChunks);
 }
 BENCHMARK(BM_ParseArcAgainstPugixml)->Unit(benchmark::kMillisecond);
 
@@ -307,4 +318,17 @@ BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The game gives every large block a mapping of its own (platform/posix/PosixHeap.cpp), so
+    // a reference that copies a 5 MB text per load would fault its pages in anew each time.
+    // pugixml is measured as it runs under the C allocator's own settings once it has loaded a
+    // large text: large blocks from the heap, kept there for the next load.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
