@@ -16,6 +16,19 @@
 #include <malloc.h>
 #endif
 
+// Under the leak checker the chunks in use are roots of its scan: a block of the C heap that only
+// a tree in the arena points to is still in use.
+#if defined(__SANITIZE_ADDRESS__)
+#define FERNWICK_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define FERNWICK_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(FERNWICK_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -122,12 +135,18 @@ char* takeChunk() {
     ++gChunksInUse;
     char* chunk = chunkAt(index);
     new (chunk) ChunkHeader{};
+#if defined(FERNWICK_LEAK_CHECKER)
+    __lsan_register_root_region(chunk, kChunkSize);
+#endif
     return chunk;
 }
 
 void giveBackChunk(char* chunk) {
     std::lock_guard lock(gRegionMutex);
     --gChunksInUse;
+#if defined(FERNWICK_LEAK_CHECKER)
+    __lsan_unregister_root_region(chunk, kChunkSize);
+#endif
     const auto index = static_cast<std::uint32_t>(chunkIndex(chunk));
     if (gKeptCount < kKeptChunkLimit) {
         gKept[gKeptCount++] = index;
