@@ -58,6 +58,7 @@ std::string printable(const std::string& text) {
 }
 
 constexpr const char* kReserved = " holds a byte that the data format reserves";
+constexpr std::string_view kUnwritable = "unwritable: ";
 
 // Describes the first name, key or value that the writer would garble, or nothing.
 std::optional<std::string> findUnwritableText(const DataElement& root) {
@@ -205,16 +206,26 @@ bool DataElement::loadFile(const std::string& path, bool relativeToGame, std::st
 }
 
 bool DataElement::saveFile(const std::string& path, bool relativeToGame) const {
+    std::string problem;
+    if (saveFile(path, relativeToGame, problem))
+        return true;
+    // A write that failed is logged by the file layer; an unwritable tree says why here.
+    if (problem.starts_with(kUnwritable))
+        std::cout << "Not saving " << path << ": " << problem.substr(kUnwritable.size()) << "\n";
+    return false;
+}
+
+bool DataElement::saveFile(const std::string& path, bool relativeToGame, std::string& problem) const {
     // Nothing is escaped in the format, so such a text would come back cut or misread.
-    if (std::optional<std::string> problem = findUnwritableText(*this)) {
-        std::cout << "Not saving " << path << ": " << *problem << "\n";
+    if (std::optional<std::string> unwritable = findUnwritableText(*this)) {
+        problem = std::string(kUnwritable) + *unwritable;
         return false;
     }
     std::string text;
     serialize(text);
     scrambleInPlace(text);
     // A save cut short by a crash must not load as good: write beside, then rename over.
-    return replaceFile(path, text, relativeToGame);
+    return replaceFile(path, text, relativeToGame, problem);
 }
 
 bool DataElement::saveFile(const std::string& path, bool /*unused*/, bool relativeToGame) const {

@@ -7,7 +7,7 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
@@ -243,12 +243,26 @@ void Editor::exit() {
     delete mClipboard;
     mClipboard = nullptr;
     mSelection.clear();
-    mUndoList.clear();
-    mRedoList.clear();
+    // The undo history stays with the level, which the editor keeps between visits (a
+    // play-test's F11 back found it gone).
     mBoxSelecting = false;
     setArchetypeNameLookup(nullptr);
     if (gEngine)
         gEngine->mPauseAllowed = true;
+}
+
+void Editor::commitFocusedBox() {
+    if (UITextBox* box = UITextBox::focusedBox())
+        box->commit();
+}
+
+bool Editor::pointerOnButton(UIWindow& window, const char* name) {
+    if (!window.isVisible)
+        return false;
+    for (UIObject* child : window.mChildren)
+        if (child->mName == name && dynamic_cast<UIButton*>(child) && child->pointerInside())
+            return true;
+    return false;
 }
 
 void Editor::showMessage(const std::string& text) {
@@ -289,10 +303,20 @@ void Editor::onKeyEvent(Event event) {
             if (mEntityListWindow.isVisible)
                 refreshEntityList();
         } else if (mouse) {
+            // A click on the preview goes back to the still image; read from the press event,
+            // a click shorter than a frame was missed.
+            if (code == vk::LeftButton && mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite) {
+                const Vector2 pointer = gInput.getMouseWorldPosition();
+                const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
+                if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
+                    mAnimPreviewShown = false;
+            }
             if (mSnapping)
                 mDragAnchor = cursorWorldPosition();
             onMouseButton(event);
-        } else if (code == 'C' && ctrl)
+        } else if (code == kKeyF8)
+            writeTypePrototypes();
+        else if (code == 'C' && ctrl)
             copySelection(false);
         else if (code == 'C' && shift) {
             mStoredCameraPos = cameraPos;
@@ -305,16 +329,16 @@ void Editor::onKeyEvent(Event event) {
         return;
     }
     if (status == KeyHeld) {
-        if (!typing && code == 'W')
+        // Ctrl+S saves; it panned the camera as well.
+        const bool pans = !typing && !ctrl;
+        if (pans && code == 'W')
             cameraPos.y += mPanSpeed;
-        else if (!typing && code == 'S')
+        else if (pans && code == 'S')
             cameraPos.y -= mPanSpeed;
-        else if (!typing && code == 'A')
+        else if (pans && code == 'A')
             cameraPos.x -= mPanSpeed;
-        else if (!typing && code == 'D')
+        else if (pans && code == 'D')
             cameraPos.x += mPanSpeed;
-        else if (code == kKeyF8)
-            saveArchetypes();
         else if (code == 'Z')
             scaleSelection();
         else if (code == 'X')
@@ -324,6 +348,10 @@ void Editor::onKeyEvent(Event event) {
     if (status != KeyReleased)
         return;
     if (mouse) {
+        // Before the widgets hear the release: Save and Play Lvl write the edit being typed,
+        // which a click outside its box would otherwise drop.
+        if (pointerOnButton(mGlobalMenuWindow, "SaveBtn") || pointerOnButton(mGlobalMenuWindow, "PlayBtn"))
+            commitFocusedBox();
         if (code == vk::LeftButton && mBoxSelecting)
             finishBoxSelection();
         onMouseButton(event);
@@ -345,8 +373,12 @@ void Editor::onKeyEvent(Event event) {
     } else if (code == 'X' && !typing) {
         refreshObjectProperties();
     } else if (code == 'S' && ctrl) {
+        // The edit being typed goes in first: without Enter the file held the old value.
+        commitFocusedBox();
         saveLevel(mSaveNameBox ? mSaveNameBox->getText() : std::string());
     } else if (code == kKeyF12 && shift && mSnapping) {
+        if (!mEntities.empty())
+            pushUndo(mEntities, UndoModified);
         for (Entity* entity : mEntities)
             entity->position = snapToGrid(entity->position.x, entity->position.y);
     } else if (code == kKeyEscape) {
@@ -443,11 +475,6 @@ void Editor::update() {
         mRevertRequested = false;
         revertSelectionToArchetype();
     }
-    if (mEntityListRefreshRequested) {
-        mEntityListRefreshRequested = false;
-        if (mEntityListWindow.isVisible)
-            refreshEntityList();
-    }
     const float t = gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
     const float timeScale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
     mClock += t;
@@ -456,7 +483,7 @@ void Editor::update() {
         mAutosaveTimer = 0.0f;
         // An empty level (after Play or New) is not written: it went over the last autosave
         // that held anything.
-        if (!mEntities.empty() || !mEntitiesToAdd.empty())
+        if (!levelIsEmpty())
             saveLevel("autosave");
     }
     if (gInput.isHeld(vk::Shift) && gInput.isHeld('C') && !mTextBoxFocused && mEditedScene) {
@@ -467,6 +494,12 @@ void Editor::update() {
         mStatusText->setAlpha(std::max(0.0f, mStatusText->getAlpha() - t * timeScale * 0.25f));
     flushPendingAdds();
     flushPendingRemoves();
+    // After the adds: a load's entities wait in the queue until here.
+    if (mEntityListRefreshRequested) {
+        mEntityListRefreshRequested = false;
+        if (mEntityListWindow.isVisible)
+            refreshEntityList();
+    }
     dragSelection();
     if (mCameraText)
         mCameraText->setText(cameraReadout(cameraPos, cameraZoom));
@@ -474,13 +507,6 @@ void Editor::update() {
         mDragAnchor = cursorWorldPosition();
     if (mAnimPanelDirty && mAnimEditorWindow.isVisible)
         buildAnimationMetadataPanel();
-    // A click on the preview goes back to the still image.
-    if (mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite && gInput.isHeld(vk::LeftButton)) {
-        const Vector2 pointer = gInput.getMouseWorldPosition();
-        const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
-        if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
-            mAnimPreviewShown = false;
-    }
     for (UIWindow* window : windows())
         window->update();
     if (mBoxSelecting)

@@ -82,10 +82,9 @@ DataElement* Editor::findAnimation(const std::string& name) const {
 void Editor::buildAnimationMetadataPanel() {
     mAnimPanelDirty = false;
     UIWindow& window = mAnimEditorWindow;
-    dropFocusIn(window);
     // Only the widgets go: stopping the window too withdrew its drag until the editor was next
     // entered.
-    window.clearChildren();
+    clearPanel(window);
     const float h = window.mSize.y;
     const auto text = [&](const std::string& caption, float x, float y, float factor) {
         UIText* made = window.addText();
@@ -146,7 +145,7 @@ void Editor::buildAnimationMetadataPanel() {
             // Named after the image; the name carries no meaning, an empty one would not be written.
             const std::size_t slash = path.rfind('/');
             mAnimMetadata.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-            mAnimMetadata.name = mAnimMetadata.name.substr(0, mAnimMetadata.name.find('.'));
+            mAnimMetadata.name = mAnimMetadata.name.substr(0, mAnimMetadata.name.rfind('.'));
             mAnimMetadata.setParam("rows", "1");
             mAnimMetadata.setParam("columns", "1");
         }

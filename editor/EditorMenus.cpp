@@ -6,7 +6,7 @@
 #include "core/Input.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/Sprite.h"
 #include "platform/Keys.h"
 #include "scene/Entity.h"
@@ -67,8 +67,7 @@ void Editor::buildMenuBar() {
 
 void Editor::buildGlobalMenu() {
     UIWindow& window = mGlobalMenuWindow;
-    dropFocusIn(window);
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     mLoadNameBox = namedBox(window, "LoadTxt", -0.225f * w, h - 25.0f, 0.75f * w, 20.0f, Vector2(0.4f, 0.55f));
     mLoadNameBox->subscribe(EventUITextBox, this, &Editor::onTextFocus);
@@ -101,10 +100,9 @@ void Editor::buildSceneSettings() {
     if (!mEditedScene)
         return;
     UIWindow& window = mSceneSettingsWindow;
-    dropFocusIn(window);
     // Only the widgets go: stopping the window as well withdrew its drag, so it could no longer
     // be moved after its first rebuild.
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     const float y = 0.9f * h;
     const Vector2 boxLabel(0.35f, 0.35f);
@@ -266,7 +264,7 @@ void Editor::onGridSettingEdited(Event event) {
 
 void Editor::buildEntityMenu() {
     UIWindow& window = mEntityMenuWindow;
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     const float p = mObjPropertiesWindow.mSize.x;
     const std::int32_t count = static_cast<std::int32_t>(mArchetypeLibrary.children.size());
@@ -354,7 +352,7 @@ std::string Editor::entityListCaption(const Entity& entity) const {
 
 void Editor::refreshEntityList() {
     UIWindow& window = mEntityListWindow;
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     const std::int32_t rows = static_cast<std::int32_t>(h / 12.0f);
     float y = h - 12.0f;

@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "core/Files.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
 #include "graphics/FontTexture.h"
@@ -195,20 +196,23 @@ Serializable* Editor::propertyTarget() const {
     return mSelectedEntity->graphic;
 }
 
-void Editor::dropFocusIn(UIWindow& window) {
-    for (UIObject* child : window.mChildren)
+void Editor::clearPanel(UIWindow& window) {
+    // The boxes are about to go: the editor's focus would otherwise keep the level keys off and
+    // a drop would write into freed memory.
+    for (UIObject* child : window.mChildren) {
         if (child == mFocusedTextBox) {
-            // The box is about to go; the flag would otherwise keep the level keys off and a
-            // drop would write into freed memory.
             mTextBoxFocused = false;
             mFocusedTextBox = nullptr;
         }
+        if (child == UITextBox::focusedBox())
+            UITextBox::focusedBox()->unfocus();
+    }
+    window.clearChildren();
 }
 
 void Editor::refreshObjectProperties() {
     mArchetypeNameBox = nullptr;
-    dropFocusIn(mObjPropertiesWindow);
-    mObjPropertiesWindow.clearChildren();
+    clearPanel(mObjPropertiesWindow);
     if (!mSelectedEntity)
         return;
     const float w = mObjPropertiesWindow.mSize.x, h = mObjPropertiesWindow.mSize.y;
@@ -396,17 +400,19 @@ void Editor::onPropertyEdited(Event event) {
             continue;
         const std::string part = key.substr(point + 1);
         if (part == "file") {
-            if (!isSafeAssetPath(text)) {
+            if (!isSafeAssetPath(text))
                 showMessage("Sound not changed: a file must lie inside the game folder");
-                continue;
-            }
-            if (entry.isSampleSound == 1)
+            else if (entry.isSampleSound == 1)
                 entry.member->setShared(*mSelectedEntity, getDataSound(text, false));
             else
                 entry.member->setShared(*mSelectedEntity, getDataStreamingSound(text));
         } else if (const PropertyEntry* soundEntry = findEntry(sound->getProperties(), part)) {
             setPropertyFromString(*sound, *soundEntry, text);
         }
+        // The box shows what the sound holds: a refused file stayed shown as if taken.
+        if (SoundBase* now = soundOf(entry, *mSelectedEntity))
+            if (const PropertyEntry* soundEntry = findEntry(now->getProperties(), part))
+                showPropertyInTextBox(*soundEntry, *now, *box);
     }
 }
 

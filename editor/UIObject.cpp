@@ -150,6 +150,7 @@ void UIButton::start() {
 
 void UIButton::stop() {
     gInput.unsubscribe(EventKey, this);
+    mPressed = false;
 }
 
 void UIButton::show(const char* animation) {
@@ -189,13 +190,16 @@ void UIButton::onKey(Event event) {
         if (mRepeatWhileHeld && mPressed && pointerInside())
             announceButton(code, 1);
         break;
-    case KeyReleased:
+    case KeyReleased: {
         show("ButtonReleased");
-        if (mPressed && pointerInside()) {
-            mPressed = false;
+        // Only the press that began here fires, and only released here: a press that slid off
+        // stayed armed, and a later press anywhere released over the button fired it.
+        const bool fires = mPressed && pointerInside();
+        mPressed = false;
+        if (fires)
             announceButton(code, 0);
-        }
         break;
+    }
     default:
         break;
     }

@@ -11,8 +11,23 @@
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
+#include "core/Files.h"
+
+#include <cstdio>
+#include <set>
 
 namespace {
+
+// Whether a file named by data stays inside the game folder; a refused one is said once (a
+// restart reads the level again).
+bool acceptsDataFile(const std::string& file, const char* what) {
+    if (file.empty() || isSafeDataPath(file))
+        return true;
+    static std::set<std::string> told;
+    if (told.insert(file).second)
+        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, messageQuote(file).c_str());
+    return false;
+}
 
 // Reads, numbers and post-loads a new object as every creator does.
 template <class T>
@@ -50,7 +65,7 @@ std::shared_ptr<Serializable> readSound(const DataElement& child) {
     if (std::shared_ptr<SoundBase> made = createSoundFromNode(child))
         return made;
     const std::string file = child.getParam("file", "");
-    if (file.empty())
+    if (file.empty() || !acceptsDataFile(file, "Sound"))
         return std::make_shared<Sound>();
     return getDataSound(file, false);
 }
@@ -78,6 +93,8 @@ std::shared_ptr<Mesh> createMeshFromNode(const DataElement& element) {
 
 std::shared_ptr<Texture> createTextureFromNode(const DataElement& element) {
     const std::string filename = element.getParam("filename", "");
+    if (!acceptsDataFile(filename, "Picture"))
+        return nullptr;
     if (!filename.empty()) {
         if (auto cached = findDataTexture(filename))
             return cached;
@@ -100,6 +117,8 @@ std::shared_ptr<Shader> createShaderFromNode(const DataElement& element) {
     const std::string vertexFile = element.getParam("vtxShaderFilename", "");
     const std::string fragmentFile = element.getParam("fragShaderFilename", "");
     const std::string key = vertexFile + fragmentFile;
+    if (!acceptsDataFile(vertexFile, "Shader") || !acceptsDataFile(fragmentFile, "Shader"))
+        return nullptr;
     if (!vertexFile.empty() || !fragmentFile.empty()) {
         if (auto cached = findDataShader(key))
             return cached;
@@ -112,7 +131,7 @@ std::shared_ptr<Shader> createShaderFromNode(const DataElement& element) {
 
 std::shared_ptr<SoundBase> createSoundFromNode(const DataElement& element) {
     const std::string file = element.getParam("file", "");
-    if (file.empty())
+    if (file.empty() || !acceptsDataFile(file, "Sound"))
         return nullptr;
     const std::string typeHash = element.getParam("typeHash", "");
     if (typeHash == typeHashOf(Sound::kClassName)) {

@@ -3,9 +3,10 @@
 #include "EditorKit.h"
 
 #include "data/ObjectWriter.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 
 #include <cmath>
+#include <functional>
 
 using editortest::EditorFixture;
 
@@ -232,6 +233,131 @@ TEST_F(EditorFixture, FocusStaysWithTheBoxThatHoldsItAndLeavesWithARebuild) {
     EXPECT_EQ(editor->mFocusedTextBox, nullptr);
     tap(vk::Delete);
     EXPECT_TRUE(editor->mEntities.empty()) << "the level keys act again";
+}
+
+// The property panel's box of that name, focused by a click as a designer focuses it.
+class PanelFixture : public EditorFixture {
+protected:
+    UITextBox* clickBox(const std::string& name) {
+        UITextBox* box = child<UITextBox>(editor->mObjPropertiesWindow, name);
+        EXPECT_NE(box, nullptr) << name;
+        if (!box)
+            return nullptr;
+        clickScreen(editor->mObjPropertiesWindow.position + box->mPosition);
+        EXPECT_TRUE(box->mFocused) << name;
+        return box;
+    }
+    void clickScreen(Vector2 at) {
+        pointAt(at);
+        pressButton(1);
+        frame();
+        releaseButton(1);
+        frame();
+    }
+    // Types over the box's whole text.
+    void typeOver(const std::string& text) {
+        testkit::pressKey(vk::Shift);
+        frame();
+        gInput.onChar(8);
+        testkit::releaseKey(vk::Shift);
+        frame();
+        for (char c : text)
+            gInput.onChar(c);
+    }
+};
+
+TEST_F(PanelFixture, EveryClearOfThePanelTakesTheFocusOfItsBoxes) {
+    const struct {
+        const char* how;
+        std::function<void()> clear;
+    } cases[] = {
+        {"Escape", [this] { tap(27); }},
+        {"a press on empty level space", [this] { click(Vector2(-300.0f, 100.0f)); }},
+        {"a load", [this] { editor->loadLevel("assets/data/levels/001.arc"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        editor->clearLevel();
+        Entity* box = placeArchetype("Box", Vector2());
+        editor->selectEntity(box);
+        ASSERT_NE(clickBox("position.x"), nullptr);
+        ASSERT_TRUE(editor->mTextBoxFocused);
+        c.clear();
+        frame();
+        EXPECT_FALSE(editor->mTextBoxFocused);
+        EXPECT_EQ(editor->mFocusedTextBox, nullptr);
+        EXPECT_EQ(UITextBox::focusedBox(), nullptr);
+        // A drop with the freed box still held read freed memory (the sanitizer run shows it).
+        editor->onFileDropped("assets/data/levels/none.arc");
+        const Vector2 view = editor->cameraPos;
+        testkit::pressKey('D');
+        frame();
+        frame();
+        testkit::releaseKey('D');
+        frame();
+        EXPECT_NE(editor->cameraPos, view) << "W/A/S/D pan again";
+        Entity* other = placeArchetype("Wall", Vector2(64.0f, 0.0f));
+        editor->selectEntity(other);
+        const std::size_t count = editor->mEntities.size();
+        tap(vk::Delete);
+        EXPECT_EQ(editor->mEntities.size(), count - 1) << "Delete acts again";
+    }
+}
+
+TEST_F(PanelFixture, SaveTakesTheValueBeingTypedWithoutEnter) {
+    const struct {
+        const char* how;
+        std::function<void()> save;
+    } cases[] = {
+        {"Ctrl+S", [this] { chord(vk::Control, 'S'); }},
+        {"the Save button", [this] {
+             UIButton* save = child<UIButton>(editor->mGlobalMenuWindow, "SaveBtn");
+             clickScreen(editor->mGlobalMenuWindow.position + save->mPosition);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        editor->clearLevel();
+        Entity* box = placeArchetype("Box", Vector2(128.0f, 0.0f));
+        editor->selectEntity(box);
+        editor->mSaveNameBox->setText("typed");
+        UITextBox* x = clickBox("position.x");
+        ASSERT_NE(x, nullptr);
+        typeOver("777");
+        const Vector2 view = editor->cameraPos;
+        c.save();
+        EXPECT_EQ(status(), "typed saved.");
+        EXPECT_FLOAT_EQ(box->position.x, 777.0f);
+        EXPECT_EQ(editor->cameraPos, view) << "Ctrl+S pans nothing";
+        ASSERT_TRUE(editor->loadLevel("assets/data/levels/typed.arc"));
+        frame();
+        ASSERT_EQ(editor->mEntities.size(), 1u);
+        EXPECT_FLOAT_EQ(editor->mEntities[0]->position.x, 777.0f) << "the file holds the typed value";
+    }
+}
+
+TEST_F(PanelFixture, ARefusedSoundFileLeavesTheBoxShowingTheFileKept) {
+    Entity* player = placeArchetype("Player", Vector2());
+    editor->selectEntity(player);
+    UITextBox* file = nullptr;
+    for (int page = 0; page < 4 && !file; ++page) {
+        for (UIObject* object : editor->mObjPropertiesWindow.mChildren)
+            if (auto* box = dynamic_cast<UITextBox*>(object); box && box->mName.size() > 5 &&
+                                                                box->mName.ends_with(".file"))
+                file = box;
+        if (!file) {
+            ++editor->mPropertyPage;
+            editor->refreshObjectProperties();
+        }
+    }
+    ASSERT_NE(file, nullptr) << "the player has a sound row";
+    const std::string kept = file->getText();
+    ASSERT_NE(clickBox(file->mName), nullptr);
+    typeOver("../outside.wav");
+    tap(vk::Enter);
+    EXPECT_EQ(status(), "Sound not changed: a file must lie inside the game folder");
+    EXPECT_EQ(file->getText(), kept);
+    EXPECT_EQ(file->labelText(), kept);
 }
 
 TEST_F(EditorFixture, SceneSettingsEditTheLevelAndRefuseACellSizeOfZero) {
