@@ -12,8 +12,8 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "menus/PreLoader.h"
 #include "platform/Keys.h"
 
