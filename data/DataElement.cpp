@@ -1,6 +1,7 @@
 #include "data/DataElement.h"
 
 #include "core/Files.h"
+#include "core/Heap.h"
 #include "data/Markers.h"
 #include "data/MarkerReader.h"
 #include "data/Scramble.h"
@@ -85,6 +86,8 @@ std::optional<std::string> findUnwritableText(const DataElement& root) {
 // Destroys a list of elements and everything below them without recursion, so a deep tree
 // from a hostile file cannot exhaust the stack.
 void destroyAll(std::vector<DataElement*> pending) {
+    if (pending.empty())
+        return;
     while (!pending.empty()) {
         DataElement* element = pending.back();
         pending.pop_back();
@@ -92,6 +95,8 @@ void destroyAll(std::vector<DataElement*> pending) {
         element->children.clear();
         delete element;
     }
+    // A tree read from a file lies in arena chunks: let them go back as soon as it is gone.
+    privateHeapSettleFrees();
 }
 
 } // namespace
@@ -143,7 +148,9 @@ DataElement& DataElement::operator=(const DataElement& other) {
 }
 
 DataElement::~DataElement() {
-    clearChildren();
+    // Each element below is emptied before it is deleted, so only the top one walks.
+    if (!children.empty())
+        clearChildren();
 }
 
 void DataElement::copyChildrenFrom(const DataElement& other) {
@@ -234,6 +241,9 @@ bool DataElement::parse(std::string_view text) {
 }
 
 bool DataElement::parse(std::string_view text, std::string& problem) {
+    // The elements, their lists and texts are cut from arena chunks together: the tree is
+    // freed by counting, and many files read and freed in turn leave the C heap no holes.
+    HeapArenaScope arena;
     return readMarkerText(text, *this, problem);
 }
 

@@ -201,6 +201,10 @@ void PreLoader::update() {
     if (!mEngine)
         return;
     if (!isEndTitle()) {
+        if (mRecordPending) {
+            mRecordPending = false;
+            mEngine->mUserData.recordLevel(mLevelName);
+        }
         // The pictures decoded ahead go up a few a frame, so the build frame only takes them.
         if (!mLevelScene && !mFailed)
             uploadPrefetchedPictures(2);
@@ -285,9 +289,9 @@ bool PreLoader::buildLevelScene() {
             std::printf("Level %s plays as it stands, damaged: %s\n", path.c_str(), damage.c_str());
     cache[mLevelName] = built;
     mLevelScene = built;
-    // Only a level that stands counts as reached.
-    if (mEngine)
-        mEngine->mUserData.recordLevel(mLevelName);
+    // Only a level that stands counts as reached; the save is written in the next frame, so
+    // that the build frame does not also wait for the disk.
+    mRecordPending = true;
     return true;
 }
 

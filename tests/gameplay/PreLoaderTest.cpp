@@ -181,6 +181,9 @@ TEST_F(LoadingScene, DamagedLevelFilesAreRefusedInOneLine) {
     runLoader(61);
     ASSERT_NE(engine.mPreLoader, nullptr);
     EXPECT_NE(engine.mPreLoader->mLevelScene, nullptr);
+    // Recorded in the frame after the build, which then does not wait for the disk.
+    EXPECT_FALSE(engine.mUserData.hasLevel("good"));
+    runLoader(62);
     EXPECT_TRUE(engine.mUserData.hasLevel("good"));
 }
 
