@@ -105,9 +105,13 @@ void Missile::logTurn(Vector2 cell, Vector2 direction, bool visible) {
 bool Missile::isMissileAt(Vector2 cell) const {
     if (!scene)
         return false;
+    // A missile un-fired by an undo waits in its spawner's cell as if never made: counted, it let
+    // a missile run back into the cell the player was walking into, which after a fresh start
+    // (where that missile does not exist yet) blocks it.
     for (Entity* entity : scene->getEntitiesAt(cell))
         if (hasTag("Missile", entity->tags))
-            return true;
+            if (const auto* missile = dynamic_cast<const Missile*>(entity); !missile || missile->mActive)
+                return true;
     return false;
 }
 

@@ -99,7 +99,12 @@ void MissileSpawner::stepForward() {
 
 void MissileSpawner::fire(std::size_t index) {
     if (mMissiles.size() >= index) {
-        mMissiles[index - 1]->mActive = true;
+        // Fired again after an undo, it takes its first step here as a new one does: left to the
+        // missiles' walk, it stepped after the plates, so a box it pushed off a plate left the
+        // plate pressed, where the first firing of that turn had let it rise.
+        Missile* missile = mMissiles[index - 1];
+        missile->mActive = true;
+        missile->stepForward();
         return;
     }
     auto* missile = new Missile();

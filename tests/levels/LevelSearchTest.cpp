@@ -2,7 +2,12 @@
 // play against the real frame rate.
 #include "LevelSearch.h"
 #include "data/ArcText.h"
+#include "gameplay/objects/DeadlockDetector.h"
+#include "gameplay/objects/Door.h"
+#include "gameplay/objects/MissileSpawner.h"
+#include "gameplay/objects/PressurePlate.h"
 #include "kit/LevelKit.h"
+#include "objects/ObjectLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -124,19 +129,7 @@ TEST(LevelSearch, DeadStatesWithinADepthBound) {
 
 // A box detector on a cell of the map (column, row from the bottom).
 void addBoxDetector(DataElement& level, int column, int row) {
-    float x = 0, y = 0;
-    if (const DataElement* grid = level.findChild("grid"))
-        std::sscanf(grid->getParam("worldPosOffset", "0,0").c_str(), "%f,%f", &x, &y);
-    DataElement* entity = level.findChild("entityContainer")->createChild();
-    entity->name = "DeadlockDetector";
-    entity->setParam("typeHash", "993573882");
-    entity->setParam("typeName", "class DeadlockDetector");
-    entity->setParam("id", std::to_string(7000 + column * 10 + row));
-    char position[64];
-    std::snprintf(position, sizeof position, "%.6f,%.6f", static_cast<double>(x) + 100.0 * column,
-                  static_cast<double>(y) + 100.0 * row);
-    entity->setParam("position", position);
-    entity->setParam("detectBox", "true");
+    objects::addAt(level, DeadlockDetector::kClassName, column, row, {{"detectBox", "true"}});
 }
 
 TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
@@ -190,6 +183,58 @@ TEST(LevelSearch, QuickPlayFindsWhatTheRealFrameRateFinds) {
     EXPECT_EQ(a.withinPar, b.withinPar);
     EXPECT_EQ(a.shortest, b.shortest);
     EXPECT_EQ(a.solution, b.solution);
+}
+
+// Levels with a missile spawner firing right and a plate opening a door, each with its shortest
+// solutions known by hand. The search reaches most firing turns again after an undo, so a missile
+// fired again must play as the first firing did, and every solution found must play from a
+// fresh start as found.
+struct MissileKnown {
+    const char* what;
+    const char* map;
+    int spawnerColumn, spawnerRow, interval;
+    int plateColumn, plateRow, doorColumn, doorRow;
+    int shortest;
+    std::vector<std::string> solutions;  // every shortest solution, sorted
+};
+
+TEST(LevelSearch, MissileLevelsOfKnownAnswer) {
+    const MissileKnown levels[] = {
+        // Fired in the second turn, the missile pushes the box onto the plate and the door opens
+        // at once: either way up to the door, the player walks through it in the third turn.
+        {"the missile's first push opens the door",
+         "#######\n"
+         "#.B.###\n"
+         "#..DG##\n"
+         "#P.####\n"
+         "#######",
+         1, 3, 2, 3, 3, 3, 2, 4, {"RURR", "URRR"}},
+    };
+    for (const MissileKnown& known : levels) {
+        SCOPED_TRACE(known.what);
+        DataElement scene = testkit::levelElementFromMap(known.map);
+        objects::addAt(scene, MissileSpawner::kClassName, known.spawnerColumn, known.spawnerRow,
+                       {{"stepsInterval", std::to_string(known.interval)}, {"missileDirection", "1.000000,0.000000"}});
+        const int door = objects::idAt(scene, Door::kClassName, known.doorColumn, known.doorRow);
+        ASSERT_NE(door, 0);
+        objects::addAt(scene, PressurePlate::kClassName, known.plateColumn, known.plateRow,
+                       {{"entToInteractID", std::to_string(door)}});
+        levelsearch::Options options;
+        options.listSolutions = 10;
+        const auto report = levelsearch::searchLevel(scene, known.shortest, options);
+        ASSERT_TRUE(report.built) << report.error;
+        EXPECT_TRUE(report.error.empty()) << report.error;
+        EXPECT_EQ(report.shortest, known.shortest);
+        EXPECT_EQ(report.solutions, known.solutions);
+        EXPECT_EQ(report.replays, 0u) << "undo gave back another state";
+        DataElement root;
+        root.addChild(new DataElement(scene));
+        const std::string text = arcToText(root);
+        for (const std::string& solution : report.solutions) {
+            std::string error;
+            EXPECT_EQ(levelsearch::playSolution(text, solution, options, error), known.shortest) << solution << ": " << error;
+        }
+    }
 }
 
 TEST(LevelSearch, StoredMovesArePlayedToTheGoal) {

@@ -2,10 +2,12 @@
 #include "ObjectLevel.h"
 
 #include "gameplay/objects/Box.h"
+#include "gameplay/objects/Door.h"
 #include "gameplay/level/GridScene.h"
 #include "gameplay/objects/Missile.h"
 #include "gameplay/objects/MissileSpawner.h"
 #include "gameplay/objects/Player.h"
+#include "gameplay/objects/PressurePlate.h"
 #include "kit/LevelKit.h"
 #include "scene/BufferList.h"
 
@@ -217,6 +219,63 @@ TEST_F(MissileLevel, UndoWhileTheMissileWaitsInItsSpawnerKeepsItFired) {
     turn(true);
     EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
     EXPECT_EQ(spawner->mMissiles.size(), 1u);
+}
+
+// A turn fired, undone and fired again plays as the turn fired once; and the missile a detour of
+// this sort leaves un-fired in its spawner is no missile there. Each case plays its turns plainly
+// and with the detour ('F' a turn without a move, 'Z' an undo, else the player's move).
+TEST_F(MissileLevel, AFiringUndoneLeavesTheTurnsAfterItAsTheyWere) {
+    struct Case {
+        const char* what;
+        const char* plain;
+        const char* detour;
+    };
+    // The spawner fires every turn; the second missile fired and un-fired waits in its cell when
+    // the player steps down into it: the first missile, going back, is stopped by the player's
+    // claim there as it is without the detour (it used to count the waiting one as a missile
+    // standing in the cell, and went in).
+    const Case claims[] = {{"the player's claim on the spawner's cell", "FD", "FFZD"}};
+    for (const Case& c : claims) {
+        SCOPED_TRACE(c.what);
+        for (const char* turns : {c.plain, c.detour}) {
+            closeLevel();
+            startWithSpawner("########\n"
+                             "#P.....#\n"
+                             "#S.....#\n"
+                             "########\n",
+                             1, 1, 1);
+            for (const char* t = turns; *t; ++t)
+                *t == 'F' ? turn(true) : step(*t);
+            EXPECT_EQ(player().gridPos, Vector2(1.0f, 1.0f)) << turns;
+            EXPECT_EQ(missile(0).gridPos, Vector2(2.0f, 1.0f)) << turns;
+            EXPECT_TRUE(missile(0).isVisible) << turns;
+        }
+    }
+    // Fired again after an undo, the missile pushes the box onto the plate in its firing turn,
+    // before the plate is weighed, as the first firing does (it used to step after the plates,
+    // and the door opened a turn late).
+    const Case plates[] = {{"the box pushed onto the plate", "F", "FZF"}};
+    for (const Case& c : plates) {
+        SCOPED_TRACE(c.what);
+        for (const char* turns : {c.plain, c.detour}) {
+            closeLevel();
+            DataElement element = testkit::levelElementFromMap("#P....D#\n"
+                                                               "#.B....#\n"
+                                                               "########\n");
+            objects::addAt(element, MissileSpawner::kClassName, 1, 1, {{"stepsInterval", "1"}});
+            objects::addAt(element, PressurePlate::kClassName, 3, 1,
+                           {{"entToInteractID", std::to_string(objects::idAt(element, Door::kClassName, 6, 2))}});
+            start(testkit::readLevel(element));
+            for (const char* t = turns; *t; ++t)
+                *t == 'F' ? turn(true) : step(*t);
+            const PressurePlate* plate = at<PressurePlate>(3, 1);
+            const Door* door = at<Door>(6, 2);
+            ASSERT_TRUE(plate && door);
+            EXPECT_NE(at<Box>(3, 1), nullptr) << turns;
+            EXPECT_TRUE(plate->mLastPressed) << turns;
+            EXPECT_TRUE(door->mOpen) << turns;
+        }
+    }
 }
 
 // Undo after any mix of turns leaves missiles, the box they push and the player where playing

@@ -293,6 +293,19 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             }
         }
     }
+    // The states were reached through undo and replay: a difference the hashes do not see (an
+    // un-fired missile that still counted in its cell) once gave a solution that refused moves
+    // when played from the start. The one found is played so.
+    if (goalDepth > 0 && report.error.empty()) {
+        Runner fresh(sceneElement, options);
+        bool goal = false;
+        int accepted = 0;
+        for (char letter : report.solution)
+            accepted += fresh.move(letter, goal) ? 1 : 0;
+        if (!goal || accepted != goalDepth)
+            report.error = "the solution found (" + report.solution + ") takes " + std::to_string(accepted) +
+                           " moves from the start" + (goal ? "" : " and ends off the goal");
+    }
     report.complete = report.error.empty() && (queue.empty() || options.stopAtShortest);
     report.states = nodes.size();
     report.shortest = goalDepth;
