@@ -29,12 +29,7 @@ class UITextBox;
 // the entity's position (bounds inclusive); false for no entity.
 bool entityContainsPoint(const Entity* entity, float x, float y);
 
-// A level or archetype name typed by the user that stays inside its folder: not empty, and
-// without "/", "\", ".." or a control character.
-bool isSafeEditorName(const std::string& name);
-// A file path typed by the user (a sound's file row) that stays inside the game folder: relative,
-// not empty, without "\", ".." or a control character.
-bool isSafeAssetPath(const std::string& path);
+// The names the user types are checked by isSafeFileName and isSafeAssetPath (core/Files.h).
 
 // What the auto-fencer sees around a grid point: tiles in the 3 x 3 cells around it (column 0
 // left, 1 the point's, 2 right; row 0 below, 1 the point's, 2 above), fences below and above it

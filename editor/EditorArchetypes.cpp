@@ -160,7 +160,7 @@ bool Editor::archetypeNameInBox(const char* refusal, std::string& name) {
     if (!mArchetypeNameBox || !mSelectedEntity)
         return false;
     name = mArchetypeNameBox->getText();
-    if (isSafeEditorName(name))
+    if (isSafeFileName(name))
         return true;
     refuseName(refusal);
     return false;

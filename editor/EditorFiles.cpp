@@ -22,10 +22,6 @@ namespace {
 const std::vector<const char*> kLevelFolders{"Debug", "Release", "Editor", "Quillrun"};
 constexpr float kConfirmWindow = 5.0f;
 
-bool isControl(unsigned char c) {
-    return c < 32 || c == 127;
-}
-
 // A second release within the window confirms; otherwise it asks (again) and restarts it.
 bool confirmed(Editor& editor, float& askTime, const char* button) {
     if (editor.mClock - askTime > kConfirmWindow) {
@@ -37,24 +33,6 @@ bool confirmed(Editor& editor, float& askTime, const char* button) {
 }
 
 } // namespace
-
-bool isSafeEditorName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : name)
-        if (isControl(c) || c == '/' || c == '\\')
-            return false;
-    return true;
-}
-
-bool isSafeAssetPath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : path)
-        if (isControl(c) || c == '\\')
-            return false;
-    return true;
-}
 
 void Editor::refuseName(const std::string& what) {
     showMessage(what + ": a name must not be empty or hold /, \\, .. or control characters");
@@ -99,7 +77,7 @@ bool Editor::saveLevel(const std::string& name) {
         showMessage("No filename specified");
         return false;
     }
-    if (!isSafeEditorName(name)) {
+    if (!isSafeFileName(name)) {
         refuseName("Not saved");
         return false;
     }
@@ -201,7 +179,7 @@ void Editor::onLoadClicked(Event event) {
     if (!mLoadNameBox)
         return;
     const std::string name = mLoadNameBox->getText();
-    if (!isSafeEditorName(name)) {
+    if (!isSafeFileName(name)) {
         refuseName("Not loaded");
         return;
     }

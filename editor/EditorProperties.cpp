@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "core/Files.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
 #include "graphics/FontTexture.h"

@@ -215,12 +215,12 @@ void LevelComplete::show(const std::string& nextLevel) {
         mOpenedSubscribed = true;
     }
     const bool within = isWithinPar(movesTaken(), par);
-    if (gEngine && !gEngine->mUserData.getBestMoves(name))
-        gEngine->mUserData.setBestMoves(name, within);
     // The next level opens on the map as soon as this one is finished, whether the player then
     // takes it or goes back to the main menu; a level without a file (or the end title) never.
-    if (gEngine && !nextLevel.empty() && nextLevel != "end" && fileExists(Engine::levelPath(nextLevel)))
-        gEngine->mUserData.recordLevel(nextLevel);
+    const bool opensNext = !nextLevel.empty() && nextLevel != "end" && isSafeFileName(nextLevel) &&
+                           fileExists(Engine::levelPath(nextLevel));
+    if (gEngine)
+        gEngine->mUserData.recordLevelEnd(name, within, opensNext ? nextLevel : std::string());
     if (Player* player = mLevel.mPlayer) {
         player->mInputEnabled = false;
         player->mIdleTimerRunning = false;

@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "data/GlobalData.h"
 #include "data/TypeRegistry.h"
 #include "gameplay/level/GridScene.h"
@@ -44,6 +45,13 @@ const char* Goal::className() const {
 
 void Goal::postLoad() {
     Entity::postLoad();
+    // The next level's name comes from the level file: one that would leave the levels folder
+    // leads nowhere, so the level still ends and nothing outside is played or saved.
+    mRefusedLevel.clear();
+    if (!levelToLoad.empty() && !isSafeFileName(levelToLoad)) {
+        mRefusedLevel = std::move(levelToLoad);
+        levelToLoad.clear();
+    }
     // Whatever the level names, every goal ends on the same sound.
     secondSound = getSound(getGlobal("End_Point", "0"), false);
     loadIfSet(sound.get());

@@ -22,7 +22,9 @@ public:
     const PropertyTable& getProperties() const override;
     Goal* clone() const override;
     const char* className() const override;
-    // Owners; the second sound is always GlobalData "End_Point"; loads both sounds.
+    // Owners; the second sound is always GlobalData "End_Point"; loads both sounds. A
+    // levelToLoad that is no level name (a path, "..", a control character, too long) moves to
+    // mRefusedLevel, so the level still ends and leads nowhere.
     void postLoad() override;
 
     void initialize() override {}
@@ -58,6 +60,7 @@ public:
     bool mSecondSoundPending = false;
     float secondSoundDelay = 0.0f;     // seconds of scaled frame time
     float mSecondSoundTimer = 0.0f;
+    std::string mRefusedLevel;         // the levelToLoad the data gave and postLoad refused
 
 private:
     Scene* mSubscribedScene = nullptr;  // where start subscribed

@@ -563,7 +563,16 @@ void Player::update() {
         mGlideToCell = false;
     } else if (mReachedGoal) {
         mLevelEnding = true;
-        playNamed("NextLevel");
+        AnimatedSprite* picture = sprite();
+        if (picture && picture->playsToAnEnd("NextLevel")) {
+            playNamed("NextLevel");
+        } else {
+            // A sheet that is missing or refused has no end to wait for: the level used to
+            // stay unfinished with the player locked on the goal.
+            Goal* goal = mReachedGoal;
+            mReachedGoal = nullptr;
+            goal->completeLevel();
+        }
     }
 
     if (mIdleTimer > mIdleDelay) {

@@ -129,7 +129,7 @@ void CutsceneObject::loadGraphics() {
     mPlayCount = 0;
 
     for (int i = 0; i < kPortraits; ++i) {
-        if (portraitFile(i).empty())
+        if (portraitFile(i).empty() || !acceptsDataFile(portraitFile(i), "Picture"))
             continue;
         auto* portrait = new AnimatedSprite(getDataTexture(portraitFile(i), true), SquareMesh, basicShader, false);
         const Vector2 scale = portraitScale(i);
@@ -172,14 +172,22 @@ void CutsceneObject::parseScript() {
     mCommands.clear();
     if (cutsceneFile.empty())
         return;
+    if (!acceptsDataFile(cutsceneFile, "Cutscene script"))
+        return;
+    const std::string shown = messageQuote(cutsceneFile);
     if (!fileExists(cutsceneFile)) {
-        std::printf("Cutscene script not found: %s; the cutscene ends at once\n", cutsceneFile.c_str());
+        std::printf("Cutscene script not found: %s; the cutscene ends at once\n", shown.c_str());
         return;
     }
-    const CutsceneScript script = parseCutsceneScript(readFile(cutsceneFile, true));
+    const std::string text = readFile(cutsceneFile, true);
+    if (text.empty()) {
+        std::printf("Cutscene script %s is empty or not a file; the cutscene ends at once\n", shown.c_str());
+        return;
+    }
+    const CutsceneScript script = parseCutsceneScript(text);
     if (!script.badLines.empty())
         std::printf("Cutscene script %s: %zu line(s) not understood and left out, the first line %zu\n",
-                    cutsceneFile.c_str(), script.badLines.size(), script.badLines.front());
+                    shown.c_str(), script.badLines.size(), script.badLines.front());
     mCommands = script.commands;
     mReplayAfterRestart = script.replayAfterRestart;
     for (const CutsceneSoundLoad& load : script.sounds)
@@ -243,6 +251,9 @@ void CutsceneObject::runCommands() {
         const CutsceneCommand& command = mCommands[mCurrent++];
         switch (command.kind) {
         case CutsceneSleep:
+            // Only a pause of some time waits; the update would never end any other.
+            if (!(command.value > 0.0f && command.value <= kMaxCutsceneSleep))
+                break;
             mSleepDuration = command.value;
             mSleepElapsed = 0.0f;
             return;

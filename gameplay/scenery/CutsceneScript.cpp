@@ -1,5 +1,7 @@
 #include "gameplay/scenery/CutsceneScript.h"
 
+#include "core/Files.h"
+
 #include <charconv>
 #include <optional>
 
@@ -123,7 +125,9 @@ std::optional<CutsceneCommand> parseCommand(std::string_view keyword, ArgumentRe
     if (keyword == "slp") {
         command.kind = CutsceneSleep;
         const auto seconds = in.number();
-        if (!seconds)
+        // A pause of no time (0, negative, NaN) never ended and one of 1e30 never does: the
+        // walker stayed locked with the HUD hidden.
+        if (!seconds || !(*seconds > 0.0f && *seconds <= kMaxCutsceneSleep))
             return std::nullopt;
         command.value = *seconds;
     } else if (keyword == "pla" || keyword == "ppa") {
@@ -237,7 +241,8 @@ CutsceneScript parseCutsceneScript(std::string_view text) {
         if (keyword == "snd") {
             const auto file = in.quoted();
             const auto key = file && in.blank() ? in.integer() : std::nullopt;
-            if (key)
+            // A sound outside the game folder is never opened.
+            if (key && isSafeDataPath(*file))
                 script.sounds.push_back({*file, *key});
             else
                 script.badLines.push_back(lineNumber);

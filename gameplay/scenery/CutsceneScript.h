@@ -1,7 +1,8 @@
 // The cutscene script: plain text, one command per line, a three-letter keyword, one
 // separator character, then the arguments separated by single blanks. The parser turns it into
 // the commands a CutsceneObject runs, the sounds it fetches ("snd") and the "alr" flag
-// (replay after a level restart). Malformed lines are dropped whole and listed.
+// (replay after a level restart). Malformed lines are dropped whole and listed, as are a pause
+// not above 0 or beyond kMaxCutsceneSleep and a sound file outside the game folder.
 #pragma once
 #include "core/MathTypes.h"
 
@@ -54,5 +55,8 @@ struct CutsceneScript {
     // skipped as the format has it.
     std::vector<std::size_t> badLines;
 };
+
+// The longest "slp" a script may hold, in seconds; a longer one, or one not above 0, is a bad line.
+constexpr float kMaxCutsceneSleep = 60.0f;
 
 CutsceneScript parseCutsceneScript(std::string_view text);

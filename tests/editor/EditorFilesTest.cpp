@@ -3,6 +3,7 @@
 #include "EditorKit.h"
 
 #include "data/ObjectWriter.h"
+#include "game/Game.h"
 #include "gameplay/objects/Box.h"
 #include "gameplay/level/GridScene.h"
 #include "gameplay/objects/Player.h"
@@ -343,7 +344,7 @@ TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
 
     // Ctrl+F11 brings the level's own entities in, linked to their archetypes, and nothing the
     // running level made for itself (the sky, the trails).
-    engine.openEditor(true);
+    Game::openEditor(engine, true);
     frame();
     ASSERT_EQ(engine.mCurrentScene, editor.get());
     ASSERT_EQ(editor->mEntities.size(), 4u);

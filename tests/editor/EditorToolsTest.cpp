@@ -3,6 +3,7 @@
 #include "EditorKit.h"
 
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Window.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Shader.h"

@@ -7,6 +7,7 @@
 #include "gameplay/objects/Box.h"
 #include "gameplay/objects/Goal.h"
 #include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelDamage.h"
 #include "gameplay/objects/Player.h"
 #include "gameplay/objects/PressurePlate.h"
 #include "graphics/ResourceCache.h"
@@ -52,6 +53,7 @@ protected:
         GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));
         ASSERT_NE(scene, nullptr);
         start(scene);
+        EXPECT_EQ(describeLevelDamage(*scene), "") << name << " is damaged";
         readThroughCutscene();
     }
     void readThroughCutscene() {
