@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace {
 
@@ -58,6 +59,15 @@ bool isSafeAssetPath(std::string_view path) {
 
 bool isSafeDataPath(std::string_view path) {
     return passesNameBasics(path) && path.front() != '/' && path.front() != '\\';
+}
+
+bool acceptsDataFile(const std::string& file, const char* what) {
+    if (file.empty() || isSafeDataPath(file))
+        return true;
+    static std::set<std::string> told;
+    if (told.insert(file).second)
+        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, messageQuote(file).c_str());
+    return false;
 }
 
 std::string messageQuote(std::string_view text) {

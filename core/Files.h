@@ -41,6 +41,10 @@ bool isSafeFileName(std::string_view name);
 bool isSafeAssetPath(std::string_view path);
 // A file below the game folder named by data: relative, where '\' counts as '/'.
 bool isSafeDataPath(std::string_view path);
+// isSafeDataPath, for a caller about to open the file: a refused name is said in one line
+// ("Picture \"../x.png\" refused: ..."), once per name for the run (a restart reads a level
+// again). An empty name is no file and passes.
+bool acceptsDataFile(const std::string& file, const char* what);
 // A text from a file as a message shows it: at most its first 80 bytes (then "..."), bytes
 // outside printable ASCII as \xHH, so one bad value makes one short line.
 std::string messageQuote(std::string_view text);

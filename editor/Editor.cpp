@@ -127,7 +127,9 @@ Editor::Editor()
     mBoxSprite = new Sprite(getTexture(getGlobal("UI_Background", "0"), false), SquareMesh, basicShader);
     mBoxSprite->color = Vector4(0.0f, 100.0f, 0.2f, 0.5f);
 
-    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.5f, 1.0f};
+    // Scene Data opens over the level and is read there: nearly opaque (at half it was hard to
+    // read through).
+    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.92f, 1.0f};
     const std::array<UIWindow*, 7> all = windows();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (i < 6 && all[i]->mBackground)
@@ -303,6 +305,10 @@ void Editor::onKeyEvent(Event event) {
             if (mEntityListWindow.isVisible)
                 refreshEntityList();
         } else if (mouse) {
+            // Save and Play Lvl write the edit being typed: taken on the press, before any widget
+            // hears the release (the box's release outside it keeps the old value).
+            if (pointerOnButton(mGlobalMenuWindow, "SaveBtn") || pointerOnButton(mGlobalMenuWindow, "PlayBtn"))
+                commitFocusedBox();
             // A click on the preview goes back to the still image; read from the press event,
             // a click shorter than a frame was missed.
             if (code == vk::LeftButton && mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite) {
@@ -348,10 +354,6 @@ void Editor::onKeyEvent(Event event) {
     if (status != KeyReleased)
         return;
     if (mouse) {
-        // Before the widgets hear the release: Save and Play Lvl write the edit being typed,
-        // which a click outside its box would otherwise drop.
-        if (pointerOnButton(mGlobalMenuWindow, "SaveBtn") || pointerOnButton(mGlobalMenuWindow, "PlayBtn"))
-            commitFocusedBox();
         if (code == vk::LeftButton && mBoxSelecting)
             finishBoxSelection();
         onMouseButton(event);
@@ -527,12 +529,18 @@ void Editor::render() {
     }
     drawGridOverlay();
     drawBoxSelection();
-    static const Vector4 kCyan(0.0f, 1.0f, 1.0f, 1.0f), kRed(1.0f, 0.0f, 0.0f, 1.0f), kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+    static const Vector4 kCyan(0.0f, 1.0f, 1.0f, 1.0f), kRed(1.0f, 0.0f, 0.0f, 1.0f), kAmber(1.0f, 0.6f, 0.0f, 1.0f);
     if (mSelectedEntity && mSelectedEntity->graphic)
         mSelectedEntity->graphic->drawEditorHighlight(mSelectedEntity->mEditorLocked ? &kRed : &kCyan);
+    // The rest of a selection in amber and half as thick again: a thin white line vanished on
+    // the light floor.
     for (Entity* member : mSelection)
-        if (member != mSelectedEntity && member->graphic)
-            member->graphic->drawEditorHighlight(member->mEditorLocked ? &kRed : &kWhite);
+        if (member != mSelectedEntity && member->graphic) {
+            const float outline = member->mOutlineSize;
+            member->mOutlineSize = outline * 1.5f;
+            member->graphic->drawEditorHighlight(member->mEditorLocked ? &kRed : &kAmber);
+            member->mOutlineSize = outline;
+        }
     for (UIWindow* window : drawOrder())
         if (window->isVisible)
             window->draw();

@@ -51,6 +51,9 @@ struct FencePiece {
 // The first of the auto-fencer's 24 rules that fits (its kind), with its pieces; null when none.
 const char* chooseFenceRule(const FenceNeighbourhood& around, std::vector<FencePiece>& pieces);
 
+// A property key as the panel names its row: "mNextLoop" gives "Next loop", "sound.file"
+// "Sound file".
+std::string readablePropertyName(const std::string& key);
 // The property-panel text forms: numbers as the panel shows them, and the parse back into the
 // member (the number at the start of the text; a text that does not read leaves the member).
 void showPropertyInTextBox(const PropertyEntry& entry, Serializable& object, UITextBox& box);

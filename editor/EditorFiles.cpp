@@ -166,6 +166,7 @@ bool Editor::levelHolds(const char* className) const {
 void Editor::onSaveClicked(Event event) {
     if (event.uiButton.pressed || !mSaveNameBox || !mEditedScene)
         return;
+    commitFocusedBox();
     saveLevel(mSaveNameBox->getText());
     if (mLoadNameBox)
         mLoadNameBox->setText(mSaveNameBox->getText());

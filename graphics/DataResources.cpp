@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "core/Files.h"
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
@@ -11,23 +12,8 @@
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
-#include "core/Files.h"
-
-#include <cstdio>
-#include <set>
 
 namespace {
-
-// Whether a file named by data stays inside the game folder; a refused one is said once (a
-// restart reads the level again).
-bool acceptsDataFile(const std::string& file, const char* what) {
-    if (file.empty() || isSafeDataPath(file))
-        return true;
-    static std::set<std::string> told;
-    if (told.insert(file).second)
-        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, messageQuote(file).c_str());
-    return false;
-}
 
 // Reads, numbers and post-loads a new object as every creator does.
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "audio/SoundBase.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "data/TypeRegistry.h"
 #include "gameplay/objects/Door.h"
 #include "gameplay/level/GridScene.h"
@@ -67,6 +68,10 @@ const char* PressurePlate::className() const {
 
 void PressurePlate::postLoad() {
     postLoadAndInitialize(*this);
+    // The trail's sheet is named by the level: one that would leave the sprites' folder is not
+    // opened, the plate keeps the usual one.
+    if (!acceptsDataFile("assets/sprites/" + trailSpriteName + ".dds", "Picture"))
+        trailSpriteName = "PressurePlateVFX_SS";
     loadIfSet(steppedSnd.get());
     loadIfSet(liftedSnd.get());
     loadIfSet(ringOnceSnd.get());

@@ -129,7 +129,7 @@ void CutsceneObject::loadGraphics() {
     mPlayCount = 0;
 
     for (int i = 0; i < kPortraits; ++i) {
-        if (portraitFile(i).empty())
+        if (portraitFile(i).empty() || !acceptsDataFile(portraitFile(i), "Picture"))
             continue;
         auto* portrait = new AnimatedSprite(getDataTexture(portraitFile(i), true), SquareMesh, basicShader, false);
         const Vector2 scale = portraitScale(i);
@@ -172,11 +172,9 @@ void CutsceneObject::parseScript() {
     mCommands.clear();
     if (cutsceneFile.empty())
         return;
-    const std::string shown = messageQuote(cutsceneFile);
-    if (!isSafeDataPath(cutsceneFile)) {
-        std::printf("Cutscene script \"%s\" refused: it is not a file inside the game folder\n", shown.c_str());
+    if (!acceptsDataFile(cutsceneFile, "Cutscene script"))
         return;
-    }
+    const std::string shown = messageQuote(cutsceneFile);
     if (!fileExists(cutsceneFile)) {
         std::printf("Cutscene script not found: %s; the cutscene ends at once\n", shown.c_str());
         return;

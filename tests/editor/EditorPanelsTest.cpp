@@ -2,10 +2,14 @@
 // entity list, the scene settings and the text-box focus that keeps typing off the level.
 #include "EditorKit.h"
 
+#include "core/Window.h"
 #include "data/ObjectWriter.h"
+#include "graphics/FontTexture.h"
 #include "gameplay/level/GridScene.h"
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using editortest::EditorFixture;
@@ -411,3 +415,134 @@ TEST_F(EditorFixture, SnapRadiosSwitchSnapping) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a widget or window lies on the 1280 x 720 screen (centre and half extents).
+struct Box2 {
+    Vector2 centre, half;
+    bool inside(const Box2& outer) const {
+        const float slack = 0.5f;
+        return centre.x - half.x >= outer.centre.x - outer.half.x - slack &&
+               centre.x + half.x <= outer.centre.x + outer.half.x + slack &&
+               centre.y - half.y >= outer.centre.y - outer.half.y - slack &&
+               centre.y + half.y <= outer.centre.y + outer.half.y + slack;
+    }
+    bool overlaps(const Box2& other) const {
+        const float slack = 0.5f;
+        return std::fabs(centre.x - other.centre.x) < half.x + other.half.x - slack &&
+               std::fabs(centre.y - other.centre.y) < half.y + other.half.y - slack;
+    }
+};
+
+std::string describe(const UIObject& widget) {
+    if (const auto* button = dynamic_cast<const UIButton*>(&widget))
+        return "button '" + button->getText() + "'";
+    if (const auto* text = dynamic_cast<const UIText*>(&widget))
+        return "label '" + text->getText() + "'";
+    return "widget '" + widget.mName + "'";
+}
+
+} // namespace
+
+// Every panel the editor shows, filled as a designer fills it, read back after a frame is
+// drawn: each window lies on the screen, each widget in its window and clear of the others,
+// each caption inside its widget at a readable size, and no caption is a member's name.
+TEST_F(EditorFixture, EveryPanelFitsTheScreenAndEveryLabelItsWidget) {
+    Window window;
+    if (!testkit::openTestWindow(window))
+        GTEST_SKIP() << "no display";
+    namespace fs = std::filesystem;
+    // Fonts are read from the working folder, which the game runs in; entered again with the
+    // window open there, every caption is rendered with the font.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(folder.file("game"));
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{cwd};
+    Scene elsewhere;
+    enter(elsewhere);
+    enter(*editor);
+    fs::create_directories(folder.file("game/assets/test"));
+    fs::copy_file(fs::path(FERNWICK_GAME_DIR) / "assets/sprites/Box.png", folder.file("game/assets/test/Sheet.png"));
+    const Box2 screen{Vector2(), Vector2(640.0f, 360.0f)};
+    const auto check = [&](const std::string& what) {
+        editor->render();
+        for (UIWindow* panel : editor->windows()) {
+            if (!panel->isVisible)
+                continue;
+            const Box2 area{panel->position, panel->mSize};
+            EXPECT_TRUE(area.inside(screen)) << what << ": a window at " << panel->position.x << "," << panel->position.y;
+            std::vector<std::pair<Box2, const UIObject*>> inputs;
+            for (const UIObject* widget : panel->mChildren) {
+                const auto* text = dynamic_cast<const UIText*>(widget);
+                const Box2 place{panel->position + widget->mPosition,
+                                 text ? Vector2(static_cast<float>(text->mFontTexture->width) * text->mSize.x,
+                                                static_cast<float>(text->mFontTexture->height) * text->mSize.y)
+                                      : widget->mSize};
+                const std::string where = what + ": " + describe(*widget);
+                // The status line stands above the palette on purpose.
+                if (text == editor->mStatusText)
+                    EXPECT_TRUE(place.inside(screen)) << where;
+                else
+                    EXPECT_TRUE(place.inside(area)) << where << " leaves its window";
+                if (text && !text->getText().empty()) {
+                    EXPECT_GE(place.half.y, UIButton::kReadableHalfHeight - 0.01f) << where << " is too small to read";
+                    const std::string& caption = text->getText();
+                    EXPECT_FALSE(caption.size() > 1 && caption[0] == 'm' && std::isupper(static_cast<unsigned char>(caption[1])))
+                        << where << " is a member's name";
+                }
+                if (const auto* button = dynamic_cast<const UIButton*>(widget)) {
+                    const Vector2 label = button->labelHalfExtent();
+                    EXPECT_LE(label.x, button->mSize.x) << where << "'s caption runs over it";
+                    EXPECT_GE(label.y, UIButton::kReadableHalfHeight - 0.01f) << where << "'s caption is too small";
+                }
+                if (text)
+                    continue;
+                for (const auto& [before, widgetBefore] : inputs)
+                    EXPECT_FALSE(place.overlaps(before)) << where << " overlaps " << describe(*widgetBefore);
+                inputs.emplace_back(place, widget);
+            }
+        }
+    };
+
+    // Every archetype in the properties panel, both tables, every page; the list and the palette
+    // hold them all.
+    editor->mEntityListWindow.isVisible = true;
+    float x = -600.0f;
+    for (const DataElement* archetype : editor->mArchetypeLibrary.children) {
+        Entity* made = placeArchetype(archetype->name, Vector2(x += 100.0f, 0.0f));
+        if (!made)
+            continue;
+        editor->selectEntity(made);
+        for (PropertyMode mode : {PropertyModeEntity, PropertyModeGraphic}) {
+            editor->mPropertyMode = mode;
+            for (int page = 0; page < 3; ++page) {
+                editor->mPropertyPage = page;
+                editor->refreshObjectProperties();
+                check(archetype->name + (mode == PropertyModeEntity ? " entity" : " graphic") + " page " +
+                      std::to_string(page));
+            }
+        }
+    }
+    editor->mPropertyMode = PropertyModeEntity;
+    editor->refreshEntityList();
+    editor->mCurrentArchetype = editor->findArchetype("FloorTile_Mirrored");
+    editor->buildEntityMenu();
+    check("the palette and the entity list");
+
+    editor->onSceneDataClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    ASSERT_TRUE(editor->mSceneSettingsWindow.isVisible);
+    check("scene data");
+
+    editor->onAnimEditorClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    ASSERT_TRUE(editor->mAnimEditorWindow.isVisible);
+    check("the empty animation panel");
+    editor->onFileDropped("assets/test/Sheet.png");
+    frame();
+    for (int i = 0; i < 3; ++i)
+        editor->onAnimPanelNewAnimation(released(child<UIButton>(editor->mAnimEditorWindow, "New Anim.")));
+    frame();
+    check("the animation panel with three animations");
+}

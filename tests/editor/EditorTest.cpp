@@ -56,7 +56,7 @@ TEST_F(EditorFixture, ClickingPicksAndEmptySpaceDeselects) {
     Entity* a = place(-200.0f, 0.0f);
     click(Vector2(-200.0f, 0.0f));
     EXPECT_EQ(editor->mSelectedEntity, a);
-    click(Vector2(200.0f, -200.0f));
+    click(Vector2(200.0f, 150.0f));
     EXPECT_EQ(editor->mSelectedEntity, nullptr);
     a->mEditorLocked = true;
     click(Vector2(-200.0f, 0.0f));

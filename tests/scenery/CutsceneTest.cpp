@@ -152,7 +152,7 @@ TEST(ScriptProblems, LinesOfAKnownKeywordThatDoNotReadAreListed) {
 class Cutscene : public scenerytest::SceneryLevel {
 protected:
     // The player walks right from (0,1) into the scene's area around (2,1); entity 7 is a wall.
-    CutsceneObject& startScene(const std::string& script, int triggerTimes = 1) {
+    CutsceneObject& startScene(const std::string& script, int triggerTimes = 1, const std::string& portrait = "") {
         engine.mGameDir = folder.path() + "/";
         std::ofstream(folder.file("scene.txt")) << script;
         startMap("......\n"
@@ -168,6 +168,7 @@ protected:
         scene->position = level->grid.cellToWorld(2, 1);
         scene->setGraphic(new Sprite());
         scene->graphic->scale = Vector2(40.0f, 40.0f);
+        scene->portrait1 = portrait;
         scene->loadGraphics();
         level->addEntity(scene);
         return *scene;
@@ -296,13 +297,16 @@ TEST_F(Cutscene, BadPausesAndNamesAreRefusedInOneLineAndTheSceneGoesOn) {
          "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
         {"script outside", "@../../../../etc/passwd", "Cutscene script \"../../../../etc/passwd\" refused: it is not a file inside the game folder"},
         {"folder", "@scenes", "Cutscene script scenes is empty or not a file; the cutscene ends at once"},
+        {"portrait outside", "!../../../../etc/passwd.png",
+         "Picture \"../../../../etc/passwd.png\" refused: it is not a file inside the game folder"},
     };
     for (const auto& c : cases) {
         std::filesystem::create_directories(folder.file("scenes"));
-        const bool named = c.script.front() == '@';
+        // '@' names the script file, '!' a portrait picture.
+        const bool named = c.script.front() == '@' || c.script.front() == '!';
         testing::internal::CaptureStdout();
-        CutsceneObject& s = startScene(named ? "tdw 0\n" : c.script);
-        if (named) {
+        CutsceneObject& s = startScene(named ? "tdw 0\n" : c.script, 1, c.script.front() == '!' ? c.script.substr(1) : "");
+        if (c.script.front() == '@') {
             s.cutsceneFile = c.script.substr(1);
             s.parseScript();
         }
