@@ -215,7 +215,9 @@ void UserData::recordLevelEnd(const std::string& finished, bool withinPar, const
 }
 
 bool UserData::getBestMoves(const std::string& name) const {
-    const DataElement* best = bestSection();
+    // A save without progress holds no results either, as it holds no levels: read from it, a
+    // result showed that the first level recorded (a section of its own) then lost.
+    const DataElement* best = mLoaded ? bestSection() : nullptr;
     const std::string value = best ? best->getParam(name, "") : std::string();
     return value == "1" || value == "true";
 }
