@@ -38,7 +38,9 @@ bool readConfigText(std::string& text) {
 }
 
 void reportBadValue(const std::string& key, const std::string& value) {
-    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(), value.c_str());
+    // A long value is cut: one line, not a screenful.
+    std::printf("config.cfg: '%s%.80s%s' is not a usable number; keeping the default\n", key.c_str(), value.c_str(),
+                value.size() > 80 ? "..." : "");
 }
 
 std::optional<float> floatSetting(const std::string& text, const std::string& key) {
@@ -83,6 +85,10 @@ void Engine::loadConfig() {
         if (width && height) {
             int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
             platform::getScreenSize(screenWidth, screenHeight);
+            const int askedWidth = *width, askedHeight = *height;
+            if (fitToScreen(*width, *height, screenWidth, screenHeight))
+                std::printf("config.cfg: a %d x %d window does not fit the %d x %d screen; it opens at %d x %d\n",
+                            askedWidth, askedHeight, screenWidth, screenHeight, *width, *height);
             windowedPlace(*width, *height, screenWidth, screenHeight, x, y);
             platform::moveWindow(x, y, *width, *height);
             platform::showWindow();
@@ -184,8 +190,12 @@ void Engine::onInput(Event event) {
     if (onRecorderKey(code))
         return;
     if (code == vk::F1 + 10) {  // F11
-        if (mEditorAllowed && mCurrentScene != editorScene())
+        if (mEditorAllowed && mCurrentScene != editorScene()) {
+            // A paused level is left as a running one: the pause closes first, else the editor
+            // sat under the pause menu, neither updated nor answering Escape.
+            endPauseForLevelLoad();
             openEditor(gInput.isHeld(vk::Control));
+        }
         else if (mSceneBeforeEditor)
             mNextScene = mSceneBeforeEditor;
         return;

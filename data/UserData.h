@@ -22,7 +22,7 @@ public:
     // Stores the par result and saves; nothing before a level was recorded.
     void setBestMoves(const std::string& name, bool withinPar);
     bool getBestMoves(const std::string& name) const;
-    // Deletes the save file and forgets the progress.
+    // Deletes the save file and forgets the progress; a file that cannot be deleted keeps it all.
     void deleteSave();
     // Makes the save path and creates its folder; sets the path error when there is no
     // application-data folder.
