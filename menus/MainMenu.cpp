@@ -171,7 +171,7 @@ void MainMenu::buildBackdrop() {
         auto* first = static_cast<GameUIButton*>(mMainWindow.mObjects.front());
         auto* last = static_cast<GameUIButton*>(mMainWindow.mObjects.back());
         const float top = first->position.y + first->mLabelOffset.y, bottom = last->position.y + last->mLabelOffset.y;
-        const float halfHeight = 0.5f * (top - bottom) + 42.0f;
+        const float halfHeight = 0.5f * (top - bottom) + 56.0f;
         mButtonPlate->position = Vector2(first->position.x + first->mLabelOffset.x, 0.5f * (top + bottom));
         mButtonPlate->scale = Vector2(halfHeight * 480.0f / 560.0f, halfHeight);
     }
