@@ -45,9 +45,6 @@ public:
     void onInput(Event event);
     // GlobalData, read right after the settings.
     void loadTunables();
-    // F11: remembers the current scene and requests the editor (made on first use); with
-    // `importScene` the editor takes over the scene's entities and settings.
-    void openEditor(bool importScene);
 
     // Every GL object the engine and the resource caches hold, while the context still stands
     // (at shutdown; tests and benchmarks before they close their window).
@@ -138,6 +135,9 @@ public:
     std::string mGameDir;                 // working directory followed by '/'
     Scene* mCurrentScene = nullptr;
     Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
+    // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
+    // editor): made, driven and deleted by game/ through GameHooks, held here so that every
+    // scene finds them through gEngine.
     PauseScene* mPauseScene = nullptr;
     PreLoader* mPreLoader = nullptr;
     Scene* mSplashScreen = nullptr;
@@ -177,8 +177,8 @@ public:
     // "assets/data/levels/" + name + ".arc"
     static std::string levelPath(const std::string& name);
 
-    // The start-up's pause scene, splash screen, main menu, level-select map and calibration
-    // scene, in that order; the splash screen is requested first. Deleted at shutdown.
+    // The game's front-end scenes (GameHooks::createFrontEndScenes), made at start-up and
+    // deleted at shutdown.
     void createFrontEndScenes();
     void deleteFrontEndScenes();
     // The windowed place: (256, 256), moved up and left as far as the window needs to lie
@@ -187,13 +187,12 @@ public:
     // A window larger than the screen brought down to fit it at its own aspect; false when it
     // fits as it is (or the screen's size is unknown).
     static bool fitToScreen(int& width, int& height, int screenWidth, int screenHeight);
-
-private:
-    std::int64_t frameTicks() const;
-    Scene* editorScene() const;
     // A level requested (or the editor opened) while paused: the pause ends, or the new scene
     // would sit under the pause menu, never updated.
     void endPauseForLevelLoad();
+
+private:
+    std::int64_t frameTicks() const;
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();
@@ -205,16 +204,11 @@ private:
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();
-    // The debug tools' side of start-up, the frame and shutdown.
-    void createDebugConsole();
-    void createFrameTimeOverlay();
+    // The frame's debug tools, through the game's hooks while they exist.
     void handFrameTimeToOverlay();
     void startTimedSection();
     void endTimedSection(const char* name);
     void updateDebugTools();
-    // F7 to F10 with a recorder; false for other keys.
-    bool onRecorderKey(int code);
-    void deleteDebugTools();
 
     bool mSoundSystemCreated = false;
 };

@@ -17,4 +17,25 @@ void heapFree(Heap* heap, void* block);
 // Releases the heap itself; blocks still held go with the process.
 void heapDestroy(Heap* heap);
 
+// Between enter and leave (they nest), the calling thread's small blocks are cut in order from
+// chunks of the heap's arena instead of the C allocator: a tree built there lies in a few
+// chunks and freeing it only counts its blocks, and a chunk whose blocks are all free is taken
+// back whole, so many such trees of different sizes leave no holes behind. Leave closes the
+// thread's chunk (what is left of it is not used again).
+void heapArenaEnter(Heap* heap);
+void heapArenaLeave(Heap* heap);
+// Hands on the frees this thread has counted but not yet told their chunk, so that a chunk
+// freed whole is taken back now; for the end of freeing a tree.
+void heapArenaSettle(Heap* heap);
+
+// What the arena holds: chunks with blocks in use, and chunks free (kept with their pages for
+// the next tree, or given back to the system).
+struct HeapArenaStats {
+    std::size_t chunkBytes;
+    std::size_t chunksInUse;
+    std::size_t chunksKept;
+    std::size_t chunksReturned;
+};
+HeapArenaStats heapArenaStats(Heap* heap);
+
 } // namespace platform

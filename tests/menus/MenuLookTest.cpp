@@ -5,8 +5,8 @@
 #include "MenuFixture.h"
 
 #include "core/Input.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/LevelComplete.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelComplete.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
