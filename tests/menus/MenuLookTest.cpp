@@ -16,6 +16,8 @@
 #include "graphics/FontTexture.h"
 #include "graphics/Texture.h"
 #include "menus/MainMenu.h"
+#include "menus/Overworld.h"
+#include "menus/TouchCalibrationScene.h"
 #include "menus/PauseScene.h"
 #include "scene/GameUIButton.h"
 
@@ -74,24 +76,20 @@ void PrintTo(const LookCase& look, std::ostream* out) {
     *out << look.name;
 }
 
-class MenuLook : public MenuFixture, public ::testing::WithParamInterface<LookCase> {
+class MenuLook : public menutest::WindowedMenuFixture, public ::testing::WithParamInterface<LookCase> {
 public:
     Engine& game() { return engine; }
     void step() { frame(); }
     GridScene& level() { return startMap("#####\n#P..#\n#####\n"); }
 
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (!openWindow())
-            GTEST_SKIP() << "no display";
+    void beforeFrontEnd() override {
         engine.mTargetFps = 0;  // a frame of no time draws too: the same moment drawn again
         // The stroke behind the selected label, as the engine's start-up makes it.
         engine.mBrushSprite = new AnimatedSprite(getTexture(getGlobal("MainMenu_BrushStroke", "0"), true), SquareMesh,
                                                  basicShader, true);
         engine.mBrushSprite->load();
         engine.mBrushSprite->mScreenSpace = true;
-        makeFrontEnd();
     }
 
     void TearDown() override {
@@ -158,6 +156,15 @@ double inkContrast(const Picture& with, const Picture& without, const std::vecto
     return contrast(&with[ink], &without[behind[behind.size() / 2]]);
 }
 
+// A text sprite as drawn: the picture's aspect, inside the box it was given.
+void expectOwnAspect(const Sprite& sprite, Vector2 box, const std::string& what) {
+    ASSERT_TRUE(sprite.texture && sprite.texture->height > 0) << what;
+    const float aspect = static_cast<float>(sprite.texture->width) / static_cast<float>(sprite.texture->height);
+    EXPECT_NEAR(sprite.scale.x / sprite.scale.y, aspect, 0.01f * aspect) << what << " squashed or stretched";
+    EXPECT_LE(sprite.scale.x, box.x + 0.01f) << what;
+    EXPECT_LE(sprite.scale.y, box.y + 0.01f) << what;
+}
+
 TEST_P(MenuLook, SelectedLabelsReadOnAWholeHighlightAndQuestionsHideWhatTheyCover) {
     const LookCase& c = GetParam();
     pointAt(Vector2(-639.0f, -359.0f));  // over no button
@@ -198,6 +205,12 @@ TEST_P(MenuLook, SelectedLabelsReadOnAWholeHighlightAndQuestionsHideWhatTheyCove
         }
     }
 
+    // Every text of the page drawn at its own aspect, fitted inside its box.
+    for (GameUIObject* widget : page.mTexts) {
+        auto* text = static_cast<GameUIText*>(widget);
+        expectOwnAspect(*text->mSprite, text->size, text->text());
+    }
+
     // A question over another window: nothing of that window shows.
     const std::vector<GameUIWindow*> covered = c.covered(*this);
     if (covered.empty())
@@ -229,6 +242,42 @@ TEST_P(MenuLook, SelectedLabelsReadOnAWholeHighlightAndQuestionsHideWhatTheyCove
             }
     }
     EXPECT_EQ(changed, 0u) << "pixels of the covered window show around the question";
+}
+
+// The map's texts and the calibration's, drawn from sprites of their own, keep their aspect too;
+// the level-complete count keeps one font size whatever its numbers.
+using TextLook = menutest::WindowedMenuFixture;
+
+TEST_F(TextLook, TextsOfTheirOwnSpritesKeepTheirAspectAndTheMoveCountItsSize) {
+    engine.mNextScene = engine.mOverworld;
+    frame();
+    frame();
+    auto& map = *static_cast<Overworld*>(engine.mOverworld);
+    expectOwnAspect(*map.mResumeText, Vector2(160.0f, 30.0f), "Resume From Last Level");
+    expectOwnAspect(*map.mBackText, Vector2(125.0f, 50.0f), "Back");
+    expectOwnAspect(*map.mStartHint, Vector2(400.0f, 30.0f), "the start hint");
+
+    engine.mNextScene = engine.mTouchCalibrationScene;
+    frame();
+    frame();
+    auto& calibration = *static_cast<TouchCalibrationScene*>(engine.mTouchCalibrationScene);
+    for (Sprite* text : {calibration.mInstructionText, calibration.mExitHintText, calibration.mCounterText}) {
+        ASSERT_NE(text, nullptr);
+        expectOwnAspect(*text, Vector2(1280.0f, 30.0f), "a calibration text");
+    }
+
+    LevelComplete& complete = startMap("#####\n#P..#\n#####\n").mLevelComplete;
+    auto& moves = *static_cast<GameUIText*>(complete.mLevelCompleteWindow.mTexts.front());
+    float height = 0.0f;
+    for (const char* text : {"Moves taken: 3/9", "Moves taken: 1204/88"}) {
+        moves.setText(text);
+        moves.draw();
+        expectOwnAspect(*moves.mSprite, moves.size, text);
+        if (height > 0.0f) {
+            EXPECT_FLOAT_EQ(moves.mSprite->scale.y, height) << text << ": one font size";
+        }
+        height = moves.mSprite->scale.y;
+    }
 }
 
 MainMenu& mainMenuOf(MenuLook& f) {

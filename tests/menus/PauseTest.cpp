@@ -5,6 +5,7 @@
 #include "MenuFixture.h"
 
 #include "core/Input.h"
+#include "editor/Editor.h"
 #include "gameplay/objects/Player.h"
 #include "graphics/AnimatedSprite.h"
 #include "menus/MainMenu.h"
@@ -142,6 +143,25 @@ TEST_F(Pause, EscapeOnTheEndTitleGoesToTheMainMenu) {
     EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
 }
 
+// F11 on a paused level opens the editor as from a running one: the pause closes first (the
+// editor used to sit under the pause menu, never updated, deaf to Escape).
+TEST_F(Pause, TheEditorKeyClosesThePauseFirst) {
+    GridScene& played = play();
+    engine.mEditorAllowed = true;
+    tap(vk::Escape);
+    ASSERT_TRUE(engine.mPaused);
+    testkit::pressKey(vk::F1 + 10);
+    testkit::releaseKey(vk::F1 + 10);
+    EXPECT_FALSE(engine.mPaused);
+    EXPECT_FALSE(pause().mMenuWindow.isVisible);
+    ASSERT_NE(engine.mEditor, nullptr);
+    EXPECT_EQ(engine.mNextScene, engine.mEditor);
+    EXPECT_EQ(engine.mSceneBeforeEditor, &played);
+    engine.mNextScene = &played;
+    delete engine.mEditor;
+    engine.mEditor = nullptr;
+}
+
 // Escape closes what is on top and nothing more, on every page of the main menu and the pause.
 TEST_F(Pause, EscapeGoesBackOneStep) {
     engine.mNextScene = engine.mMainMenu;
@@ -195,14 +215,9 @@ TEST_F(Pause, EscapeGoesBackOneStep) {
 }
 
 // With the pictures: the scroll rolls open and shut, and the pause lasts until it has.
-class PauseWithArt : public Pause {
+class PauseWithArt : public menutest::WindowedMenuFixture {
 protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (!openWindow())
-            GTEST_SKIP() << "no display";
-        makeFrontEnd();
-    }
+    GridScene& play() { return startMap(kMap); }
 };
 
 TEST_F(PauseWithArt, ResumeWaitsForTheScrollToRollShut) {
