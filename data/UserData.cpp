@@ -228,11 +228,13 @@ void UserData::deleteSave() {
     if (const DataElement* data = dataSection(); data && data->findParam("currentLevel")) {
         std::cout << "File Found\n";
         resolvePath();
-        if (deleteFile(mSavePath)) {
-            mDocument.clearChildren();
-            std::cout << "File deleted\n";
-            mLoaded = false;
-        }
+        // A file that stays (it could not be deleted) keeps the progress whole, the current
+        // level included: a failed reset changes nothing.
+        if (!deleteFile(mSavePath) && platform::pathExists(mSavePath))
+            return;
+        mDocument.clearChildren();
+        std::cout << "File deleted\n";
+        mLoaded = false;
     }
     mCurrentLevel.clear();
 }
