@@ -258,7 +258,10 @@ void MainMenu::update() {
     if (mCloudSprite->position.x <= -2.0f * mCloudSprite->scale.x)
         mCloudSprite->position.x = 0.0f;
     mMountainsSprite->position = Vector2(0.0f, 8.0f * std::sin(time));
-    mTitleLogoSprite->position.y += 0.1f * std::sin(time + 2.5f);
+    // The logo's bob was 0.1 a frame, so its reach followed the frame rate (2.4 times as far at
+    // 144 frames a second as at 60, barely moving at 10): the same reach as at 60 at any rate.
+    const float seconds = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
+    mTitleLogoSprite->position.y += 0.1f * 60.0f * seconds * std::sin(time + 2.5f);
     mActionTaken = false;
     if (gInput.mGamepadConnected != mGamepadWasConnected) {
         mGamepadWasConnected = gInput.mGamepadConnected;
