@@ -7,7 +7,9 @@
 #include "core/Window.h"
 #include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
+#include "graphics/KeptScreen.h"
 #include "graphics/ResourceCache.h"
+#include "graphics/Texture.h"
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
 #include "menus/PauseScene.h"
@@ -69,8 +71,11 @@ bool Engine::initialise(Window& window, const std::string& title) {
     if (mDebug)
         createFrameTimeOverlay();
     loadInterfaceSounds();
+    // The screens are made in their order, but their pictures go up while the first one shows.
+    waitForUploads(true);
     createBrushSprite();
     createFrontEndScenes();
+    waitForUploads(false);
     createGamepadNoticeAndCursor();
     mCursorShown = true;
     showCursor(false);
@@ -109,6 +114,9 @@ void Engine::createFrontEndScenes() {
     mTouchCalibrationScene = calibration;
     calibration->load();
     mNextScene = mSplashScreen;
+    // The front end's screens draw again only what changed.
+    for (Scene* scene : {mSplashScreen, mMainMenu, mOverworld, mTouchCalibrationScene})
+        scene->mKeepsScreen = true;
 }
 
 void Engine::deleteFrontEndScenes() {
@@ -172,6 +180,8 @@ void Engine::runFrame() {
         if (mNextScene)
             mNextScene->enter();
         mCurrentScene = mNextScene;
+        if (mKeptScreen)
+            mKeptScreen->release();
     }
     endTimedSection("Switch Scene  ");
 
@@ -206,18 +216,27 @@ void Engine::runFrame() {
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            glLoadIdentity();
-            mCurrentScene->render();
-            if (mPaused && mPauseScene) {
-                // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
-                // there too: without the level camera's zoom and position.
-                const float zoom = mCurrentScene->cameraZoom;
-                const Vector2 camera = mCurrentScene->cameraPos;
-                mCurrentScene->cameraZoom = 1.0f;
-                mCurrentScene->cameraPos = Vector2();
-                mPauseScene->render();
-                mCurrentScene->cameraZoom = zoom;
-                mCurrentScene->cameraPos = camera;
+            const auto drawScene = [this] {
+                glLoadIdentity();
+                mCurrentScene->render();
+                if (mPaused && mPauseScene) {
+                    // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
+                    // there too: without the level camera's zoom and position.
+                    const float zoom = mCurrentScene->cameraZoom;
+                    const Vector2 camera = mCurrentScene->cameraPos;
+                    mCurrentScene->cameraZoom = 1.0f;
+                    mCurrentScene->cameraPos = Vector2();
+                    mPauseScene->render();
+                    mCurrentScene->cameraZoom = zoom;
+                    mCurrentScene->cameraPos = camera;
+                }
+            };
+            if (mCurrentScene->mKeepsScreen || (mPaused && mPauseScene)) {
+                if (!mKeptScreen)
+                    mKeptScreen = std::make_unique<KeptScreen>();
+                mKeptScreen->draw(drawScene);
+            } else {
+                drawScene();
             }
         }
         endTimedSection("Scene Render ");
@@ -227,6 +246,9 @@ void Engine::runFrame() {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
+            // The start-up's pictures, a few milliseconds' worth a frame.
+            if (texturesWaitingForUpload() > 0)
+                uploadWaitingTextures(4.0);
         }
     }
     gInput.updateTouchRelease();

@@ -17,6 +17,7 @@ class DebugConsole;
 class DebugFPS;
 class Editor;
 class InputRecorder;
+class KeptScreen;
 class Mesh;
 class PauseScene;
 class PreLoader;
@@ -138,6 +139,9 @@ public:
     std::string mGameDir;                 // working directory followed by '/'
     Scene* mCurrentScene = nullptr;
     Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
+    // The frames of scenes that keep their screen (and of the pause over a level), drawn again
+    // only where they changed.
+    std::unique_ptr<KeptScreen> mKeptScreen;
     PauseScene* mPauseScene = nullptr;
     PreLoader* mPreLoader = nullptr;
     Scene* mSplashScreen = nullptr;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -82,6 +83,36 @@ PictureWorkers& pictureWorkers() {
 
 std::size_t gDecodedAtLoad = 0;
 
+// The textures whose upload waits, in load order, and the names of those loaded while
+// waitForUploads is on, to decode ahead when it ends.
+std::vector<Texture*>& waitingTextures() {
+    static auto* textures = new std::vector<Texture*>;
+    return *textures;
+}
+bool gWaitForUploads = false;
+std::vector<std::string> gNamesToDecode;
+
+// A PNG's size from its header; false for anything else.
+bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char header[24] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!read || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const auto word = [&](int at) {
+        return static_cast<std::int64_t>(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    if (word(16) <= 0 || word(20) <= 0 || word(16) > 1 << 16 || word(20) > 1 << 16)
+        return false;
+    width = static_cast<std::int32_t>(word(16));
+    height = static_cast<std::int32_t>(word(20));
+    return true;
+}
+
 } // namespace
 
 std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode) {
@@ -111,6 +142,8 @@ std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode
 Texture::Texture(std::string file) : filename(std::move(file)) {}
 
 Texture::~Texture() {
+    if (mUploadWaiting)
+        std::erase(waitingTextures(), this);
     releaseTextureName();
 }
 
@@ -124,6 +157,11 @@ void Texture::releaseTextureName() {
     mShownTexels.clear();
 }
 
+std::uint64_t Texture::nextPixelsVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 const PropertyTable& Texture::properties() {
     static const PropertyTable table = {propertyRow<&Texture::filename>("filename")};
     return table;
@@ -134,9 +172,27 @@ bool Texture::load() {
         return false;
     if (loaded)
         return true;
+    if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
+        mUploadWaiting = true;
+        loaded = true;
+        waitingTextures().push_back(this);
+        gNamesToDecode.push_back(filename);
+        return true;
+    }
     textureName = loadImage(fileOnDisk(filename));
+    pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
     return loaded;
+}
+
+void Texture::uploadIfWaiting() {
+    if (!mUploadWaiting || !graphicsReady())
+        return;
+    mUploadWaiting = false;
+    std::erase(waitingTextures(), this);
+    textureName = loadImage(fileOnDisk(filename), false);
+    pixelsVersion = nextPixelsVersion();
+    loaded = textureName != 0;
 }
 
 std::string Texture::fileOnDisk(const std::string& name) {
@@ -179,14 +235,16 @@ SurfacePtr pixelsOf(PictureDecode& decode) {
 
 } // namespace
 
-std::uint32_t Texture::loadImage(const std::string& path) {
+std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     PictureDecode ahead = takePrefetchedPicture(path);
     if (ahead.textureName != 0) {
         width = ahead.width;
         height = ahead.height;
         return ahead.textureName;
     }
-    SurfacePtr surface = pixelsOf(ahead);
+    // Not waited for: decoded here, while the worker's decode runs on to be dropped.
+    const bool ready = ahead.pixels.valid() && ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    SurfacePtr surface = waitForAhead || ready ? pixelsOf(ahead) : nullptr;
     if (!surface) {
         gDecodedAtLoad += 1;
         surface = decodePicture(path);
@@ -279,6 +337,39 @@ void dropPrefetchedPictures() {
     workers.stop->store(true);
     workers.running.clear();  // waits for each worker's running decode
     workers.stop = std::make_shared<std::atomic<bool>>(false);
+}
+
+void waitForUploads(bool wait) {
+    gWaitForUploads = wait;
+    if (wait || gNamesToDecode.empty())
+        return;
+    prefetchPictures(gNamesToDecode);
+    gNamesToDecode.clear();
+}
+
+std::size_t uploadWaitingTextures(double milliseconds) {
+    if (!graphicsReady())
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t uploaded = 0;
+    auto& pictures = prefetchedPictures();
+    for (std::size_t i = 0; i < waitingTextures().size();) {
+        if (uploaded > 0 && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
+            break;
+        Texture* texture = waitingTextures()[i];
+        const auto found = pictures.find(Texture::fileOnDisk(texture->filename));
+        // Not decoded yet: the next waits its turn; one no decode is coming for, its bind decodes.
+        if (found != pictures.end() && found->second.pixels.valid() &&
+            found->second.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        texture->uploadIfWaiting();
+        uploaded += 1;
+    }
+    return uploaded;
+}
+
+std::size_t texturesWaitingForUpload() {
+    return waitingTextures().size();
 }
 
 std::size_t picturesDecodedAtLoad() {
