@@ -3,7 +3,8 @@
 // the main menu, its settings page, the map's tabs and an open page, the pause menu over level
 // 001 and the touch calibration, and of level 001 itself, all in one process. Counters: the
 // frame's main-thread CPU (`cpu_us`), its ratio to the level's (`cpu_vs_level`, the level's
-// benchmark runs first) and how the kept screen drew the last frame.
+// benchmark runs first), how the kept screen drew the last frame, and the process's resident
+// memory after it (`rss_mb`, `peak_rss_mb`).
 //
 // In instructions, with llvmpipe rasterising on the main thread (its fill counted):
 //     SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 xvfb-run -a -s '-screen 0 1280x720x24'
@@ -26,6 +27,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -37,6 +39,22 @@ namespace {
 Engine* gBenchEngine = nullptr;
 double gLevelCpuUs = 0.0;
 int gFrames = 0;  // --frames=N: exactly N measured frames
+
+// The process's resident memory now and at its peak, in megabytes.
+void residentMemory(double& now, double& peak) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        long kilobytes = 0;
+        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
+            now = static_cast<double>(kilobytes) / 1024.0;
+        if (std::sscanf(line, "VmHWM: %ld", &kilobytes) == 1)
+            peak = static_cast<double>(kilobytes) / 1024.0;
+    }
+    std::fclose(status);
+}
 
 double threadCpuUs() {
     timespec now{};
@@ -88,6 +106,10 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     if (isLevel)
         gLevelCpuUs = perFrame;
     state.counters["cpu_us"] = perFrame;
+    double resident = 0.0, peak = 0.0;
+    residentMemory(resident, peak);
+    state.counters["rss_mb"] = resident;
+    state.counters["peak_rss_mb"] = peak;
     if (gLevelCpuUs > 0.0)
         state.counters["cpu_vs_level"] = perFrame / gLevelCpuUs;
     if (engine.mKeptScreen && !isLevel) {

@@ -41,16 +41,20 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     if (!(u0 >= 0.0f && u1 <= 1.0f && v0 >= 0.0f && v1 <= 1.0f && u1 > u0 && v1 > v0))
         return false;
     const std::int32_t w = texture.width, h = texture.height;
-    if (texture.mAlphaTexels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
-        texture.mAlphaTexels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // One bit a texel (its alpha not 0), rows of whole 64-bit words; read back here when the upload
+    // made none, without keeping the bytes.
+    const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
+    if (texture.mShownMask.size() != words * static_cast<std::size_t>(h)) {
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         GLint packAlignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture.textureName);
         gLastBoundTexture = nullptr;
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texture.mAlphaTexels.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        texture.mShownMask = shownTexelMask(alpha.data(), w, h, 1, static_cast<std::size_t>(w));
     }
     const auto column0 = static_cast<std::int32_t>(std::floor(u0 * static_cast<float>(w)));
     const auto column1 = std::min(w, static_cast<std::int32_t>(std::ceil(u1 * static_cast<float>(w))));
@@ -68,8 +72,8 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     } else {
         for (std::int32_t row = row0; row < row1; ++row)
             for (std::int32_t column = column0; column < column1; ++column)
-                if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(column)] != 0) {
+                if ((texture.mShownMask[static_cast<std::size_t>(row) * words + static_cast<std::size_t>(column) / 64] >>
+                     (column % 64)) & 1) {
                     left = std::min(left, column);
                     right = std::max(right, column);
                     top = std::min(top, row);

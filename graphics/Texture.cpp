@@ -3,6 +3,7 @@
 #include "graphics/RenderState.h"
 #include "graphics/SurfaceUpload.h"
 #include "platform/FileSystem.h"
+#include "platform/Heap.h"
 
 #include <GL/glew.h>
 #include <SDL_image.h>
@@ -40,13 +41,19 @@ SurfacePtr decodePicture(const std::string& path) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+std::vector<std::uint64_t> shownMaskOf(const SDL_Surface* rgba) {
+    return shownTexelMask(static_cast<const std::uint8_t*>(rgba->pixels) + 3, rgba->w, rgba->h, 4,
+                          static_cast<std::size_t>(rgba->pitch));
+}
+
 // A decode made ahead, for the take of the file it was started on, and once uploaded ahead
-// its texture (the pixels are gone then).
+// its texture and texel mask (the pixels are gone then).
 struct PictureDecode {
     std::future<SurfacePtr> pixels;
     platform::FileTake take;
     std::uint32_t textureName = 0;
     std::int32_t width = 0, height = 0;
+    std::vector<std::uint64_t> mask;
 
     // Hands back a texture no load took, while the context exists.
     void releaseTexture() {
@@ -139,6 +146,19 @@ std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode
     return name;
 }
 
+std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,
+                                          std::size_t texelBytes, std::size_t rowBytes) {
+    const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
+    std::vector<std::uint64_t> mask(words * static_cast<std::size_t>(height), 0);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        const std::uint8_t* texel = alpha + row * rowBytes;
+        for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column)
+            if (texel[column * texelBytes] != 0)
+                mask[row * words + column / 64] |= std::uint64_t{1} << (column % 64);
+    }
+    return mask;
+}
+
 Texture::Texture(std::string file) : filename(std::move(file)) {}
 
 Texture::~Texture() {
@@ -153,7 +173,7 @@ void Texture::releaseTextureName() {
     if (textureName != 0 && graphicsReady())
         glDeleteTextures(1, &textureName);
     textureName = 0;
-    mAlphaTexels.clear();
+    mShownMask.clear();
     mShownTexels.clear();
 }
 
@@ -193,6 +213,10 @@ void Texture::uploadIfWaiting() {
     textureName = loadImage(fileOnDisk(filename), false);
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
+    // The last of them: the pixels decoded on the worker lie freed in its pool, which the game's
+    // thread never allocates from.
+    if (waitingTextures().empty())
+        platform::heapReturnFreeMemory();
 }
 
 std::string Texture::fileOnDisk(const std::string& name) {
@@ -240,6 +264,7 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     if (ahead.textureName != 0) {
         width = ahead.width;
         height = ahead.height;
+        mShownMask = std::move(ahead.mask);
         return ahead.textureName;
     }
     // Not waited for: decoded here, while the worker's decode runs on to be dropped.
@@ -255,6 +280,7 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     }
     width = surface->w;
     height = surface->h;
+    mShownMask = isPlainRgba(surface.get()) ? shownMaskOf(surface.get()) : std::vector<std::uint64_t>{};
     const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrapModeFor(path));
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
@@ -276,7 +302,7 @@ void prefetchPictures(const std::vector<std::string>& names) {
         if (found != pictures.end())
             found->second.releaseTexture();
         std::promise<SurfacePtr> promise;
-        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take});
+        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take, 0, 0, 0, {}});
         batch.emplace_back(path, std::move(promise));
     }
     if (batch.empty())
@@ -323,6 +349,8 @@ std::size_t uploadPrefetchedPictures(std::size_t most) {
         }
         decode.width = surface->w;
         decode.height = surface->h;
+        if (isPlainRgba(surface.get()))
+            decode.mask = shownMaskOf(surface.get());
         uploaded += 1;
         ++entry;
     }

@@ -49,9 +49,10 @@ public:
     std::uint32_t textureName = 0;
     // Changes with every upload of new pixels (a text rendered again may get the same name back).
     std::uint64_t pixelsVersion = 0;
-    // Each texel's alpha, read back from the GL texture when first asked (the kept board's
-    // bounds of a sprite's shown pixels); emptied with the texture name.
-    mutable std::vector<std::uint8_t> mAlphaTexels;
+    // A bit for each texel with alpha (the kept board's bounds of a sprite's shown pixels), rows of
+    // whole words: made from the decoded pixels at the upload, or read back from the GL texture
+    // when first asked; emptied with the name.
+    mutable std::vector<std::uint64_t> mShownMask;
     // Texel rectangles asked of them (left, top, right, bottom, as columns and rows) and the
     // smallest rectangle inside each holding every texel with alpha (right < left: none).
     struct ShownTexels {
@@ -94,6 +95,11 @@ void dropPrefetchedPictures();
 std::size_t picturesDecodedAtLoad();
 // Pictures decoded (or decoding) ahead that no load has taken yet.
 std::size_t picturesWaitingForLoad();
+
+// A bit for each texel whose alpha byte is not 0 (Texture::mShownMask), from the first texel's
+// alpha byte, `texelBytes` apart along a row and `rowBytes` between rows.
+std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,
+                                          std::size_t texelBytes, std::size_t rowBytes);
 
 // The largest half-size with the picture's aspect that fits inside the half-size `box`, so that
 // text and icons drawn into a layout box are never squeezed or stretched. `box` itself while the

@@ -3,6 +3,8 @@
 // every allocation a locked add and 16 bytes, and nothing read it).
 #include "platform/Heap.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -38,6 +40,10 @@ void heapFree(Heap* /*heap*/, void* block) {
 void heapDestroy(Heap* heap) {
     heap->~Heap();
     std::free(heap);
+}
+
+void heapReturnFreeMemory() {
+    malloc_trim(0);
 }
 
 } // namespace platform
