@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include "platform/Process.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 Engine sEngine;
 }
 
 int main() {
+    platform::lineBufferStandardOutput();
     Window window;
     const std::string title = "Fernwick";
     const bool started = sEngine.initialise(window, title);

@@ -3,9 +3,11 @@
 // resources and the post-processing pass. Each benchmark is one executable from one file, so
 // this is a header.
 #pragma once
+#include "audio/AudioSystem.h"
 #include "core/Engine.h"
 #include "core/Window.h"
 #include "data/DataElement.h"
+#include "data/GlobalData.h"
 #include "data/ObjectReader.h"
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
@@ -82,12 +84,49 @@ inline std::vector<std::string> shippedLevels() {
     return names;
 }
 
+// The loader records each level in the save: a fresh home keeps the player's own save untouched.
+inline std::filesystem::path useTemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fernwick-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    for (const char* variable : {"HOME", "APPDATA", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        setenv(variable, pattern.c_str(), 1);
+    return pattern;
+}
+
 // Hands back every GL object while the context exists, then the window.
 inline void closeGame(Engine& engine, Window& window) {
     resetRenderState();
     engine.releaseGraphics();
     window.release();
     gEngine = nullptr;
+}
+
+// The game as the level benchmarks play it: the window, sound and GlobalData, with the save in a
+// temporary home (returned; empty, with one line on standard error, when any of it fails).
+inline std::filesystem::path openLevels(Engine& engine, Window& window) {
+    const std::filesystem::path home = useTemporaryHome();
+    if (home.empty()) {
+        std::fprintf(stderr, "No temporary home for the save\n");
+        return {};
+    }
+    if (!openGame(engine, window, "assets/data/levels", true))
+        return {};
+    createAudioSystem();
+    loadGlobalData("assets/data/GlobalData.arc");
+    return home;
+}
+
+// Ends what openLevels began: the scenes, the loaders, the graphics, sound and the home.
+inline void closeLevels(Engine& engine, Window& window, const std::filesystem::path& home) {
+    engine.mNextScene = nullptr;
+    engine.runFrame();
+    PreLoader::releaseAll();
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
+    closeGame(engine, window);
+    closeAudioSystem();
+    std::filesystem::remove_all(home);
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 // Reading and writing a generated level of 10,000 entities through DataElement and the object
 // reader and writer. Reports MB/s of ".arc" text and entities/s, and the .arc reader against
 // pugixml parsing the same tree written as XML, in the same run.
+#include "core/Heap.h"
 #include "core/MathTypes.h"
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
@@ -9,9 +10,12 @@
 #include "data/Serializable.h"
 #include "data/TypeRegistry.h"
 #include "platform/FileSystem.h"
+#include "platform/Heap.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -199,6 +203,15 @@ void appendXml(const DataElement& element, std::string& out) {
     return static_cast<bool>(document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8));
 }
 
+// Freeing each tree, apart for instruction counts too (--toggle-collect='*timedFree*').
+[[gnu::noinline]] void timedFreeArc(std::unique_ptr<DataElement>& root) {
+    root.reset();
+}
+
+[[gnu::noinline]] void timedFreeXml(std::unique_ptr<pugi::xml_document>& document) {
+    document.reset();
+}
+
 void BM_ParseArc(benchmark::State& state) {
     std::string file;
     levelElement().serialize(file);
@@ -217,9 +230,10 @@ void BM_ParseArc(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseArc)->Unit(benchmark::kMillisecond);
 
-// The .arc reader and pugixml on the same tree, one parse of each in turn so that both see the
-// same load of the machine. pugixml copies the text and parses it in place: the reference for a
-// reader that builds an owning tree from a buffer. Neither tree's destruction is timed.
+// The .arc reader and pugixml on the same tree, one parse and free of each in turn so that both
+// see the same load of the machine. pugixml copies the text and parses it in place: the
+// reference for a reader that builds an owning tree from a buffer. `arc/xml` compares reading
+// and freeing a tree together, `parse_arc/xml` and the `_ms` counters each part alone.
 void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     std::string file;
     levelElement().serialize(file);
@@ -227,29 +241,45 @@ void BM_ParseArcAgainstPugixml(benchmark::State& state) {
     std::string xml;
     appendXml(*levelElement().children.front(), xml);
     using Clock = std::chrono::steady_clock;
-    Clock::duration arcTime{}, xmlTime{};
+    Clock::duration arcTime{}, xmlTime{}, arcFreeTime{}, xmlFreeTime{};
+    std::size_t arenaBytes = 0, returnedChunks = 0;
     for (auto _ : state) {
         std::string bytes = file;
         auto root = std::make_unique<DataElement>();
         Clock::time_point start = Clock::now();
         benchmark::DoNotOptimize(timedParseArc(bytes, *root));
-        arcTime += Clock::now() - start;
-        root.reset();
+        Clock::time_point parsed = Clock::now();
+        const platform::HeapArenaStats arena = platform::heapArenaStats(gPrivateHeap);
+        arenaBytes = arena.chunksInUse * arena.chunkBytes;
+        returnedChunks = arena.chunksReturned;
+        timedFreeArc(root);
+        arcFreeTime += Clock::now() - parsed;
+        arcTime += parsed - start;
 
         auto document = std::make_unique<pugi::xml_document>();
         start = Clock::now();
         benchmark::DoNotOptimize(timedParseXml(xml, *document));
-        xmlTime += Clock::now() - start;
+        parsed = Clock::now();
+        timedFreeXml(document);
+        xmlFreeTime += Clock::now() - parsed;
+        xmlTime += parsed - start;
     }
-    const double arcSeconds = std::chrono::duration<double>(arcTime).count();
-    const double xmlSeconds = std::chrono::duration<double>(xmlTime).count();
+    const auto seconds = [](Clock::duration time) { return std::chrono::duration<double>(time).count(); };
+    const double arcSeconds = seconds(arcTime), xmlSeconds = seconds(xmlTime);
+    const double arcFreeSeconds = seconds(arcFreeTime), xmlFreeSeconds = seconds(xmlFreeTime);
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["arc_MB/s"] = iterations * static_cast<double>(file.size()) / arcSeconds / 1e6;
     state.counters["xml_MB/s"] = iterations * static_cast<double>(xml.size()) / xmlSeconds / 1e6;
     state.counters["arc_ms"] = arcSeconds * 1e3 / iterations;
     state.counters["xml_ms"] = xmlSeconds * 1e3 / iterations;
-    // Time for the same tree: how many times slower the .arc reader is.
-    state.counters["arc/xml"] = arcSeconds / xmlSeconds;
+    state.counters["arc_free_ms"] = arcFreeSeconds * 1e3 / iterations;
+    state.counters["xml_free_ms"] = xmlFreeSeconds * 1e3 / iterations;
+    // Time for the same tree, read and freed: how many times slower the .arc reader is.
+    state.counters["arc/xml"] = (arcSeconds + arcFreeSeconds) / (xmlSeconds + xmlFreeSeconds);
+    state.counters["parse_arc/xml"] = arcSeconds / xmlSeconds;
+    // The tree's arena chunks, and those handed back to the system (their pages faulted in anew).
+    state.counters["arena_MB"] = static_cast<double>(arenaBytes) / 1e6;
+    state.counters["arena_returned"] = static_cast<double>(returnedChunks);
 }
 BENCHMARK(BM_ParseArcAgainstPugixml)->Unit(benchmark::kMillisecond);
 
@@ -288,4 +318,17 @@ BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The game gives every large block a mapping of its own (platform/posix/PosixHeap.cpp), so
+    // a reference that copies a 5 MB text per load would fault its pages in anew each time.
+    // pugixml is measured as it runs under the C allocator's own settings once it has loaded a
+    // large text: large blocks from the heap, kept there for the next load.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

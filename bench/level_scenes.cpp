@@ -28,7 +28,7 @@
 #include "platform/NativeWindow.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
-#include "gameplay/SunMoon.h"
+#include "gameplay/scenery/SunMoon.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"

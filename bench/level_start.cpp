@@ -45,6 +45,26 @@ struct StartFrames {
     bool reached = false;  // the level became the current scene
 };
 
+// The frames apart, so that an instruction count can be limited to one kind
+// (valgrind --tool=callgrind --toggle-collect='*timedRequestFrame*' --toggle-collect='*timedBuildFrame*').
+// The request frame asks for the level as a key handler does, then runs the frame.
+[[gnu::noinline]] void timedRequestFrame(const std::string& name) {
+    gBenchEngine->loadLevel(name);
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
+// The loading screen's frame that builds the level.
+[[gnu::noinline]] void timedBuildFrame() {
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
+[[gnu::noinline]] void timedFrame() {
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
 // Loads `name` and runs frames until the level has been current for a second (at 60 frames a
 // second), timing each frame with the drawing finished.
 StartFrames startLevel(const std::string& name) {
@@ -53,7 +73,6 @@ StartFrames startLevel(const std::string& name) {
     // The game asks for a level inside a frame (a key or a button): the request's own work
     // (the loading screen's pictures and the level's name) is counted in the first frame.
     auto start = std::chrono::steady_clock::now();
-    gBenchEngine->loadLevel(name);
     int afterSwitch = 0;
     auto frameDue = start;
     for (int i = 0; i < 600 && afterSwitch < 60; ++i) {
@@ -66,8 +85,12 @@ StartFrames startLevel(const std::string& name) {
         frameDue = start + std::chrono::microseconds(16667);
         auto* loader = dynamic_cast<PreLoader*>(gBenchEngine->mCurrentScene);
         const bool building = loader && !loader->mLevelScene;
-        gBenchEngine->runFrame();
-        glFinish();
+        if (i == 0)
+            timedRequestFrame(name);
+        else if (building && loader->mFrameCount == 60)
+            timedBuildFrame();
+        else
+            timedFrame();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         result.longest = std::max(result.longest, milliseconds);
@@ -111,34 +134,18 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
     state.counters["frames"] = frames;
 }
 
-// The loader records each level in the save: a fresh home keeps the player's own save untouched.
-std::filesystem::path useTemporaryHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fernwick-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    for (const char* variable : {"HOME", "APPDATA", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-        setenv(variable, pattern.c_str(), 1);
-    return pattern;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const std::filesystem::path home = useTemporaryHome();
-    if (home.empty()) {
-        std::fprintf(stderr, "No temporary home for the save\n");
-        return 1;
-    }
     Engine engine;
     gBenchEngine = &engine;
     Window window;
-    if (!bench::openGame(engine, window, "assets/data/levels", true))
+    const std::filesystem::path home = bench::openLevels(engine, window);
+    if (home.empty())
         return 1;
-    createAudioSystem();
-    loadGlobalData("assets/data/GlobalData.arc");
     benchmark::AddCustomContext("renderer", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     for (const std::string& name : bench::shippedLevels())
@@ -150,13 +157,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    engine.mNextScene = nullptr;
-    engine.runFrame();
-    PreLoader::releaseAll();
-    delete engine.mPreLoader;
-    engine.mPreLoader = nullptr;
-    bench::closeGame(engine, window);
-    closeAudioSystem();
-    std::filesystem::remove_all(home);
+    bench::closeLevels(engine, window, home);
     return 0;
 }

@@ -9,10 +9,10 @@
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
 #include "data/Serializable.h"
-#include "gameplay/Box.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
-#include "gameplay/Wall.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
+#include "gameplay/objects/Wall.h"
 #include "platform/Keys.h"
 
 #include <benchmark/benchmark.h>

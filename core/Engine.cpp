@@ -3,19 +3,12 @@
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Files.h"
+#include "core/GameHooks.h"
 #include "core/Input.h"
 #include "core/Window.h"
-#include "editor/Editor.h"
 #include "graphics/FontLibrary.h"
 #include "graphics/KeptScreen.h"
-#include "graphics/ResourceCache.h"
 #include "graphics/Texture.h"
-#include "menus/MainMenu.h"
-#include "menus/Overworld.h"
-#include "menus/PauseScene.h"
-#include "menus/PreLoader.h"
-#include "menus/SplashScreen.h"
-#include "menus/TouchCalibrationScene.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
@@ -39,6 +32,19 @@ float moveToward(float value, float target, float step) {
     return target;
 }
 
+namespace {
+GameHooks* sGameHooks = nullptr;
+} // namespace
+
+void registerGameHooks(GameHooks* hooks) {
+    sGameHooks = hooks;
+}
+
+GameHooks& gameHooks() {
+    static GameHooks none;
+    return sGameHooks ? *sGameHooks : none;
+}
+
 Engine::Engine() : mReadCounter(platform::performanceCounter), mSleepUntil(platform::sleepUntil) {}
 
 Engine::~Engine() = default;
@@ -58,18 +64,16 @@ bool Engine::initialise(Window& window, const std::string& title) {
     // The log belongs to the debug tools: without them no empty log.txt is left behind.
     if (mDebug) {
         writeFile("log.txt", "", WriteOverwrite, true);
-        createDebugConsole();
+        gameHooks().createDebugConsole(*this);
     }
     platform::setWindowIconFromResource(105);
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
-    // The loading screen's picture, decoded while the menus show: the frame that asks for the
-    // first level only uploads it.
-    prefetchTextures({PreLoader::kLoadingPicture});
+    gameHooks().prefetchPictures(*this);
     mUserData.load();
     if (mDebug)
-        createFrameTimeOverlay();
+        gameHooks().createFrameTimeOverlay(*this);
     loadInterfaceSounds();
     // The screens are made in their order, but their pictures go up while the first one shows.
     waitForUploads(true);
@@ -98,46 +102,15 @@ std::string Engine::levelPath(const std::string& name) {
 }
 
 void Engine::createFrontEndScenes() {
-    auto* pause = new PauseScene();
-    mPauseScene = pause;
-    pause->enter();  // never made current: entered once, here
-    auto* splash = new SplashScreen();
-    mSplashScreen = splash;
-    auto* menu = new MainMenu();
-    mMainMenu = menu;
-    menu->load();
-    splash->mFollowingScene = menu;
-    splash->load();
-    mOverworld = new Overworld();
-    mOverworld->load();
-    auto* calibration = new TouchCalibrationScene();
-    mTouchCalibrationScene = calibration;
-    calibration->load();
-    mNextScene = mSplashScreen;
+    gameHooks().createFrontEndScenes(*this);
     // The front end's screens draw again only what changed.
     for (Scene* scene : {mSplashScreen, mMainMenu, mOverworld, mTouchCalibrationScene})
-        scene->mKeepsScreen = true;
+        if (scene)
+            scene->mKeepsScreen = true;
 }
 
 void Engine::deleteFrontEndScenes() {
-    if (mPauseScene)
-        mPauseScene->exit();
-    delete mPauseScene;
-    mPauseScene = nullptr;
-    delete mSplashScreen;
-    mSplashScreen = nullptr;
-    delete mOverworld;
-    mOverworld = nullptr;
-    // The design leaves these two to the end of the process; they hold textures and fonts,
-    // so they go here with the others, before the caches and the GL context.
-    delete mMainMenu;
-    mMainMenu = nullptr;
-    delete mTouchCalibrationScene;
-    mTouchCalibrationScene = nullptr;
-}
-
-Scene* Engine::editorScene() const {
-    return mEditor;
+    gameHooks().deleteFrontEndScenes(*this);
 }
 
 std::int64_t Engine::frameTicks() const {
@@ -192,7 +165,7 @@ void Engine::runFrame() {
         frame.frame.frameTime = static_cast<float>(scaledFrameTime);
         announce(frame);
 
-        Scene* updated = mPaused ? static_cast<Scene*>(mPauseScene) : mCurrentScene;
+        Scene* updated = mPaused ? gameHooks().pauseScene(*this) : mCurrentScene;
         if (updated)
             updated->update();
         endTimedSection("Scene Update ");
@@ -219,19 +192,20 @@ void Engine::runFrame() {
             const auto drawScene = [this] {
                 glLoadIdentity();
                 mCurrentScene->render();
-                if (mPaused && mPauseScene) {
+                // The update may have paused or resumed: asked again.
+                if (Scene* pause = mPaused ? gameHooks().pauseScene(*this) : nullptr) {
                     // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
                     // there too: without the level camera's zoom and position.
                     const float zoom = mCurrentScene->cameraZoom;
                     const Vector2 camera = mCurrentScene->cameraPos;
                     mCurrentScene->cameraZoom = 1.0f;
                     mCurrentScene->cameraPos = Vector2();
-                    mPauseScene->render();
+                    pause->render();
                     mCurrentScene->cameraZoom = zoom;
                     mCurrentScene->cameraPos = camera;
                 }
             };
-            if (mCurrentScene->mKeepsScreen || (mPaused && mPauseScene)) {
+            if (mCurrentScene->mKeepsScreen || (mPaused && gameHooks().pauseScene(*this))) {
                 if (!mKeptScreen)
                     mKeptScreen = std::make_unique<KeptScreen>();
                 mKeptScreen->draw(drawScene);
@@ -257,17 +231,11 @@ void Engine::runFrame() {
 void Engine::shutdown() {
     if (mCurrentScene)
         mCurrentScene->exit();
-    deleteDebugTools();
+    gameHooks().deleteDebugTools(*this);
     mCurrentScene = nullptr;
     mNextScene = nullptr;
-    // The editor holds sprites and textures of its own: it goes before the caches.
-    delete mEditor;
-    mEditor = nullptr;
-    deleteFrontEndScenes();
-    // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
-    PreLoader::releaseAll();
-    delete mPreLoader;
-    mPreLoader = nullptr;
+    // The game's scenes hold GL objects: they go before the caches.
+    gameHooks().deleteScenes(*this);
     releaseGraphics();
     if (mSoundSystemCreated) {
         closeAudioSystem();

@@ -46,9 +46,6 @@ public:
     void onInput(Event event);
     // GlobalData, read right after the settings.
     void loadTunables();
-    // F11: remembers the current scene and requests the editor (made on first use); with
-    // `importScene` the editor takes over the scene's entities and settings.
-    void openEditor(bool importScene);
 
     // Every GL object the engine and the resource caches hold, while the context still stands
     // (at shutdown; tests and benchmarks before they close their window).
@@ -142,6 +139,9 @@ public:
     // The frames of scenes that keep their screen (and of the pause over a level), drawn again
     // only where they changed.
     std::unique_ptr<KeptScreen> mKeptScreen;
+    // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
+    // editor): made, driven and deleted by game/ through GameHooks, held here so that every
+    // scene finds them through gEngine.
     PauseScene* mPauseScene = nullptr;
     PreLoader* mPreLoader = nullptr;
     Scene* mSplashScreen = nullptr;
@@ -181,8 +181,8 @@ public:
     // "assets/data/levels/" + name + ".arc"
     static std::string levelPath(const std::string& name);
 
-    // The start-up's pause scene, splash screen, main menu, level-select map and calibration
-    // scene, in that order; the splash screen is requested first. Deleted at shutdown.
+    // The game's front-end scenes (GameHooks::createFrontEndScenes), made at start-up and
+    // deleted at shutdown.
     void createFrontEndScenes();
     void deleteFrontEndScenes();
     // The windowed place: (256, 256), moved up and left as far as the window needs to lie
@@ -191,7 +191,6 @@ public:
 
 private:
     std::int64_t frameTicks() const;
-    Scene* editorScene() const;
     // A level requested while paused: the pause ends, or the loading scene would never run.
     void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
@@ -205,16 +204,11 @@ private:
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();
-    // The debug tools' side of start-up, the frame and shutdown.
-    void createDebugConsole();
-    void createFrameTimeOverlay();
+    // The frame's debug tools, through the game's hooks while they exist.
     void handFrameTimeToOverlay();
     void startTimedSection();
     void endTimedSection(const char* name);
     void updateDebugTools();
-    // F7 to F10 with a recorder; false for other keys.
-    bool onRecorderKey(int code);
-    void deleteDebugTools();
 
     bool mSoundSystemCreated = false;
 };

@@ -3,20 +3,19 @@
 #include "core/ConfigText.h"
 #include "core/Engine.h"
 #include "core/Files.h"
+#include "core/GameHooks.h"
 #include "core/Input.h"
 #include "core/Window.h"
 #include "audio/Sound.h"
-#include "debug/InputRecorder.h"
-#include "editor/Editor.h"
-#include "menus/MainMenu.h"
-#include "menus/PauseScene.h"
-#include "platform/audio/Fmod.h"
 #include "platform/FileSystem.h"
 #include "platform/Keys.h"
 #include "platform/NativeWindow.h"
+#include "scene/Scene.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -38,7 +37,8 @@ bool readConfigText(std::string& text) {
 }
 
 void reportBadValue(const std::string& key, const std::string& value) {
-    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(), value.c_str());
+    std::printf("config.cfg: '%s%s' is not a usable number; keeping the default\n", key.c_str(),
+                messageQuote(value).c_str());
 }
 
 std::optional<float> floatSetting(const std::string& text, const std::string& key) {
@@ -64,6 +64,39 @@ std::optional<int> sizeSetting(const std::string& text, const std::string& key) 
     return static_cast<int>(*number);
 }
 
+// Lines that hold no setting's "key=" anywhere (keys are found anywhere in the text) are named in
+// one line: a damaged or mistyped file used to change nothing without a word.
+void reportUnknownLines(const std::string& text) {
+    static const char* const known[] = {"fullscreen=", "width=",         "height=",    "sfxvolume=",
+                                        "musicvolume=", "vsync=",        "postprocessing=", "touchXComp=",
+                                        "touchYComp=", "debug=",         "debugdraw=", "cheats=",
+                                        "editor=",     "inputrecording=", "inputrecordingfile=", "presentationmode="};
+    std::size_t unknown = 0, first = 0, number = 0;
+    std::string firstLine;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (std::any_of(std::begin(known), std::end(known),
+                        [line](const char* key) { return line.find(key) != std::string_view::npos; }))
+            continue;
+        if (++unknown == 1) {
+            first = number;
+            firstLine = std::string(line);
+        }
+    }
+    if (unknown > 0)
+        std::printf("config.cfg: %zu line(s) hold no setting and change nothing, the first line %zu: '%s'\n", unknown,
+                    first, messageQuote(firstLine).c_str());
+}
+
 } // namespace
 
 void Engine::loadConfig() {
@@ -74,6 +107,7 @@ void Engine::loadConfig() {
     }
     mDebug = false;
     mDebugDraw = false;
+    reportUnknownLines(text);
 
     if (config::contains(text, "fullscreen=true")) {
         enterFullscreen();
@@ -115,7 +149,7 @@ void Engine::loadConfig() {
     else if (config::contains(text, "postprocessing=false"))
         mPostProcessing = false;
     if (config::contains(text, "inputrecording=true") && !mInputRecorder)
-        mInputRecorder = new InputRecorder();
+        gameHooks().createInputRecorder(*this);
     if (config::contains(text, "presentationmode=true"))
         mPresentationMode = true;
     // Only a real carriage return before the line feed is dropped; with plain line feeds the
@@ -134,23 +168,10 @@ void Engine::setConfigValue(const std::string& key, const std::string& value) {
     replaceFile(kConfigFile, config::withValue(text, key, value), true);
 }
 
-void Engine::openEditor(bool importScene) {
-    mSceneBeforeEditor = mCurrentScene;
-    if (!mEditor)
-        mEditor = new Editor();
-    if (auto* menu = dynamic_cast<MainMenu*>(mMainMenu))
-        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
-            music->mChannel->stop();
-    mNextScene = mEditor;
-    if (importScene)
-        mEditor->openScene(mSceneBeforeEditor);
-}
-
 void Engine::onInput(Event event) {
     if (event.kind != EventKey || event.key.status != KeyReleased)
         return;
     const int code = event.key.code;
-    const bool shiftHeld = gInput.isHeld(vk::Shift);
     if (code == vk::LeftButton || code == vk::RightButton) {
         playCursorClick();
         return;
@@ -159,14 +180,14 @@ void Engine::onInput(Event event) {
         if (!mPauseAllowed)
             return;
         if (mPaused) {
-            if (mPauseScene)
-                mPauseScene->back();
+            gameHooks().pauseBack(*this);
             if (mScrollCloseSound)
                 mScrollCloseSound->play(0.0f, false);
             return;
         }
         // Only a scene that can be paused pauses, and only with a pause scene to resume from.
-        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() || !mPauseScene)
+        if (!mCurrentScene || mCurrentScene->closeHintWindow() || !mCurrentScene->allowsEscapePause() ||
+            !gameHooks().pauseScene(*this))
             return;
         mPaused = true;
         Event pause(EventPause);
@@ -181,27 +202,6 @@ void Engine::onInput(Event event) {
             toggleFullscreen();
         return;
     }
-    if (onRecorderKey(code))
-        return;
-    if (code == vk::F1 + 10) {  // F11
-        if (mEditorAllowed && mCurrentScene != editorScene())
-            openEditor(gInput.isHeld(vk::Control));
-        else if (mSceneBeforeEditor)
-            mNextScene = mSceneBeforeEditor;
-        return;
-    }
-    if (shiftHeld && mCurrentScene != editorScene()) {
-        static const struct {
-            int key;
-            const char* level;
-        } kLevelKeys[] = {
-            {'1', "001"}, {'2', "002"}, {'3', "003"}, {'4', "014"}, {'5', "013"}, {'6', "014"},
-            {'7', "018"}, {'8', "008"}, {'9', "009"}, {'0', "010"}, {'P', "011"},
-        };
-        for (const auto& entry : kLevelKeys)
-            if (entry.key == code) {
-                loadLevel(entry.level);
-                return;
-            }
-    }
+    // The game's keys: the input recorder's, the editor's and the level jumps.
+    gameHooks().onKey(*this, code);
 }

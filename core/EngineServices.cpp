@@ -1,14 +1,12 @@
 // The small services of the engine that the rest of the game calls.
 #include "core/Engine.h"
 
-#include "editor/Editor.h"
 #include "audio/Sound.h"
 #include "core/Files.h"
+#include "core/GameHooks.h"
 #include "platform/audio/Fmod.h"
 #include "core/Window.h"
 #include "data/GlobalData.h"
-#include "editor/Editor.h"
-#include "menus/PreLoader.h"
 #include "platform/Clock.h"
 #include "platform/NativeWindow.h"
 
@@ -29,14 +27,14 @@ void Engine::endPauseForLevelLoad() {
 }
 
 void Engine::loadLevel(const std::string& name) {
+    // A name from data (a goal, the save) that would leave the levels folder is never opened.
+    if (!isSafeFileName(name)) {
+        std::printf("Level not loaded: the name \"%s\" is not a level name\n", messageQuote(name).c_str());
+        return;
+    }
     endPauseForLevelLoad();
-    // The loader records the level once its file has built.
-    auto* loader = new PreLoader(this, name);
-    // The previous loader may still be the current scene; it goes once it is not.
-    PreLoader::retire(mPreLoader);
-    mPreLoader = loader;
-    loader->load();
-    mNextScene = loader;
+    if (Scene* loader = gameHooks().makeLevelLoader(*this, name))
+        mNextScene = loader;
 }
 
 void Engine::windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y) {
@@ -132,17 +130,5 @@ std::int32_t secondsOfDay() {
 }
 
 void Engine::onDropFiles(const std::string& droppedPath) {
-    if (!mEditor || mCurrentScene != editorScene())
-        return;
-    // From the last "assets" folder on, so the path names a game asset (the first one could be a
-    // folder of that name above the game's own).
-    std::string path = droppedPath;
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    const std::size_t inside = path.rfind("/assets/");
-    if (inside != std::string::npos)
-        mEditor->onFileDropped(path.substr(inside + 1));
-    else if (path.rfind("assets/", 0) == 0)
-        mEditor->onFileDropped(path);
+    gameHooks().onDropFiles(*this, droppedPath);
 }

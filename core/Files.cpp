@@ -4,8 +4,10 @@
 #include "core/Heap.h"
 #include "platform/FileSystem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace {
 
@@ -30,7 +32,60 @@ platform::WriteDisposition dispositionOf(int mode) {
     }
 }
 
+bool isControl(unsigned char c) {
+    return c < 32 || c == 127;
+}
+
+// The checks every name from outside passes: not empty, not too long, no control character and
+// no "..".
+bool passesNameBasics(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameBytes || name.find("..") != std::string_view::npos)
+        return false;
+    for (unsigned char c : name)
+        if (isControl(c))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool isSafeFileName(std::string_view name) {
+    return passesNameBasics(name) && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+bool isSafeAssetPath(std::string_view path) {
+    return passesNameBasics(path) && path.front() != '/' && path.find('\\') == std::string_view::npos;
+}
+
+bool isSafeDataPath(std::string_view path) {
+    return passesNameBasics(path) && path.front() != '/' && path.front() != '\\';
+}
+
+bool acceptsDataFile(const std::string& file, const char* what) {
+    if (file.empty() || isSafeDataPath(file))
+        return true;
+    static std::set<std::string> told;
+    if (told.insert(file).second)
+        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, messageQuote(file).c_str());
+    return false;
+}
+
+std::string messageQuote(std::string_view text) {
+    constexpr std::size_t kShown = 80;
+    std::string result;
+    for (unsigned char c : text.substr(0, kShown)) {
+        if (isControl(c) || c >= 0x80) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            result += hex;
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kShown)
+        result += "...";
+    return result;
+}
 
 bool fileExists(const std::string& path) {
     return platform::pathExists(gameDir() + path);
@@ -85,22 +140,32 @@ bool writeFile(const std::string& path, const std::string& data, int mode, bool 
 }
 
 bool replaceFile(const std::string& path, const std::string& data, bool relative) {
+    std::string problem;
+    return replaceFile(path, data, relative, problem);
+}
+
+bool replaceFile(const std::string& path, const std::string& data, bool relative, std::string& problem) {
     const std::string full = fullPath(path, relative);
-    const std::string temporary = full + ".tmp";
-    platform::FileHandle file;
-    if (!file.openWrite(temporary, platform::WriteDisposition::CreateAlways)) {
-        logLine("Error creating file: " + temporary);
+    // A name of its own per write: two copies of the game writing one fixed name had one's
+    // rename carry the other's half-written file into place.
+    const std::string temporary = platform::uniqueTemporaryPath(full);
+    const auto failed = [&](const std::string& step) {
+        problem = step + ": " + platform::lastErrorText();
+        logLine("Error writing file: " + full + " (" + problem + ")");
         return false;
-    }
+    };
+    platform::FileHandle file;
+    if (!file.openWrite(temporary, platform::WriteDisposition::CreateNew))
+        return failed("cannot create " + temporary);
     if (!file.writeAll(data.data(), data.size()) || !file.sync()) {
-        logLine("Error writing file: " + temporary);
+        failed("cannot write " + temporary);
         file.close();
         platform::removeFile(temporary);
         return false;
     }
     file.close();
     if (!platform::renameFile(temporary, full)) {
-        logLine("Error writing file: " + full);
+        failed("cannot rename " + temporary);
         platform::removeFile(temporary);
         return false;
     }

@@ -44,6 +44,21 @@ void privateHeapFree(void* block) {
         platform::heapFree(gPrivateHeap, block);
 }
 
+HeapArenaScope::HeapArenaScope() {
+    if (ensureHeap())
+        platform::heapArenaEnter(gPrivateHeap);
+}
+
+HeapArenaScope::~HeapArenaScope() {
+    if (gPrivateHeap)
+        platform::heapArenaLeave(gPrivateHeap);
+}
+
+void privateHeapSettleFrees() {
+    if (gPrivateHeap)
+        platform::heapArenaSettle(gPrivateHeap);
+}
+
 void destroyPrivateHeap() {
     if (gPrivateHeap)
         platform::heapDestroy(gPrivateHeap);

@@ -15,3 +15,15 @@ void* privateHeapAllocate(std::size_t bytes);
 void privateHeapFree(void* block);
 // Ends the heap; nothing may be allocated or freed after this.
 void destroyPrivateHeap();
+
+// While one lives, the thread's small blocks come from the heap's arena (platform/Heap.h): for
+// building a tree that is freed together, such as a data file's elements.
+class HeapArenaScope {
+public:
+    HeapArenaScope();
+    ~HeapArenaScope();
+    HeapArenaScope(const HeapArenaScope&) = delete;
+    HeapArenaScope& operator=(const HeapArenaScope&) = delete;
+};
+// After freeing such a tree: lets its chunks go back now rather than at the thread's next free.
+void privateHeapSettleFrees();

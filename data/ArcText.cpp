@@ -109,6 +109,7 @@ public:
 
     bool read(DataElement& root) {
         DataElement* current = &root;
+        std::size_t depth = 0;
         std::string label;
         while (skipSpace()) {
             const char c = mText[mPos];
@@ -116,6 +117,7 @@ public:
                 if (current == &root)
                     return fail("'}' without an open element");
                 current = current->parent;
+                --depth;
                 ++mPos;
                 continue;
             }
@@ -125,6 +127,8 @@ public:
                 return fail("the text ends after a name");
             if (mText[mPos] == '{') {
                 ++mPos;
+                if (++depth > kMaxDataDepth)
+                    return fail("the elements nest more than " + std::to_string(kMaxDataDepth) + " deep");
                 DataElement* child = current->createChild();
                 child->name = label;
                 current = child;

@@ -1,6 +1,7 @@
 #include "data/DataElement.h"
 
 #include "core/Files.h"
+#include "core/Heap.h"
 #include "data/Markers.h"
 #include "data/MarkerReader.h"
 #include "data/Scramble.h"
@@ -57,6 +58,7 @@ std::string printable(const std::string& text) {
 }
 
 constexpr const char* kReserved = " holds a byte that the data format reserves";
+constexpr std::string_view kUnwritable = "unwritable: ";
 
 // Describes the first name, key or value that the writer would garble, or nothing.
 std::optional<std::string> findUnwritableText(const DataElement& root) {
@@ -84,6 +86,8 @@ std::optional<std::string> findUnwritableText(const DataElement& root) {
 // Destroys a list of elements and everything below them without recursion, so a deep tree
 // from a hostile file cannot exhaust the stack.
 void destroyAll(std::vector<DataElement*> pending) {
+    if (pending.empty())
+        return;
     while (!pending.empty()) {
         DataElement* element = pending.back();
         pending.pop_back();
@@ -91,6 +95,8 @@ void destroyAll(std::vector<DataElement*> pending) {
         element->children.clear();
         delete element;
     }
+    // A tree read from a file lies in arena chunks: let them go back as soon as it is gone.
+    privateHeapSettleFrees();
 }
 
 } // namespace
@@ -142,7 +148,9 @@ DataElement& DataElement::operator=(const DataElement& other) {
 }
 
 DataElement::~DataElement() {
-    clearChildren();
+    // Each element below is emptied before it is deleted, so only the top one walks.
+    if (!children.empty())
+        clearChildren();
 }
 
 void DataElement::copyChildrenFrom(const DataElement& other) {
@@ -198,16 +206,26 @@ bool DataElement::loadFile(const std::string& path, bool relativeToGame, std::st
 }
 
 bool DataElement::saveFile(const std::string& path, bool relativeToGame) const {
+    std::string problem;
+    if (saveFile(path, relativeToGame, problem))
+        return true;
+    // A write that failed is logged by the file layer; an unwritable tree says why here.
+    if (problem.starts_with(kUnwritable))
+        std::cout << "Not saving " << path << ": " << problem.substr(kUnwritable.size()) << "\n";
+    return false;
+}
+
+bool DataElement::saveFile(const std::string& path, bool relativeToGame, std::string& problem) const {
     // Nothing is escaped in the format, so such a text would come back cut or misread.
-    if (std::optional<std::string> problem = findUnwritableText(*this)) {
-        std::cout << "Not saving " << path << ": " << *problem << "\n";
+    if (std::optional<std::string> unwritable = findUnwritableText(*this)) {
+        problem = std::string(kUnwritable) + *unwritable;
         return false;
     }
     std::string text;
     serialize(text);
     scrambleInPlace(text);
     // A save cut short by a crash must not load as good: write beside, then rename over.
-    return replaceFile(path, text, relativeToGame);
+    return replaceFile(path, text, relativeToGame, problem);
 }
 
 bool DataElement::saveFile(const std::string& path, bool /*unused*/, bool relativeToGame) const {
@@ -223,6 +241,9 @@ bool DataElement::parse(std::string_view text) {
 }
 
 bool DataElement::parse(std::string_view text, std::string& problem) {
+    // The elements, their lists and texts are cut from arena chunks together: the tree is
+    // freed by counting, and many files read and freed in turn leave the C heap no holes.
+    HeapArenaScope arena;
     return readMarkerText(text, *this, problem);
 }
 

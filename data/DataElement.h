@@ -28,6 +28,10 @@ bool isDataDelimiter(unsigned char byte);
 // Classifies a marker buffer; anything but five marker bytes is DataKeywordUnknown.
 DataKeyword classifyDataKeyword(const char* bytes, std::size_t size);
 
+// The deepest nesting any reader of the format accepts (a level is about six deep): a file
+// nested deeper is refused where it is read, so no walk over a tree read from a file runs deep.
+constexpr std::size_t kMaxDataDepth = 256;
+
 // A load problem as a reason for a one-line report: without the "Corrupt Data! " prefix and
 // the line end ("Unrecognized keyword!").
 std::string dataProblemReason(std::string problem);
@@ -53,6 +57,8 @@ public:
     // one. Refuses (one line, nothing written, false) a tree whose names, keys or values hold a
     // delimiter byte, since such a file would read back differently.
     bool saveFile(const std::string& path, bool relativeToGame) const;
+    // The same, printing nothing: on false `problem` says what failed.
+    bool saveFile(const std::string& path, bool relativeToGame, std::string& problem) const;
     // The form the game's later code calls; the middle argument is not looked at.
     bool saveFile(const std::string& path, bool unused, bool relativeToGame) const;
     // Parses unscrambled marker text into this element, as loadFile does after descrambling.

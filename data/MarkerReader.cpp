@@ -62,10 +62,15 @@ public:
         while (mAt < mText.size()) {
             // The direct path starts only where the state machine holds nothing half read.
             if (mDirect && !mInHeader && mMode == Mode::Marker && mMarkerSize == 0 && mKey.empty() && mValue.empty() &&
-                takeHeader())
+                takeHeader()) {
+                if (mDepth > kMaxDataDepth)
+                    return failTooDeep();
                 continue;
+            }
             if (!step())
                 return false;
+            if (mDepth > kMaxDataDepth)
+                return failTooDeep();
         }
         return finish();
     }
@@ -75,6 +80,10 @@ private:
 
     bool fail(const char* message) {
         mProblem = message;
+        return false;
+    }
+    bool failTooDeep() {
+        mProblem = "Corrupt Data! The elements nest more than " + std::to_string(kMaxDataDepth) + " deep!\n";
         return false;
     }
 
@@ -100,6 +109,7 @@ private:
         element->parent = mCurrent;
         mCurrent->children.push_back(element);
         mCurrent = element;
+        ++mDepth;
         mInHeader = true;
         mAt = nameEnd;
         mParams.clear();
@@ -203,8 +213,10 @@ private:
         case DataKeywordEnd:
             mInHeader = false;
             // Never climb above the element being loaded into, even when it is attached.
-            if (mCurrent != &mRoot && mCurrent->parent)
+            if (mCurrent != &mRoot && mCurrent->parent) {
                 mCurrent = mCurrent->parent;
+                --mDepth;
+            }
             break;
         case DataKeywordParamName:
             if (!mInHeader)
@@ -241,6 +253,7 @@ private:
             element->parent = mCurrent;
             mCurrent->children.push_back(element);
             mCurrent = element;
+            ++mDepth;
             mMode = Mode::Marker;
         }
     }
@@ -270,6 +283,7 @@ private:
     std::string_view mText;
     DataElement& mRoot;        // the element loaded into; never left upward
     DataElement* mCurrent;     // the element whose header or children are being read
+    std::size_t mDepth = 0;    // of mCurrent below mRoot
     std::string& mProblem;
     const bool mDirect;        // the direct path is taken where it can be
     std::size_t mAt = 0;       // the next byte to read

@@ -3,6 +3,7 @@
 #include "core/Files.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -49,6 +50,9 @@ bool isFurther(std::string_view name, std::string_view stored) {
     return a > b;
 }
 
+constexpr const char* kDataSection = "Data:";
+constexpr const char* kBestSection = "PlayerBestMoves:";
+
 // A parameter without a name reads but can never be written: kept, it made every later save
 // fail, so no progress was stored again. Nothing the game reads has an empty name.
 void dropNamelessParameters(DataElement& document) {
@@ -67,9 +71,11 @@ void dropNamelessParameters(DataElement& document) {
 } // namespace
 
 void UserData::resolvePath() {
+    mPathError = 0;
     const std::string base = applicationDataFolder();
     if (base.empty()) {
         mPathError = 1;
+        mSavePath.clear();
         return;
     }
     std::string folder = base + "/Fernwick";
@@ -98,11 +104,31 @@ std::string UserData::freeBackupPath() const {
     return kept;
 }
 
+DataElement* UserData::dataSection() const {
+    // By name: a save whose sections stood the other way round had its level keys written into
+    // the best results. A first section of another name is read as the progress, as ever.
+    if (DataElement* named = mDocument.findChild(kDataSection))
+        return named;
+    if (!mDocument.children.empty() && mDocument.children.front()->name != kBestSection)
+        return mDocument.children.front();
+    return nullptr;
+}
+
+DataElement* UserData::bestSection() const {
+    if (DataElement* named = mDocument.findChild(kBestSection))
+        return named;
+    const DataElement* data = dataSection();
+    if (mDocument.children.size() >= 2 && mDocument.children[1] != data && mDocument.children[1]->name != kDataSection)
+        return mDocument.children[1];
+    return nullptr;
+}
+
 void UserData::load() {
-    mPathError = 0;
     resolvePath();
-    if (mPathError == 1)
+    if (mPathError == 1) {
+        tellNoFolder();
         return;
+    }
     mDocument.clearChildren();
     std::string problem;
     if (!mDocument.loadFile(mSavePath, false, problem)) {
@@ -121,62 +147,83 @@ void UserData::load() {
         return;
     }
     dropNamelessParameters(mDocument);
-    const DataElement* first = mDocument.children.empty() ? nullptr : mDocument.children.front();
-    const std::string* current = first ? first->findParam("currentLevel") : nullptr;
+    const DataElement* data = dataSection();
+    const std::string* current = data ? data->findParam("currentLevel") : nullptr;
     mLoaded = current != nullptr;
     if (current)
         mCurrentLevel = *current;
 }
 
-void UserData::recordLevel(const std::string& name) {
-    mPathError = 0;
-    resolvePath();
-    if (mPathError == 1)
-        return;
-    if (!mLoaded || mDocument.children.empty()) {
-        // Kept as stored saves have it: the new "Data:" is appended, the first element is written.
-        mDocument.createChild()->name = "Data:";
-        DataElement* first = mDocument.children.front();
-        first->setParam("currentLevel", name);
-        first->setParam(name, "Y");
-    } else {
-        DataElement* first = mDocument.children.front();
-        if (isFurther(name, first->getParam("currentLevel", "")))
-            first->setParam("currentLevel", name);
-        first->setParam(name, "Y");
+bool UserData::noteLevel(const std::string& name) {
+    // A name the save would hand back to the level loader must be a level's name.
+    if (!isSafeFileName(name))
+        return false;
+    DataElement* data = mLoaded ? dataSection() : nullptr;
+    if (!data) {
+        // First, where a reader of sections by position looks too.
+        data = mDocument.createChild();
+        data->name = kDataSection;
+        std::rotate(mDocument.children.begin(), mDocument.children.end() - 1, mDocument.children.end());
+        data->setParam("currentLevel", name);
+    } else if (isFurther(name, data->getParam("currentLevel", ""))) {
+        data->setParam("currentLevel", name);
     }
+    data->setParam(name, "Y");
     // The current level is the furthest one reached, as the next start reads it back: taken as
     // the level just started, a replay of an early level made "Resume" go back to it.
-    mCurrentLevel = mDocument.children.front()->getParam("currentLevel", name);
-    save();
+    mCurrentLevel = data->getParam("currentLevel", name);
     mLoaded = true;
+    return true;
+}
+
+bool UserData::noteBestMoves(const std::string& name, bool withinPar) {
+    if (!mLoaded || !dataSection())
+        return false;
+    DataElement* best = bestSection();
+    if (!best) {
+        best = mDocument.createChild();
+        best->name = kBestSection;
+    }
+    best->setParam(name, withinPar ? "1" : "0");
+    return true;
+}
+
+void UserData::recordLevel(const std::string& name) {
+    if (noteLevel(name))
+        save();
 }
 
 bool UserData::hasLevel(const std::string& name) const {
-    return mLoaded && !mDocument.children.empty() && mDocument.children.front()->findParam(name);
+    const DataElement* data = mLoaded ? dataSection() : nullptr;
+    return data && data->findParam(name);
 }
 
 void UserData::setBestMoves(const std::string& name, bool withinPar) {
-    if (!mLoaded || mDocument.children.empty())
-        return;
-    resolvePath();
-    if (mDocument.children.size() == 1)
-        mDocument.createChild()->name = "PlayerBestMoves:";
-    mDocument.children[1]->setParam(name, withinPar ? "1" : "0");
-    save();
+    if (noteBestMoves(name, withinPar))
+        save();
+}
+
+void UserData::recordLevelEnd(const std::string& finished, bool withinPar, const std::string& next) {
+    // One write for both: a stop between two saves kept the star without the next level.
+    bool changed = false;
+    if (!getBestMoves(finished))
+        changed = noteBestMoves(finished, withinPar);
+    if (!next.empty())
+        changed = noteLevel(next) || changed;
+    if (changed)
+        save();
 }
 
 bool UserData::getBestMoves(const std::string& name) const {
-    if (mDocument.children.size() < 2)
-        return false;
-    const std::string value = mDocument.children[1]->getParam(name, "");
+    const DataElement* best = bestSection();
+    const std::string value = best ? best->getParam(name, "") : std::string();
     return value == "1" || value == "true";
 }
 
 void UserData::deleteSave() {
     if (!mLoaded)
         return;
-    if (!mDocument.children.empty() && mDocument.children.front()->findParam("currentLevel")) {
+    if (const DataElement* data = dataSection(); data && data->findParam("currentLevel")) {
         std::cout << "File Found\n";
         resolvePath();
         if (deleteFile(mSavePath)) {
@@ -188,7 +235,42 @@ void UserData::deleteSave() {
     mCurrentLevel.clear();
 }
 
-void UserData::save() {
-    if (mFolderUsable)
-        mDocument.saveFile(mSavePath, false);
+void UserData::tellNoFolder() {
+    if (!mToldUnsaved)
+        std::cout << "No folder for the save (none of APPDATA, XDG_DATA_HOME and HOME is set); progress will not "
+                     "be kept\n";
+    mToldUnsaved = true;
+}
+
+bool UserData::save() {
+    // The folder may have come back (or gone) since the last save.
+    resolvePath();
+    if (mPathError == 1) {
+        tellNoFolder();
+        return false;
+    }
+    if (!mFolderUsable)
+        return false;
+    std::string problem;
+    {
+        // Two copies of the game take turns: each write and its rename land whole, in order.
+        platform::FileLock lock;
+        if (!lock.lock(mSavePath + ".lock"))
+            problem = "cannot lock " + mSavePath + ".lock: " + platform::lastErrorText();
+        else if (mDocument.saveFile(mSavePath, false, problem))
+            problem.clear();
+    }
+    if (problem.empty()) {
+        if (mSaveFailing)
+            std::cout << "Progress saved to " << mSavePath << " again\n";
+        mSaveFailing = false;
+        return true;
+    }
+    // Said once until a save works again; the progress stays in memory and the next save that
+    // can write it holds all of it.
+    if (!mSaveFailing)
+        std::cout << "Progress not saved to " << mSavePath << " (" << problem
+                  << "); it is kept for the next save\n";
+    mSaveFailing = true;
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -94,7 +95,11 @@ std::optional<RecordedEvent> readEvent(const DataElement& child) {
 
 InputRecorder::~InputRecorder() {
     stopRecording();
-    stopPlayback();
+    // At shutdown nothing is injected any more: the playback only stops.
+    if (mState == RecorderPlaying) {
+        unsubscribeTick();
+        mState = RecorderIdle;
+    }
 }
 
 void InputRecorder::subscribeTick() {
@@ -128,6 +133,26 @@ void InputRecorder::stopRecording() {
         gInput.unsubscribe(kind, this);
     unsubscribeTick();
     mState = RecorderIdle;
+    // A key still down when the recording stops is let go at its end: played back, it stayed
+    // held (in a level the player went on walking).
+    std::set<std::uint8_t> down;
+    for (const RecordedEvent& recorded : mEvents)
+        if (recorded.event.kind == EventKey) {
+            if (recorded.event.key.status == KeyPressed || recorded.event.key.status == KeyHeld)
+                down.insert(recorded.event.key.code);
+            else
+                down.erase(recorded.event.key.code);
+        }
+    for (std::uint8_t code : down) {
+        RecordedEvent release;
+        release.event = Event::makeKey(code, KeyReleased);
+        release.time = mTimer;
+        if (isMouseButton(code)) {
+            release.hasPointer = true;
+            release.pointer = gInput.getMouseWorldPosition();
+        }
+        mEvents.push_back(release);
+    }
     if (debugOn())
         std::cout << "Input Recording stopped.\n";
 }
@@ -149,6 +174,13 @@ void InputRecorder::stopPlayback() {
     unsubscribeTick();
     mTimer = 0.0f;
     mState = RecorderIdle;
+    // Every key and button the playback pressed and left down is let go (stopped midway, the
+    // key pressed last stayed held).
+    const std::set<std::uint8_t> pressed = std::move(mPlayedDown);
+    mPlayedDown.clear();
+    for (std::uint8_t code : pressed)
+        if (gInput.isDown(code))
+            gInput.injectEvent(Event::makeKey(code, KeyReleased));
     if (debugOn())
         std::cout << "Input Playback stopped.\n";
 }
@@ -229,6 +261,12 @@ void InputRecorder::onTick(Event event) {
         gInput.setMouseWorldPosition(next.pointer);
     const Event injected = next.event;
     ++mCursor;
+    if (injected.kind == EventKey) {
+        if (injected.key.status == KeyPressed || injected.key.status == KeyHeld)
+            mPlayedDown.insert(injected.key.code);
+        else
+            mPlayedDown.erase(injected.key.code);
+    }
     gInput.injectEvent(injected);
 }
 

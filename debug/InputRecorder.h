@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class DataElement;
@@ -57,6 +58,7 @@ public:
     RecorderState mState = RecorderIdle;
     std::vector<RecordedEvent> mEvents;   // in the order of arrival
     std::size_t mCursor = 0;              // the next event to play back
+    std::set<std::uint8_t> mPlayedDown;   // keys and buttons the playback holds down
 
 private:
     void subscribeTick();

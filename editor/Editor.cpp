@@ -7,7 +7,7 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
@@ -127,7 +127,9 @@ Editor::Editor()
     mBoxSprite = new Sprite(getTexture(getGlobal("UI_Background", "0"), false), SquareMesh, basicShader);
     mBoxSprite->color = Vector4(0.0f, 100.0f, 0.2f, 0.5f);
 
-    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.5f, 1.0f};
+    // Scene Data opens over the level and is read there: nearly opaque (at half it was hard to
+    // read through).
+    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.92f, 1.0f};
     const std::array<UIWindow*, 7> all = windows();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (i < 6 && all[i]->mBackground)
@@ -243,12 +245,26 @@ void Editor::exit() {
     delete mClipboard;
     mClipboard = nullptr;
     mSelection.clear();
-    mUndoList.clear();
-    mRedoList.clear();
+    // The undo history stays with the level, which the editor keeps between visits (a
+    // play-test's F11 back found it gone).
     mBoxSelecting = false;
     setArchetypeNameLookup(nullptr);
     if (gEngine)
         gEngine->mPauseAllowed = true;
+}
+
+void Editor::commitFocusedBox() {
+    if (UITextBox* box = UITextBox::focusedBox())
+        box->commit();
+}
+
+bool Editor::pointerOnButton(UIWindow& window, const char* name) {
+    if (!window.isVisible)
+        return false;
+    for (UIObject* child : window.mChildren)
+        if (child->mName == name && dynamic_cast<UIButton*>(child) && child->pointerInside())
+            return true;
+    return false;
 }
 
 void Editor::showMessage(const std::string& text) {
@@ -289,10 +305,24 @@ void Editor::onKeyEvent(Event event) {
             if (mEntityListWindow.isVisible)
                 refreshEntityList();
         } else if (mouse) {
+            // Save and Play Lvl write the edit being typed: taken on the press, before any widget
+            // hears the release (the box's release outside it keeps the old value).
+            if (pointerOnButton(mGlobalMenuWindow, "SaveBtn") || pointerOnButton(mGlobalMenuWindow, "PlayBtn"))
+                commitFocusedBox();
+            // A click on the preview goes back to the still image; read from the press event,
+            // a click shorter than a frame was missed.
+            if (code == vk::LeftButton && mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite) {
+                const Vector2 pointer = gInput.getMouseWorldPosition();
+                const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
+                if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
+                    mAnimPreviewShown = false;
+            }
             if (mSnapping)
                 mDragAnchor = cursorWorldPosition();
             onMouseButton(event);
-        } else if (code == 'C' && ctrl)
+        } else if (code == kKeyF8)
+            writeTypePrototypes();
+        else if (code == 'C' && ctrl)
             copySelection(false);
         else if (code == 'C' && shift) {
             mStoredCameraPos = cameraPos;
@@ -305,16 +335,16 @@ void Editor::onKeyEvent(Event event) {
         return;
     }
     if (status == KeyHeld) {
-        if (!typing && code == 'W')
+        // Ctrl+S saves; it panned the camera as well.
+        const bool pans = !typing && !ctrl;
+        if (pans && code == 'W')
             cameraPos.y += mPanSpeed;
-        else if (!typing && code == 'S')
+        else if (pans && code == 'S')
             cameraPos.y -= mPanSpeed;
-        else if (!typing && code == 'A')
+        else if (pans && code == 'A')
             cameraPos.x -= mPanSpeed;
-        else if (!typing && code == 'D')
+        else if (pans && code == 'D')
             cameraPos.x += mPanSpeed;
-        else if (code == kKeyF8)
-            saveArchetypes();
         else if (code == 'Z')
             scaleSelection();
         else if (code == 'X')
@@ -345,8 +375,12 @@ void Editor::onKeyEvent(Event event) {
     } else if (code == 'X' && !typing) {
         refreshObjectProperties();
     } else if (code == 'S' && ctrl) {
+        // The edit being typed goes in first: without Enter the file held the old value.
+        commitFocusedBox();
         saveLevel(mSaveNameBox ? mSaveNameBox->getText() : std::string());
     } else if (code == kKeyF12 && shift && mSnapping) {
+        if (!mEntities.empty())
+            pushUndo(mEntities, UndoModified);
         for (Entity* entity : mEntities)
             entity->position = snapToGrid(entity->position.x, entity->position.y);
     } else if (code == kKeyEscape) {
@@ -443,11 +477,6 @@ void Editor::update() {
         mRevertRequested = false;
         revertSelectionToArchetype();
     }
-    if (mEntityListRefreshRequested) {
-        mEntityListRefreshRequested = false;
-        if (mEntityListWindow.isVisible)
-            refreshEntityList();
-    }
     const float t = gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
     const float timeScale = gEngine ? static_cast<float>(gEngine->mTimeScale) : 1.0f;
     mClock += t;
@@ -456,7 +485,7 @@ void Editor::update() {
         mAutosaveTimer = 0.0f;
         // An empty level (after Play or New) is not written: it went over the last autosave
         // that held anything.
-        if (!mEntities.empty() || !mEntitiesToAdd.empty())
+        if (!levelIsEmpty())
             saveLevel("autosave");
     }
     if (gInput.isHeld(vk::Shift) && gInput.isHeld('C') && !mTextBoxFocused && mEditedScene) {
@@ -467,6 +496,12 @@ void Editor::update() {
         mStatusText->setAlpha(std::max(0.0f, mStatusText->getAlpha() - t * timeScale * 0.25f));
     flushPendingAdds();
     flushPendingRemoves();
+    // After the adds: a load's entities wait in the queue until here.
+    if (mEntityListRefreshRequested) {
+        mEntityListRefreshRequested = false;
+        if (mEntityListWindow.isVisible)
+            refreshEntityList();
+    }
     dragSelection();
     if (mCameraText)
         mCameraText->setText(cameraReadout(cameraPos, cameraZoom));
@@ -474,13 +509,6 @@ void Editor::update() {
         mDragAnchor = cursorWorldPosition();
     if (mAnimPanelDirty && mAnimEditorWindow.isVisible)
         buildAnimationMetadataPanel();
-    // A click on the preview goes back to the still image.
-    if (mAnimEditorWindow.isVisible && mAnimPreviewShown && mAnimPreviewSprite && gInput.isHeld(vk::LeftButton)) {
-        const Vector2 pointer = gInput.getMouseWorldPosition();
-        const Vector2 at = mAnimPreviewSprite->position, extent = mAnimPreviewSprite->scale;
-        if (std::fabs(pointer.x - at.x) <= std::fabs(extent.x) && std::fabs(pointer.y - at.y) <= std::fabs(extent.y))
-            mAnimPreviewShown = false;
-    }
     for (UIWindow* window : windows())
         window->update();
     if (mBoxSelecting)
@@ -501,12 +529,18 @@ void Editor::render() {
     }
     drawGridOverlay();
     drawBoxSelection();
-    static const Vector4 kCyan(0.0f, 1.0f, 1.0f, 1.0f), kRed(1.0f, 0.0f, 0.0f, 1.0f), kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+    static const Vector4 kCyan(0.0f, 1.0f, 1.0f, 1.0f), kRed(1.0f, 0.0f, 0.0f, 1.0f), kAmber(1.0f, 0.6f, 0.0f, 1.0f);
     if (mSelectedEntity && mSelectedEntity->graphic)
         mSelectedEntity->graphic->drawEditorHighlight(mSelectedEntity->mEditorLocked ? &kRed : &kCyan);
+    // The rest of a selection in amber and half as thick again: a thin white line vanished on
+    // the light floor.
     for (Entity* member : mSelection)
-        if (member != mSelectedEntity && member->graphic)
-            member->graphic->drawEditorHighlight(member->mEditorLocked ? &kRed : &kWhite);
+        if (member != mSelectedEntity && member->graphic) {
+            const float outline = member->mOutlineSize;
+            member->mOutlineSize = outline * 1.5f;
+            member->graphic->drawEditorHighlight(member->mEditorLocked ? &kRed : &kAmber);
+            member->mOutlineSize = outline;
+        }
     for (UIWindow* window : drawOrder())
         if (window->isVisible)
             window->draw();

@@ -29,12 +29,7 @@ class UITextBox;
 // the entity's position (bounds inclusive); false for no entity.
 bool entityContainsPoint(const Entity* entity, float x, float y);
 
-// A level or archetype name typed by the user that stays inside its folder: not empty, and
-// without "/", "\", ".." or a control character.
-bool isSafeEditorName(const std::string& name);
-// A file path typed by the user (a sound's file row) that stays inside the game folder: relative,
-// not empty, without "\", ".." or a control character.
-bool isSafeAssetPath(const std::string& path);
+// The names the user types are checked by isSafeFileName and isSafeAssetPath (core/Files.h).
 
 // What the auto-fencer sees around a grid point: tiles in the 3 x 3 cells around it (column 0
 // left, 1 the point's, 2 right; row 0 below, 1 the point's, 2 above), fences below and above it
@@ -56,6 +51,9 @@ struct FencePiece {
 // The first of the auto-fencer's 24 rules that fits (its kind), with its pieces; null when none.
 const char* chooseFenceRule(const FenceNeighbourhood& around, std::vector<FencePiece>& pieces);
 
+// A property key as the panel names its row: "mNextLoop" gives "Next loop", "sound.file"
+// "Sound file".
+std::string readablePropertyName(const std::string& key);
 // The property-panel text forms: numbers as the panel shows them, and the parse back into the
 // member (the number at the start of the text; a text that does not read leaves the member).
 void showPropertyInTextBox(const PropertyEntry& entry, Serializable& object, UITextBox& box);
@@ -91,6 +89,9 @@ enum UndoKind : std::int32_t {
 struct UndoEntry {
     DataElement snapshot;  // one child per entity, in the order given
     UndoKind kind = UndoModified;
+    // A step made of several (a revert of many entities): applied last to first, the snapshot
+    // then unused.
+    std::vector<UndoEntry> parts;
 };
 
 class Editor : public Scene {
@@ -116,6 +117,8 @@ public:
     // The focus handler of the editor's text boxes.
     void onTextFocus(Event event);
     void showMessage(const std::string& text);
+    // The focused text box takes what is typed in it, as with Enter.
+    void commitFocusedBox();
 
     // The cursor in world units (the editor's camera applied).
     Vector2 cursorWorldPosition() const;
@@ -135,9 +138,15 @@ public:
 
     // Undo, redo, clipboard, box selection.
     void pushUndo(std::vector<Entity*> entities, UndoKind kind);
+    // Between these the entries pushed make one step of the history, so one designer action is
+    // one undo however many entities it touches (nesting allowed).
+    void beginUndoStep();
+    void endUndoStep();
     void undo();
     void redo();
     void applyUndoEntry(UndoEntry& entry);
+    // Applies the entry and gives the entry that takes it back.
+    UndoEntry applyAndReverse(UndoEntry& entry);
     void copySelection(bool cut);
     void paste();
     void finishBoxSelection();
@@ -155,6 +164,10 @@ public:
     bool loadLevel(const std::string& path);
     // The level written as a document: one "Scene" element holding the editor's entities.
     void writeLevelDocument(DataElement& document);
+    // No entity in the level (nor queued for it).
+    bool levelIsEmpty() const;
+    // An entity of that class is in the level (or queued for it).
+    bool levelHolds(const char* className) const;
     void onSaveClicked(Event event);
     void onLoadClicked(Event event);
     void onNewClicked(Event event);
@@ -166,6 +179,9 @@ public:
     void loadArchetypes();
     void saveArchetypeLibrary();
     void saveArchetypeFile(const DataElement& archetype);
+    // F8: each registered entity type's bare prototype as an archetype file of the game
+    // folder, only where no archetype or file of that name exists.
+    void writeTypePrototypes();
     // A new entity made from an archetype or snapshot element, with a fresh id and a link to
     // the element when it is one of the library's, at the cursor or the snapped view centre. A
     // library archetype whose name holds the tile keyword places a random tile variant.
@@ -278,6 +294,7 @@ public:
     float mLoadAskTime = 0.0f;
     float mNewAskTime = 0.0f;
     float mPlayAskTime = 0.0f;
+    float mSaveAskTime = -10.0f;         // an empty level's save over a file asks first
     float mClock = 5.0f;
     float mAutosaveTimer = 0.0f;
     std::int32_t mPaletteStart = 0;
@@ -314,6 +331,8 @@ public:
     bool mRotateUndoTaken = false;
     std::list<UndoEntry> mUndoList;
     std::list<UndoEntry> mRedoList;
+    std::int32_t mUndoStepDepth = 0;
+    UndoEntry mOpenUndoStep;             // the parts of the step being made
     std::uint32_t mUndoBufferSize = 0;
     std::int32_t mEntityListPage = 0;
     std::int32_t mPropertyPage = 0;
@@ -344,8 +363,11 @@ private:
     void reportWrites(const std::string& name, const std::vector<std::string>& failed);
     // The entity the panel edits in the current mode (the selection or its graphic), or null.
     Serializable* propertyTarget() const;
-    // Takes the focus from every box before a window's widgets are deleted.
-    void dropFocusIn(UIWindow& window);
+    // The pointer on the window's button of that name (the window shown).
+    static bool pointerOnButton(UIWindow& window, const char* name);
+    // Deletes the window's widgets, the focus of its boxes dropped first (every clear of a
+    // panel goes through here).
+    void clearPanel(UIWindow& window);
     // The level's entities are written with the archetype names while the editor is current.
     static bool archetypeNameOf(const Serializable& entity, std::string& name);
 };

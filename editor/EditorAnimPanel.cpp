@@ -82,10 +82,9 @@ DataElement* Editor::findAnimation(const std::string& name) const {
 void Editor::buildAnimationMetadataPanel() {
     mAnimPanelDirty = false;
     UIWindow& window = mAnimEditorWindow;
-    dropFocusIn(window);
     // Only the widgets go: stopping the window too withdrew its drag until the editor was next
     // entered.
-    window.clearChildren();
+    clearPanel(window);
     const float h = window.mSize.y;
     const auto text = [&](const std::string& caption, float x, float y, float factor) {
         UIText* made = window.addText();
@@ -146,7 +145,7 @@ void Editor::buildAnimationMetadataPanel() {
             // Named after the image; the name carries no meaning, an empty one would not be written.
             const std::size_t slash = path.rfind('/');
             mAnimMetadata.name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-            mAnimMetadata.name = mAnimMetadata.name.substr(0, mAnimMetadata.name.find('.'));
+            mAnimMetadata.name = mAnimMetadata.name.substr(0, mAnimMetadata.name.rfind('.'));
             mAnimMetadata.setParam("rows", "1");
             mAnimMetadata.setParam("columns", "1");
         }
@@ -157,26 +156,34 @@ void Editor::buildAnimationMetadataPanel() {
     text("Columns", 100.0f, h - 64.0f, 0.35f);
     box("columns", mAnimMetadata.getParam("columns", ""), 300.0f, h - 64.0f, Vector2(75.0f, 12.0f), 0.35f,
         &Editor::onAnimPanelGridEdited);
-    text("Interrupt      Animation              Frames       Loop On/Off  FPS", 260.0f, h - 96.0f, 0.35f);
+    // Every column inside the window (the frame rate and "New Anim." stood past the screen's
+    // right edge), each heading over its column.
+    constexpr float kPreview = -330.0f, kDelete = -262.0f, kInterrupt = -200.0f, kName = -80.0f,
+                    kFrames = 90.0f, kLoop = 210.0f, kRate = 325.0f;
+    text("Interrupt", kInterrupt + 15.0f, h - 96.0f, 0.3f);
+    text("Animation", kName, h - 96.0f, 0.3f);
+    text("Frames", kFrames, h - 96.0f, 0.3f);
+    text("Loop", kLoop + 15.0f, h - 96.0f, 0.3f);
+    text("FPS", kRate, h - 96.0f, 0.3f);
     float y = h - 128.0f;
     for (const DataElement* animation : mAnimMetadata.children) {
         const std::string& name = animation->name;
-        button("Preview", name, -100.0f, y, Vector2(30.0f, 12.0f), &Editor::onAnimPanelPreview);
-        button("Delete", name, -40.0f, y, Vector2(30.0f, 12.0f), &Editor::onAnimPanelDelete);
-        radios(name, name + ".interrupt", animation->getParam("interrupt", "") == "true", 5.0f, 30.0f, y,
-               &Editor::onAnimPanelInterruptRadio);
-        box(name, name, 120.0f, y, Vector2(70.0f, 12.0f), 0.25f, &Editor::onAnimPanelRename);
-        box(name, animation->getParam("frames", ""), 300.0f, y, Vector2(90.0f, 12.0f), 0.2f,
+        button("Preview", name, kPreview, y, Vector2(32.0f, 12.0f), &Editor::onAnimPanelPreview);
+        button("Delete", name, kDelete, y, Vector2(32.0f, 12.0f), &Editor::onAnimPanelDelete);
+        radios(name, name + ".interrupt", animation->getParam("interrupt", "") == "true", kInterrupt,
+               kInterrupt + 30.0f, y, &Editor::onAnimPanelInterruptRadio);
+        box(name, name, kName, y, Vector2(60.0f, 12.0f), 0.3f, &Editor::onAnimPanelRename);
+        box(name, animation->getParam("frames", ""), kFrames, y, Vector2(90.0f, 12.0f), 0.3f,
             &Editor::onAnimPanelFramesEdited);
-        radios(name, name + ".loop", animation->getParam("loop", "") == "true", 420.0f, 450.0f, y,
+        radios(name, name + ".loop", animation->getParam("loop", "") == "true", kLoop, kLoop + 30.0f, y,
                &Editor::onAnimPanelLoopRadio);
-        box(name, animation->getParam("framerate", ""), 550.0f, y, Vector2(40.0f, 12.0f), 0.25f,
+        box(name, animation->getParam("framerate", ""), kRate, y, Vector2(40.0f, 12.0f), 0.3f,
             &Editor::onAnimPanelFramerateEdited);
         y -= 32.0f;
     }
-    button("Close", "Close", 0.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelClose);
-    button("Save", "Save", 200.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelSave);
-    button("New Anim.", "New Anim.", 400.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelNewAnimation);
+    button("Close", "Close", -200.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelClose);
+    button("Save", "Save", 0.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelSave);
+    button("New Anim.", "New Anim.", 200.0f, 32.0f - h, Vector2(75.0f, 16.0f), &Editor::onAnimPanelNewAnimation);
 }
 
 void Editor::onAnimPanelClose(Event event) {

@@ -96,6 +96,26 @@ void Editor::saveArchetypeFile(const DataElement& archetype) {
         reportWrites("archetype " + archetype.name, failed);
 }
 
+void Editor::writeTypePrototypes() {
+    // A bare prototype has no graphic: written over the library's Box or Player (or read in
+    // place of it at the next start) it placed invisible entities until someone deleted it.
+    std::int32_t written = 0, kept = 0;
+    for (const auto& [hash, entry] : entityRegistry()) {
+        const std::string file = "assets/data/archetypes/" + entry.name + ".arc";
+        if (findArchetype(entry.name) || fileExists(file)) {
+            ++kept;
+            continue;
+        }
+        DataElement document;
+        serializeObject(*document.createChild(), entry.prototype->getProperties(), *entry.prototype,
+                        entry.name.c_str());
+        if (document.saveFile(file, true))
+            ++written;
+    }
+    showMessage(std::to_string(written) + " type prototypes written; " + std::to_string(kept) +
+                " left alone (an archetype or a file of that name exists)");
+}
+
 Entity* Editor::spawnFromArchetype(const DataElement& element, bool atCursor, bool noUndo) {
     // Only the library's own elements are linked, and only they place tile variants: a link to
     // a snapshot would point into an undo entry that is destroyed later.
@@ -115,8 +135,12 @@ Entity* Editor::spawnFromArchetype(const DataElement& element, bool atCursor, bo
             chosen = variants[static_cast<std::size_t>(draw - 1) % variants.size()];
     }
     auto* entity = dynamic_cast<Entity*>(createEntityFromNode(*chosen));
-    if (!entity)
+    if (!entity) {
+        // A missile, say, is made only by its spawner: the button placed nothing, silently.
+        if (inLibrary)
+            showMessage(chosen->name + " placed nothing: its class is made only by the game, not placed");
         return nullptr;
+    }
     entity->id = Serializable::freshId();
     if (inLibrary)
         mArchetypeLinks[entity->id] = chosen;
@@ -136,7 +160,7 @@ bool Editor::archetypeNameInBox(const char* refusal, std::string& name) {
     if (!mArchetypeNameBox || !mSelectedEntity)
         return false;
     name = mArchetypeNameBox->getText();
-    if (isSafeEditorName(name))
+    if (isSafeFileName(name))
         return true;
     refuseName(refusal);
     return false;
@@ -197,10 +221,13 @@ void Editor::revertSelectionToArchetype() {
     }
     const std::int32_t keptId = mSelectedEntity->id;
     const Vector2 keptPosition = mSelectedEntity->position;
+    beginUndoStep();
     deleteSelection(false);
     Entity* made = spawnFromArchetype(*archetype, false, true);
-    if (!made)
+    if (!made) {
+        endUndoStep();
         return;
+    }
     // The entity takes the old id, and the link moves with it (it stayed on the fresh id).
     const DataElement* link = archetypeFor(made->id);
     mArchetypeLinks.erase(made->id);
@@ -209,12 +236,14 @@ void Editor::revertSelectionToArchetype() {
         mArchetypeLinks[made->id] = link;
     made->position = keptPosition;
     pushUndo({made}, UndoCreated);
+    endUndoStep();
     selectEntity(made);
 }
 
 void Editor::revertAllOfArchetype(const DataElement& archetype) {
     std::vector<Entity*> replaced;
     const std::vector<Entity*> entities = mEntities;
+    beginUndoStep();
     for (Entity* entity : entities) {
         const DataElement* link = archetypeFor(entity->id);
         if (!link || link->name != archetype.name)
@@ -234,6 +263,7 @@ void Editor::revertAllOfArchetype(const DataElement& archetype) {
         made->position = entity->position;
         pushUndo({made}, UndoCreated);
     }
+    endUndoStep();
     for (Entity* entity : replaced)
         removeEntity(entity);
     mSelectedEntity = nullptr;

@@ -45,6 +45,11 @@ void Editor::onFileDropped(const std::string& dropped) {
         showMessage("Not taken: the path of a dropped file must be plain ASCII without { } or quotes");
         return;
     }
+    // As a typed path: a ".." after "assets" read (and later wrote) files outside the game folder.
+    if (!isSafeAssetPath(path)) {
+        showMessage("Not taken: a dropped file must lie inside the game folder");
+        return;
+    }
     const std::string extension = extensionOf(path);
     const bool image = extension == "dds" || extension == "png" || extension == "jpg";
     const bool shaderHalf = extension == "vs" || extension == "fs";
@@ -89,7 +94,8 @@ void Editor::onFileDropped(const std::string& dropped) {
         showMessage(path + found);
         return;
     }
-    if (mTextBoxFocused && mFocusedTextBox) {
+    // Only a box that still holds the focus takes the path.
+    if (mTextBoxFocused && mFocusedTextBox && mFocusedTextBox == UITextBox::focusedBox()) {
         UITextBox* box = mFocusedTextBox;
         box->setText(path);
         Event enter(EventKey);

@@ -9,21 +9,18 @@
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "scene/Entity.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // The sibling build folders, in the order levels are written to them.
 const std::vector<const char*> kLevelFolders{"Debug", "Release", "Editor", "Quillrun"};
 constexpr float kConfirmWindow = 5.0f;
-
-bool isControl(unsigned char c) {
-    return c < 32 || c == 127;
-}
 
 // A second release within the window confirms; otherwise it asks (again) and restarts it.
 bool confirmed(Editor& editor, float& askTime, const char* button) {
@@ -36,24 +33,6 @@ bool confirmed(Editor& editor, float& askTime, const char* button) {
 }
 
 } // namespace
-
-bool isSafeEditorName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : name)
-        if (isControl(c) || c == '/' || c == '\\')
-            return false;
-    return true;
-}
-
-bool isSafeAssetPath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : path)
-        if (isControl(c) || c == '\\')
-            return false;
-    return true;
-}
 
 void Editor::refuseName(const std::string& what) {
     showMessage(what + ": a name must not be empty or hold /, \\, .. or control characters");
@@ -98,14 +77,24 @@ bool Editor::saveLevel(const std::string& name) {
         showMessage("No filename specified");
         return false;
     }
-    if (!isSafeEditorName(name)) {
+    if (!isSafeFileName(name)) {
         refuseName("Not saved");
         return false;
     }
+    const std::string relative = "assets/data/levels/" + name + ".arc";
+    // An empty level never goes over a level file unasked: after a play-test it wrote 553 bytes
+    // over a whole level and said "saved".
+    if (levelIsEmpty() && fileExists(relative)) {
+        if (mClock - mSaveAskTime > kConfirmWindow) {
+            mSaveAskTime = mClock;
+            showMessage("The level is empty and " + name + " exists: save again to empty it");
+            return false;
+        }
+    }
+    mSaveAskTime = -kConfirmWindow - 1.0f;
     DataElement document;
     writeLevelDocument(document);
-    const std::vector<std::string> failed =
-        writeToAssetFolders(document, "assets/data/levels/" + name + ".arc", kLevelFolders);
+    const std::vector<std::string> failed = writeToAssetFolders(document, relative, kLevelFolders);
     reportWrites(name, failed);
     return failed.empty();
 }
@@ -157,13 +146,27 @@ bool Editor::loadLevel(const std::string& path) {
         entity->loadGraphics();
         mEntitiesToAdd.push_back(entity);
     }
+    mEntityListRefreshRequested = true;
     showMessage(path + " loaded.");
     return true;
+}
+
+bool Editor::levelIsEmpty() const {
+    return mEntities.empty() && mEntitiesToAdd.empty();
+}
+
+bool Editor::levelHolds(const char* className) const {
+    for (const std::vector<Entity*>* list : {&mEntities, &mEntitiesToAdd})
+        for (const Entity* entity : *list)
+            if (std::strcmp(entity->className(), className) == 0)
+                return true;
+    return false;
 }
 
 void Editor::onSaveClicked(Event event) {
     if (event.uiButton.pressed || !mSaveNameBox || !mEditedScene)
         return;
+    commitFocusedBox();
     saveLevel(mSaveNameBox->getText());
     if (mLoadNameBox)
         mLoadNameBox->setText(mSaveNameBox->getText());
@@ -176,13 +179,15 @@ void Editor::onLoadClicked(Event event) {
     if (!mLoadNameBox)
         return;
     const std::string name = mLoadNameBox->getText();
-    if (!isSafeEditorName(name)) {
+    if (!isSafeFileName(name)) {
         refuseName("Not loaded");
         return;
     }
+    // A load that fails keeps the level, and its history with it.
+    if (!loadLevel("assets/data/levels/" + name + ".arc"))
+        return;
     mUndoList.clear();
     mRedoList.clear();
-    loadLevel("assets/data/levels/" + name + ".arc");
     if (mSaveNameBox)
         mSaveNameBox->setText(name);
 }
@@ -207,6 +212,16 @@ void Editor::onPlayClicked(Event event) {
     if (event.uiButton.pressed || !confirmed(*this, mPlayAskTime, "Play"))
         return;
     mPlayAskTime = 0.0f;
+    // A level without its player or its goal could never end.
+    const char* missing = nullptr;
+    if (!levelHolds("Player"))
+        missing = "a player";
+    else if (!levelHolds("Goal"))
+        missing = "a goal";
+    if (missing) {
+        showMessage(std::string("Not played: the level needs ") + missing);
+        return;
+    }
     DataElement document;
     writeLevelDocument(document);
     document.saveFile("assets/data/levels/tmp.arc", true);
@@ -219,7 +234,8 @@ void Editor::onPlayClicked(Event event) {
     }
     scene->mName = "tmp.arc";
     scene->load();
-    clearLevel();
+    // The editor keeps the level (the one in tmp.arc), its selection and its undo history, so
+    // F11 comes back to it; it went empty and a Save then wrote the empty scene over the file.
     if (mPlayScene && gEngine && gEngine->mCurrentScene != mPlayScene && gEngine->mNextScene != mPlayScene) {
         if (gEngine->mSceneBeforeEditor == mPlayScene)
             gEngine->mSceneBeforeEditor = scene;

@@ -3,10 +3,13 @@
 
 #include "data/ObjectReader.h"
 #include "data/ObjectWriter.h"
-#include "gameplay/GridScene.h"
+#include "data/ValueText.h"
+#include "gameplay/level/GridScene.h"
 #include "scene/Entity.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 void Editor::clearLevel() {
     for (Entity* entity : mEntities)
@@ -33,18 +36,38 @@ void Editor::openScene(Scene* source) {
     clearLevel();
     // Its layers above the editor's own would otherwise never be drawn.
     maxLayer = std::max(maxLayer, source->maxLayer);
+    // The archetype names the level file gave its entities, by id: the copies keep their links
+    // (every import came in unlinked, and the next save wrote class names).
+    std::map<std::int32_t, std::string> savedNames;
+    bool readFromFile = false;
+    for (const DataElement* child : source->mSourceElement.children)
+        if (child->name == "entityContainer")
+            for (const DataElement* saved : child->children) {
+                readFromFile = true;
+                if (std::optional<std::int32_t> savedId = parseInt32(saved->getParam("id", "")))
+                    savedNames[*savedId] = saved->name;
+            }
     // The engine's switch to the editor runs the scene's exit; running it here as well would
     // stop every entity twice.
     const std::vector<Entity*> entities = source->mEntities;
     for (Entity* entity : entities) {
+        // What a level read from a file makes while it runs (the sky, the trails, missiles) is
+        // no part of the level: imported, the sky and the trail system came in as bare grid
+        // entities.
+        if (readFromFile && savedNames.find(entity->id) == savedNames.end())
+            continue;
+        Entity* copy = entity->clone();
         DataElement element;
         serializeObject(element, entity->getProperties(), *entity, "Entity");
-        Entity* copy = entity->clone();
         deserialise(element, copy->getProperties(), *copy);
         copy->postLoad();
         copy->loadGraphics();
+        if (auto saved = savedNames.find(entity->id); saved != savedNames.end())
+            if (const DataElement* archetype = findArchetype(saved->second))
+                mArchetypeLinks[copy->id] = archetype;
         mEntitiesToAdd.push_back(copy);
     }
+    mEntityListRefreshRequested = true;
     if (source == mEditedScene) {
         for (Entity* entity : entities) {
             entity->stop();

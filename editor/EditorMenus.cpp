@@ -6,7 +6,7 @@
 #include "core/Input.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/Sprite.h"
 #include "platform/Keys.h"
 #include "scene/Entity.h"
@@ -57,27 +57,31 @@ void Editor::buildMenuBar() {
     const float w = window.mSize.x, h = window.mSize.y;
     // The captions grow with the buttons' width; at full size they ran into each other.
     const Vector2 caption(0.7f, 0.7f);
-    captioned(window, "Scene Data", -0.8f * w, 5.0f, 0.15f * w, h, caption)
+    // Inside the bar (they stood 5 units above its top edge).
+    const float half = h - 2.0f;
+    captioned(window, "Scene Data", -0.8f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onSceneDataClicked);
-    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 5.0f, 0.15f * w, h, caption)
+    captioned(window, "Anim. Editor", 5.0f - 0.5f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onAnimEditorClicked);
-    captioned(window, "Entity List", 10.0f - 0.2f * w, 5.0f, 0.15f * w, h, caption)
+    captioned(window, "Entity List", 10.0f - 0.2f * w, 0.0f, 0.15f * w, half, caption)
         ->subscribe(EventUIButton, this, &Editor::onEntityListClicked);
 }
 
 void Editor::buildGlobalMenu() {
     UIWindow& window = mGlobalMenuWindow;
-    dropFocusIn(window);
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
-    mLoadNameBox = namedBox(window, "LoadTxt", -0.225f * w, h - 25.0f, 0.75f * w, 20.0f, Vector2(0.4f, 0.55f));
+    // A name box and its button side by side, a gap apart (they overlapped).
+    const float boxHalf = 0.725f * w, boxX = 4.0f + boxHalf - w;
+    const float buttonHalf = 0.24f * w, buttonX = w - 4.0f - buttonHalf;
+    mLoadNameBox = namedBox(window, "LoadTxt", boxX, h - 25.0f, boxHalf, 20.0f, Vector2(0.4f, 0.55f));
     mLoadNameBox->subscribe(EventUITextBox, this, &Editor::onTextFocus);
-    UIButton* load = captioned(window, "Load", 0.75f * w, h - 25.0f, 0.25f * w, 20.0f, Vector2(1.75f, 1.0f));
+    UIButton* load = captioned(window, "Load", buttonX, h - 25.0f, buttonHalf, 20.0f, Vector2(1.75f, 1.0f));
     load->mName = "LoadBtn";
     load->subscribe(EventUIButton, this, &Editor::onLoadClicked);
-    mSaveNameBox = namedBox(window, "SaveTxt", -0.225f * w, h - 100.0f, 0.75f * w, 20.0f, Vector2(0.4f, 0.55f));
+    mSaveNameBox = namedBox(window, "SaveTxt", boxX, h - 100.0f, boxHalf, 20.0f, Vector2(0.4f, 0.55f));
     mSaveNameBox->subscribe(EventUITextBox, this, &Editor::onTextFocus);
-    UIButton* save = captioned(window, "Save", 0.75f * w, h - 100.0f, 0.25f * w, 20.0f, Vector2(1.75f, 1.0f));
+    UIButton* save = captioned(window, "Save", buttonX, h - 100.0f, buttonHalf, 20.0f, Vector2(1.75f, 1.0f));
     save->mName = "SaveBtn";
     save->subscribe(EventUIButton, this, &Editor::onSaveClicked);
     UIButton* fresh = captioned(window, "New", 0.0f, h - 155.0f, 0.75f * w, 20.0f);
@@ -101,10 +105,9 @@ void Editor::buildSceneSettings() {
     if (!mEditedScene)
         return;
     UIWindow& window = mSceneSettingsWindow;
-    dropFocusIn(window);
     // Only the widgets go: stopping the window as well withdrew its drag, so it could no longer
     // be moved after its first rebuild.
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     const float y = 0.9f * h;
     const Vector2 boxLabel(0.35f, 0.35f);
@@ -266,24 +269,28 @@ void Editor::onGridSettingEdited(Event event) {
 
 void Editor::buildEntityMenu() {
     UIWindow& window = mEntityMenuWindow;
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
     const float p = mObjPropertiesWindow.mSize.x;
     const std::int32_t count = static_cast<std::int32_t>(mArchetypeLibrary.children.size());
-    float x = 48.0f - w, y = h - 12.0f;
+    // Four a row, wide enough for the library's longest names at a readable size (five a row
+    // ran them over their buttons).
+    constexpr float kHalfWidth = 70.0f, kStep = 150.0f, kRowStep = 28.0f;
+    const float x0 = kStep * 0.5f - w;
+    float x = x0, y = h - 12.0f;
     for (std::int32_t i = mPaletteStart; i < mPaletteStart + kPaletteSize && i < count; ++i) {
-        const std::string& name = mArchetypeLibrary.children[static_cast<std::size_t>(i)]->name;
-        UIButton* button = window.addButton(x, y, 48.0f, 12.0f);
-        button->mName = name;
-        button->setText(name);
-        button->mLabelScale = Vector2(0.75f, 1.0f);
+        const DataElement* archetype = mArchetypeLibrary.children[static_cast<std::size_t>(i)];
+        UIButton* button = window.addButton(x, y, kHalfWidth, 12.0f);
+        button->mName = archetype->name;
+        button->setText(archetype->name);
+        button->mHighlighted = archetype == mCurrentArchetype;
         button->subscribe(EventUIButton, this, &Editor::onArchetypeButton);
-        x += 108.0f;
+        x += kStep;
         // A row ends at the window's own right edge (measured with the window's screen position
         // it ran past the screen's edge wherever the window did not stand near the centre).
-        if (x + 48.0f > w) {
-            x = 48.0f - w;
-            y -= 30.0f;
+        if (x + kHalfWidth > w) {
+            x = x0;
+            y -= kRowStep;
         }
     }
     mStatusText = label(window, "", 0.0f, h + 25.0f, 0.25f);
@@ -293,10 +300,12 @@ void Editor::buildEntityMenu() {
         made->mName = name;
         made->subscribe(EventUIButton, this, handler);
     };
-    button("Previous", "Previous", 35.0f - w, &Editor::onEntityMenuPage);
-    button("Next", "Next", 105.0f - w, &Editor::onEntityMenuPage);
-    button("entity", "Entity", w - 35.0f, &Editor::onPropertyModeButton);
-    button("graphic", "Graphic", w - 105.0f, &Editor::onPropertyModeButton);
+    // Inside the window's edges (Previous stuck out of its left one).
+    const float half = 0.25f * p, inset = half + 5.0f, step = 2.0f * half + 10.0f;
+    button("Previous", "Previous", inset - w, &Editor::onEntityMenuPage);
+    button("Next", "Next", inset + step - w, &Editor::onEntityMenuPage);
+    button("entity", "Entity", w - inset, &Editor::onPropertyModeButton);
+    button("graphic", "Graphic", w - inset - step, &Editor::onPropertyModeButton);
 }
 
 void Editor::onArchetypeButton(Event event) {
@@ -309,6 +318,10 @@ void Editor::onArchetypeButton(Event event) {
     if (!archetype)
         return;
     mCurrentArchetype = archetype;
+    // The current archetype is marked on the palette.
+    for (UIObject* child : mEntityMenuWindow.mChildren)
+        if (auto* button = dynamic_cast<UIButton*>(child))
+            button->mHighlighted = button->mName == archetype->name;
     if (event.uiButton.code == 1)
         spawnFromArchetype(*archetype, false, false);
     else if (event.uiButton.code == 4)
@@ -339,11 +352,28 @@ void Editor::onPropertyModeButton(Event event) {
     refreshObjectProperties();
 }
 
-void Editor::buildEntityList() {
-    UIWindow& window = mEntityListWindow;
+namespace {
+
+// The entity list's rows a page: 24 units each above the Prev and Next buttons.
+std::int32_t entityListRows(const UIWindow& window) {
+    return std::max(1, static_cast<std::int32_t>((2.0f * window.mSize.y - 36.0f) / 24.0f));
+}
+
+// The list's Prev and Next buttons, inside the window's bottom edge (they stood half below it).
+void entityListPageButtons(UIWindow& window, Editor& editor, bool handled) {
     const float w = window.mSize.x, h = window.mSize.y;
-    captioned(window, "Prev", -0.5f * w, -h, 0.5f * w, 12.0f);
-    captioned(window, "Next", 0.5f * w, -h, 0.5f * w, 12.0f);
+    for (const char* caption : {"Prev", "Next"}) {
+        const float x = (std::string(caption) == "Prev" ? -0.5f : 0.5f) * w;
+        UIButton* button = captioned(window, caption, x, 14.0f - h, 0.5f * w - 4.0f, 12.0f);
+        if (handled)
+            button->subscribe(EventUIButton, &editor, &Editor::onEntityListPage);
+    }
+}
+
+} // namespace
+
+void Editor::buildEntityList() {
+    entityListPageButtons(mEntityListWindow, *this, false);
 }
 
 std::string Editor::entityListCaption(const Entity& entity) const {
@@ -354,21 +384,20 @@ std::string Editor::entityListCaption(const Entity& entity) const {
 
 void Editor::refreshEntityList() {
     UIWindow& window = mEntityListWindow;
-    window.clearChildren();
+    clearPanel(window);
     const float w = window.mSize.x, h = window.mSize.y;
-    const std::int32_t rows = static_cast<std::int32_t>(h / 12.0f);
-    float y = h - 12.0f;
+    const std::int32_t rows = entityListRows(window);
+    float y = h - 14.0f;
     const std::int32_t count = static_cast<std::int32_t>(mEntities.size());
     for (std::int32_t j = mEntityListPage * rows; j < (mEntityListPage + 1) * rows && j < count; ++j) {
         const Entity& entity = *mEntities[static_cast<std::size_t>(j)];
-        UIButton* button = captioned(window, "", 0.0f, y, w, 12.0f, Vector2(0.5f, 1.0f));
+        UIButton* button = captioned(window, "", 0.0f, y, w - 4.0f, 12.0f);
         button->mName = std::to_string(entity.id);
         button->setText(entityListCaption(entity));
         button->subscribe(EventUIButton, this, &Editor::onEntityListButton);
         y -= 24.0f;
     }
-    captioned(window, "Prev", -0.5f * w, -h, 0.5f * w, 12.0f)->subscribe(EventUIButton, this, &Editor::onEntityListPage);
-    captioned(window, "Next", 0.5f * w, -h, 0.5f * w, 12.0f)->subscribe(EventUIButton, this, &Editor::onEntityListPage);
+    entityListPageButtons(window, *this, true);
 }
 
 void Editor::onEntityListButton(Event event) {
@@ -403,7 +432,7 @@ void Editor::onEntityListButton(Event event) {
 }
 
 void Editor::onEntityListPage(Event event) {
-    const std::int32_t rows = static_cast<std::int32_t>(mEntityListWindow.mSize.y / 12.0f);
+    const std::int32_t rows = entityListRows(mEntityListWindow);
     std::int32_t page = mEntityListPage + (event.uiButton.sender->getText() == "Prev" ? -1 : 1);
     if (page < 0)
         page = 0;

@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "core/Files.h"
 #include "data/ValueText.h"
 #include "editor/UITextBox.h"
 #include "graphics/FontTexture.h"
@@ -14,6 +15,8 @@
 #include "platform/Keys.h"
 #include "scene/Entity.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <memory>
@@ -21,7 +24,10 @@
 namespace {
 
 constexpr float kRowStep = 24.0f;
-constexpr float kPageHeight = 648.0f;
+// 25 rows a page: a 27th row ran under the Prev and Next buttons.
+constexpr float kPageHeight = 600.0f;
+// The smallest size a row's name is drawn at; a longer name is cut.
+constexpr float kSmallestLabel = 0.18f;
 
 std::string fixedText(double value) {
     char buffer[64];
@@ -81,6 +87,32 @@ bool* boolAt(const PropertyEntry& entry, Serializable& object) {
 }
 
 } // namespace
+
+std::string readablePropertyName(const std::string& key) {
+    // "mNextLoop" reads "Next loop", "sound.file" "Sound file": the member's prefix goes, and
+    // each capital starts a new word.
+    std::string words;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        std::size_t end = key.find('.', start);
+        if (end == std::string::npos)
+            end = key.size();
+        std::string part = key.substr(start, end - start);
+        start = end + 1;
+        if (part.size() > 1 && part[0] == 'm' && std::isupper(static_cast<unsigned char>(part[1])))
+            part.erase(0, 1);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(part[i]);
+            const bool capital = std::isupper(c) != 0;
+            const bool afterLower = i > 0 && std::islower(static_cast<unsigned char>(part[i - 1]));
+            if (!words.empty() && (i == 0 || (capital && afterLower)))
+                words += ' ';
+            words += words.empty() ? static_cast<char>(std::toupper(c))
+                                   : (capital && afterLower ? static_cast<char>(std::tolower(c)) : part[i]);
+        }
+    }
+    return words;
+}
 
 std::string cutDecimals(float value, int places) {
     const std::string text = fixedText(value);
@@ -195,20 +227,23 @@ Serializable* Editor::propertyTarget() const {
     return mSelectedEntity->graphic;
 }
 
-void Editor::dropFocusIn(UIWindow& window) {
-    for (UIObject* child : window.mChildren)
+void Editor::clearPanel(UIWindow& window) {
+    // The boxes are about to go: the editor's focus would otherwise keep the level keys off and
+    // a drop would write into freed memory.
+    for (UIObject* child : window.mChildren) {
         if (child == mFocusedTextBox) {
-            // The box is about to go; the flag would otherwise keep the level keys off and a
-            // drop would write into freed memory.
             mTextBoxFocused = false;
             mFocusedTextBox = nullptr;
         }
+        if (child == UITextBox::focusedBox())
+            UITextBox::focusedBox()->unfocus();
+    }
+    window.clearChildren();
 }
 
 void Editor::refreshObjectProperties() {
     mArchetypeNameBox = nullptr;
-    dropFocusIn(mObjPropertiesWindow);
-    mObjPropertiesWindow.clearChildren();
+    clearPanel(mObjPropertiesWindow);
     if (!mSelectedEntity)
         return;
     const float w = mObjPropertiesWindow.mSize.x, h = mObjPropertiesWindow.mSize.y;
@@ -248,16 +283,23 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
         made->mSize = Vector2(0.25f, 0.25f);
         made->mPosition = Vector2(x, y);
         made->setText(text);
-        const float width = static_cast<float>(made->mFontTexture->width);
-        if (width <= 0.0f)
+        if (made->mFontTexture->width <= 0)
             return;
         const float room = rightEdge - 6.0f - (4.0f - w);
-        float half = width * 0.25f;
-        if (2.0f * half > room) {
-            made->mSize = Vector2(0.25f, 0.25f) * (room / (2.0f * half));
-            half = room * 0.5f;
+        // Smaller when it would not fit, down to a readable size; a name longer still is cut
+        // (it shrank to unreadable text).
+        std::string shown = text;
+        float factor = 0.25f;
+        for (;;) {
+            const float width = static_cast<float>(made->mFontTexture->width);
+            factor = std::max(kSmallestLabel, std::min(0.25f, room / (2.0f * width)));
+            if (2.0f * width * factor <= room || shown.size() <= 3)
+                break;
+            shown = shown.substr(0, shown.size() - (shown.ends_with("..") ? 3 : 2)) + "..";
+            made->setText(shown);
         }
-        made->mPosition.x = rightEdge - 6.0f - half;
+        made->mSize = Vector2(factor, factor);
+        made->mPosition.x = rightEdge - 6.0f - static_cast<float>(made->mFontTexture->width) * factor;
     };
     const auto box = [&](const std::string& name, float x, float y, float halfWidth,
                          void (Editor::*handler)(Event)) {
@@ -300,8 +342,11 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
             continue;
         ++built;
         void* at = entry.member->address(object);
+        const std::string caption = readablePropertyName(key);
+        // The widgets of a row end 4 units inside the window's right edge.
+        const float right = w - 4.0f;
         if (entry.kind == PropertyKindBool) {
-            label(key, x0 + 16.0f, y, 0.375f * w - 30.0f);
+            label(caption, x0 + 16.0f, y, 0.375f * w - 30.0f);
             UIRadioButton* yes = window.addRadioButton("1", key);
             yes->mPosition = Vector2(0.375f * w, y);
             UIRadioButton* no = window.addRadioButton("0", key);
@@ -312,21 +357,28 @@ std::int32_t Editor::buildPropertyWidgets(const PropertyTable& table, Vector2& c
             no->subscribe(EventUIRadioButton, this, &Editor::onBoolPropertyRadio);
             (*static_cast<bool*>(at) ? yes : no)->select();
         } else if (entry.kind == PropertyKindVector2) {
-            label(key, x0, y, 0.0625f * w - w / 3.0f);
+            // Two boxes side by side inside the window (the second stuck out of it).
+            const float half = 0.29f * w, gap = 4.0f;
+            const float second = right - half, first = second - 2.0f * half - gap;
+            label(caption, x0, y, first - half);
             const auto* value = static_cast<const float*>(at);
-            box(key + ".x", 0.0625f * w, y, w / 3.0f, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[0], 2));
-            box(name + ".y", 0.75f * w, y, w / 3.0f, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[1], 2));
+            box(key + ".x", first, y, half, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[0], 2));
+            box(name + ".y", second, y, half, &Editor::onVectorComponentEdited)->setText(cutDecimals(value[1], 2));
         } else if (entry.kind == PropertyKindVector4) {
-            label(key, x0, y, -0.25f * w - w / 6.0f);
+            // Four boxes a gap apart (they overlapped).
+            const float half = 0.15f * w, gap = 3.0f;
+            const float first = right - half - 3.0f * (2.0f * half + gap);
+            label(caption, x0, y, first - half);
             const auto* value = static_cast<const float*>(at);
             const char* suffixes[] = {".r", ".g", ".b", ".a"};
             for (int i = 0; i < 4; ++i)
-                box(key + suffixes[i], -0.25f * w + 42.0f * static_cast<float>(i), y, w / 6.0f,
+                box(key + suffixes[i], first + (2.0f * half + gap) * static_cast<float>(i), y, half,
                     &Editor::onColorComponentEdited)
                     ->setText(cutDecimals(value[i], 1));
         } else {
-            label(key, x0, y, 0.375f * w - 0.5f * w);
-            showPropertyInTextBox(entry, object, *box(key, 0.375f * w, y, 0.5f * w, &Editor::onPropertyEdited));
+            const float half = 0.4f * w;
+            label(caption, x0, y, right - 2.0f * half);
+            showPropertyInTextBox(entry, object, *box(key, right - half, y, half, &Editor::onPropertyEdited));
         }
     }
     if (built == 0 && !nested && mPropertyPage > 0) {
@@ -396,17 +448,19 @@ void Editor::onPropertyEdited(Event event) {
             continue;
         const std::string part = key.substr(point + 1);
         if (part == "file") {
-            if (!isSafeAssetPath(text)) {
+            if (!isSafeAssetPath(text))
                 showMessage("Sound not changed: a file must lie inside the game folder");
-                continue;
-            }
-            if (entry.isSampleSound == 1)
+            else if (entry.isSampleSound == 1)
                 entry.member->setShared(*mSelectedEntity, getDataSound(text, false));
             else
                 entry.member->setShared(*mSelectedEntity, getDataStreamingSound(text));
         } else if (const PropertyEntry* soundEntry = findEntry(sound->getProperties(), part)) {
             setPropertyFromString(*sound, *soundEntry, text);
         }
+        // The box shows what the sound holds: a refused file stayed shown as if taken.
+        if (SoundBase* now = soundOf(entry, *mSelectedEntity))
+            if (const PropertyEntry* soundEntry = findEntry(now->getProperties(), part))
+                showPropertyInTextBox(*soundEntry, *now, *box);
     }
 }
 

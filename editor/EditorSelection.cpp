@@ -91,7 +91,7 @@ void Editor::pickEntityAtCursor() {
     }
     if (mSelectedEntity) {
         mSelectedEntity = nullptr;
-        mObjPropertiesWindow.clearChildren();
+        clearPanel(mObjPropertiesWindow);
     }
     mSelection.clear();
 }
@@ -108,7 +108,7 @@ void Editor::selectEntity(Entity* entity) {
     if (entity)
         refreshObjectProperties();
     else
-        mObjPropertiesWindow.clearChildren();
+        clearPanel(mObjPropertiesWindow);
 }
 
 void Editor::dragSelection() {
@@ -256,10 +256,15 @@ void Editor::deleteSelection(bool noUndo) {
     for (Entity* member : mSelection)
         if (member != primary && std::find(members.begin(), members.end(), member) == members.end())
             members.push_back(member);
-    deleteEntity(primary, noUndo);
+    // One step for the whole selection: one per entity ran past the undo depth, and a box
+    // delete of 54 came back only in part.
+    if (!noUndo) {
+        std::vector<Entity*> deleted{primary};
+        deleted.insert(deleted.end(), members.begin(), members.end());
+        pushUndo(deleted, UndoDeleted);
+    }
+    deleteEntity(primary, true);
     for (Entity* member : members) {
-        if (!noUndo)
-            pushUndo({member}, UndoDeleted);
         mEntitiesToRemove.push_back(member);
         flushPendingRemoves();
     }

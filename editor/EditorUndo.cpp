@@ -47,10 +47,29 @@ const DataElement* Editor::archetypeFor(std::int32_t wanted) const {
     return found == mArchetypeLinks.end() ? nullptr : found->second;
 }
 
-void Editor::pushUndo(std::vector<Entity*> entities, UndoKind kind) {
+void Editor::beginUndoStep() {
+    ++mUndoStepDepth;
+}
+
+void Editor::endUndoStep() {
+    if (mUndoStepDepth <= 0 || --mUndoStepDepth > 0)
+        return;
+    UndoEntry step = std::move(mOpenUndoStep);
+    mOpenUndoStep = UndoEntry();
+    if (step.parts.empty())
+        return;
     if (mUndoList.size() >= mUndoBufferSize && !mUndoList.empty())
         mUndoList.pop_front();
+    if (step.parts.size() == 1)
+        mUndoList.push_back(std::move(step.parts.front()));
+    else
+        mUndoList.push_back(std::move(step));
+}
+
+void Editor::pushUndo(std::vector<Entity*> entities, UndoKind kind) {
     mRedoList.clear();
+    if (mUndoStepDepth == 0 && mUndoList.size() >= mUndoBufferSize && !mUndoList.empty())
+        mUndoList.pop_front();
     UndoEntry entry;
     entry.kind = kind;
     for (Entity* entity : entities) {
@@ -60,7 +79,10 @@ void Editor::pushUndo(std::vector<Entity*> entities, UndoKind kind) {
         serializeObject(*entry.snapshot.createChild(), entity->getProperties(), *entity,
                         archetype ? archetype->name.c_str() : "Entity");
     }
-    mUndoList.push_back(std::move(entry));
+    if (mUndoStepDepth > 0)
+        mOpenUndoStep.parts.push_back(std::move(entry));
+    else
+        mUndoList.push_back(std::move(entry));
 }
 
 namespace {
@@ -86,25 +108,39 @@ UndoEntry reverseOf(const UndoEntry& entry, Editor& editor) {
 
 } // namespace
 
+// Applies the entry (a step of parts last to first) and gives what takes it back; each part's
+// reverse is taken just before that part is applied.
+UndoEntry Editor::applyAndReverse(UndoEntry& entry) {
+    if (entry.parts.empty()) {
+        UndoEntry reverse = reverseOf(entry, *this);
+        applyUndoEntry(entry);
+        return reverse;
+    }
+    UndoEntry reverse;
+    for (auto part = entry.parts.rbegin(); part != entry.parts.rend(); ++part)
+        reverse.parts.push_back(applyAndReverse(*part));
+    return reverse;
+}
+
 void Editor::undo() {
     if (mUndoList.empty())
         return;
-    UndoEntry& entry = mUndoList.back();
-    mRedoList.push_front(reverseOf(entry, *this));
-    applyUndoEntry(entry);
+    UndoEntry entry = std::move(mUndoList.back());
     mUndoList.pop_back();
+    mRedoList.push_front(applyAndReverse(entry));
 }
 
 void Editor::redo() {
     if (mRedoList.empty())
         return;
-    UndoEntry& entry = mRedoList.front();
-    mUndoList.push_back(reverseOf(entry, *this));
-    applyUndoEntry(entry);
+    UndoEntry entry = std::move(mRedoList.front());
     mRedoList.pop_front();
+    mUndoList.push_back(applyAndReverse(entry));
 }
 
 void Editor::applyUndoEntry(UndoEntry& entry) {
+    for (auto part = entry.parts.rbegin(); part != entry.parts.rend(); ++part)
+        applyUndoEntry(*part);
     for (const DataElement* child : entry.snapshot.children) {
         const std::int32_t entityId = snapshotId(*child);
         if (entry.kind == UndoCreated || entry.kind == UndoModified) {

@@ -129,7 +129,7 @@ float UIText::getAlpha() const {
 UIButton::UIButton(bool repeatWhileHeld, float sizeX, float sizeY, float x, float y)
     : UIObject(sizeX, sizeY, x, y), mRepeatWhileHeld(repeatWhileHeld), mAnnounceOnPress(!repeatWhileHeld) {
     mSprite = makeWidgetSheet("UI_Button", 3, {{"ButtonReleased", 0}, {"ButtonPressed", 2}}, "ButtonReleased");
-    mLabel.setText("Button");
+    setText("Button");
 }
 
 void UIButton::attach() {
@@ -150,6 +150,7 @@ void UIButton::start() {
 
 void UIButton::stop() {
     gInput.unsubscribe(EventKey, this);
+    mPressed = false;
 }
 
 void UIButton::show(const char* animation) {
@@ -189,34 +190,66 @@ void UIButton::onKey(Event event) {
         if (mRepeatWhileHeld && mPressed && pointerInside())
             announceButton(code, 1);
         break;
-    case KeyReleased:
+    case KeyReleased: {
         show("ButtonReleased");
-        if (mPressed && pointerInside()) {
-            mPressed = false;
+        // Only the press that began here fires, and only released here: a press that slid off
+        // stayed armed, and a later press anywhere released over the button fired it.
+        const bool fires = mPressed && pointerInside();
+        mPressed = false;
+        if (fires)
             announceButton(code, 0);
-        }
         break;
+    }
     default:
         break;
     }
 }
 
 void UIButton::draw() {
+    if (mHighlighted)
+        show("ButtonPressed");
     UIObject::draw();
     mLabel.mWindow = mWindow;
     mLabel.attach();
     mLabel.mPosition = mPosition + mLabelOffset;
-    mLabel.mSize = Vector2(mLabelScale.x * mSize.x * 0.75f * 0.015625f * 0.5f,
-                           mLabelScale.y * mSize.y * 0.03125f * 0.5f);
+    fitLabel();
     mLabel.draw();
 }
 
+void UIButton::fitLabel() {
+    // One scale for both axes (a scale by the button's width stretched or squashed the text and
+    // ran long captions past the button), as large as the button's height asks, smaller to fit
+    // its width, never below a readable size: a caption that still does not fit is cut.
+    const float room = mSize.x * 0.92f;
+    for (;;) {
+        const float width = static_cast<float>(mLabel.mFontTexture->width);
+        const float height = static_cast<float>(mLabel.mFontTexture->height);
+        float scale = mLabelScale.y * mSize.y * 0.03125f * 0.5f;
+        if (width > 0.0f && height > 0.0f && width * scale > room)
+            scale = std::max(room / width, kReadableHalfHeight / height);
+        mLabel.mSize = Vector2(scale, scale);
+        if (width * scale <= room || mShownCaption.size() <= 3)
+            return;
+        // Cut from the end, marked with "..", and measured again.
+        const std::size_t keep = mShownCaption.size() - (mShownCaption.ends_with("..") ? 3 : 2);
+        mShownCaption = mShownCaption.substr(0, keep) + "..";
+        mLabel.setText(mShownCaption);
+    }
+}
+
+Vector2 UIButton::labelHalfExtent() const {
+    return Vector2(static_cast<float>(mLabel.mFontTexture->width) * mLabel.mSize.x,
+                   static_cast<float>(mLabel.mFontTexture->height) * mLabel.mSize.y);
+}
+
 void UIButton::setText(const std::string& text) {
+    mCaption = text;
+    mShownCaption = text;
     mLabel.setText(text);
 }
 
 std::string UIButton::getText() const {
-    return mLabel.getText();
+    return mCaption;
 }
 
 // ---- UIRadioButton

@@ -83,17 +83,28 @@ public:
     void draw() override;
     void onKey(Event event);
     void setText(const std::string& text);
+    // The whole caption, also when the label shows it cut.
     std::string getText() const;
+    // Half the size the caption is drawn at (as of the last draw).
+    Vector2 labelHalfExtent() const;
+    // Half the height of the smallest caption drawn, in screen pixels.
+    static constexpr float kReadableHalfHeight = 5.5f;
 
     Vector2 mLabelOffset;
     Vector2 mLabelScale{1.0f, 1.0f};
     bool mRepeatWhileHeld;
     bool mAnnounceOnPress;
     bool mPressed = false;
+    bool mHighlighted = false;  // shown pressed: the palette's current archetype
     UIText mLabel;
 
 private:
     void show(const char* animation);
+    // Sizes the label to the button, cutting the shown caption when even a readable size does
+    // not fit.
+    void fitLabel();
+    std::string mCaption;
+    std::string mShownCaption;
     void announceButton(std::uint8_t code, std::uint8_t pressed);
 };
 

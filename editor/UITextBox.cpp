@@ -101,13 +101,7 @@ void UITextBox::onKey(Event event) {
         return;
     std::string label = mLabel.getText();
     if (code == vk::Enter) {
-        if (mCursorIndex >= 0 && mCursorIndex < static_cast<std::int32_t>(label.size()))
-            label.erase(static_cast<std::size_t>(mCursorIndex), 1);
-        mText = label;
-        setLabel(label);
-        mCommitted = true;
-        announceBox(0, 13, mText);
-        unfocus();
+        commit();
     } else if (code == vk::Left) {
         if (mCursorIndex > 0 && mDisplayLength > 0 && mCursorIndex < static_cast<std::int32_t>(label.size())) {
             --mCursorIndex;
@@ -122,6 +116,19 @@ void UITextBox::onKey(Event event) {
             ++mCursorIndex;
         }
     }
+}
+
+void UITextBox::commit() {
+    if (!mFocused)
+        return;
+    std::string label = mLabel.getText();
+    if (mCursorIndex >= 0 && mCursorIndex < static_cast<std::int32_t>(label.size()))
+        label.erase(static_cast<std::size_t>(mCursorIndex), 1);
+    mText = label;
+    setLabel(label);
+    mCommitted = true;
+    announceBox(0, 13, mText);
+    unfocus();
 }
 
 void UITextBox::onChar(Event event) {

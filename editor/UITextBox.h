@@ -21,6 +21,8 @@ public:
     void draw() override;
     void onKey(Event event);
     void onChar(Event event);
+    // What Enter does: the edited text becomes the box's and is announced; then unfocused.
+    void commit();
     void focus();
     void unfocus();
     void insertCursor();

@@ -1,6 +1,7 @@
 #include "graphics/AnimatedSprite.h"
 
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "data/DataElement.h"
 #include "data/ValueText.h"
 #include "graphics/DrawKey.h"
@@ -10,6 +11,7 @@
 #include "scene/Entity.h"
 
 #include <cstdio>
+#include <set>
 
 std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text, std::uint64_t cellCount) {
     std::vector<std::uint32_t> frames;
@@ -48,8 +50,36 @@ std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text
     return frames;
 }
 
+std::uint64_t frameListLength(const std::string& text) {
+    std::uint64_t length = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        start = end + 1;
+        if (item.empty())
+            continue;
+        const std::size_t dash = item.find('-');
+        if (dash == std::string::npos) {
+            length += 1;
+            continue;
+        }
+        const std::uint64_t first = parseUInt32(item.substr(0, dash)).value_or(0);
+        const std::uint64_t last = parseUInt32(item.substr(dash + 1)).value_or(0);
+        length += first < last ? last - first : first - last;
+    }
+    return length;
+}
+
 std::string metadataPathFor(const std::string& textureFile) {
-    return textureFile.substr(0, textureFile.find('.')) + ".arc";
+    // Cut at the extension's point: the first point of the path (a "./" or "a.b/" folder) gave
+    // "assets/.arc" and the like.
+    const std::size_t slash = textureFile.find_last_of("/\\");
+    const std::size_t point = textureFile.rfind('.');
+    const bool hasExtension = point != std::string::npos && (slash == std::string::npos || point > slash);
+    return textureFile.substr(0, hasExtension ? point : textureFile.size()) + ".arc";
 }
 
 AnimatedSprite::AnimatedSprite(std::shared_ptr<Texture> sheet, std::shared_ptr<Mesh> quad,
@@ -112,19 +142,35 @@ bool AnimatedSprite::readMetadata() {
         std::fprintf(stderr, "Malformed animatedSprite metadata (columns, rows): %s\n", path.c_str());
         return false;
     }
+    // A cell is at least a pixel: a 65536 x 65536 sheet on a small picture is damage.
+    const std::int32_t wide = texture->width, high = texture->height;
+    if (wide > 0 && high > 0 && (*columns > wide || *rows > high)) {
+        std::fprintf(stderr, "Malformed animatedSprite metadata (%d x %d cells on a %d x %d picture): %s\n", *columns,
+                     *rows, wide, high, path.c_str());
+        return false;
+    }
     setRowsColumns(*columns, *rows);
+    std::uint64_t sheetFrames = 0;
     for (const DataElement* animation : sheet.children) {
+        const std::string shownName = messageQuote(animation->name);
         const auto framerate = parseInt32(animation->getParam("framerate", ""));
         if (!framerate) {
-            std::fprintf(stderr, "Malformed animatedSprite metadata (framerate of %s): %s\n",
-                         animation->name.c_str(), path.c_str());
+            std::fprintf(stderr, "Malformed animatedSprite metadata (framerate of %s): %s\n", shownName.c_str(),
+                         path.c_str());
             return false;
         }
-        const auto frames = parseFrameList(animation->getParam("frames", ""),
-                                           std::uint64_t(mCol) * std::uint64_t(mRow));
+        const std::string frameText = animation->getParam("frames", "");
+        // Counted before a range is expanded, so a list of four billion frames asks for nothing.
+        sheetFrames += frameListLength(frameText);
+        if (sheetFrames > kMaxSheetFrames) {
+            std::fprintf(stderr, "Malformed animatedSprite metadata (more than %zu frames, at %s): %s\n",
+                         kMaxSheetFrames, shownName.c_str(), path.c_str());
+            return false;
+        }
+        const auto frames = parseFrameList(frameText, std::uint64_t(mCol) * std::uint64_t(mRow));
         if (!frames) {
             std::fprintf(stderr, "Malformed animatedSprite metadata (frames of %s beyond the %d x %d sheet): %s\n",
-                         animation->name.c_str(), mCol, mRow, path.c_str());
+                         shownName.c_str(), mCol, mRow, path.c_str());
             return false;
         }
         addAnimationFrames(animation->name, *frames);
@@ -199,8 +245,13 @@ bool AnimatedSprite::playAnimation(const std::string& name, bool loop, bool inte
     if (found == frameLists.end() || found->second.empty()) {
         if (!currentFrames)
             playDefaultAnimation();
-        std::fprintf(stderr, "This current animation, %sdoes not exist\n", name.c_str());
-        std::fprintf(stderr, "Now playing default animation\n");
+        // Said once per sheet and name: every sprite on the sheet asked again at each play and
+        // printed the same two lines each time.
+        static std::set<std::string> told;
+        const std::string sheet = texture ? texture->filename : std::string();
+        if (told.insert(sheet + '\n' + name).second)
+            std::fprintf(stderr, "Animation \"%s\" of %s has no frames; the default animation plays\n",
+                         messageQuote(name).c_str(), messageQuote(sheet).c_str());
         return false;
     }
     const std::vector<std::uint32_t>& frames = found->second;
@@ -220,6 +271,13 @@ bool AnimatedSprite::playAnimation(const std::string& name, bool loop, bool inte
 void AnimatedSprite::playDefaultAnimation() {
     mFrameIndex = 0;
     playAnimation("Default", 0);
+}
+
+bool AnimatedSprite::playsToAnEnd(const std::string& name) const {
+    const auto found = settings.find(name);
+    const auto frames = frameLists.find(name);
+    return ready && found != settings.end() && frames != frameLists.end() && !frames->second.empty() &&
+           found->second.framerate > 0 && !found->second.loop;
 }
 
 std::uint32_t AnimatedSprite::currentCell() const {

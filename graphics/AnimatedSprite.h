@@ -20,6 +20,11 @@ class DataElement;
 // is expanded: "0-4000000000" would otherwise ask for sixteen gigabytes.
 std::optional<std::vector<std::uint32_t>> parseFrameList(const std::string& text,
                                                          std::uint64_t cellCount = std::uint64_t(1) << 32);
+// How many frames a "frames" value makes, counted without expanding a range.
+std::uint64_t frameListLength(const std::string& text);
+// The most frames all the animations of one sheet may hold: a sheet's metadata asking for more
+// is refused before anything is made (the game's largest sheet holds about a hundred).
+constexpr std::size_t kMaxSheetFrames = 65536;
 // Where a sheet's metadata lives: "assets/sprites/a.b.dds" -> "assets/sprites/a.arc".
 std::string metadataPathFor(const std::string& textureFile);
 
@@ -79,6 +84,9 @@ public:
     bool isReady() const { return ready; }
     // Whether the sheet has settings for the named animation (playAnimation would play it).
     bool hasAnimation(const std::string& name) const { return settings.count(name) != 0; }
+    // Whether playing the named animation ends by itself (a ready sheet, frames, a frame rate
+    // above 0, no loop): what a caller that waits for its end needs.
+    bool playsToAnEnd(const std::string& name) const;
     std::uint32_t frameIndex() const { return mFrameIndex; }
     // The cell shown now (0 without a current animation).
     std::uint32_t currentCell() const;

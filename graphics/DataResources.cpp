@@ -2,6 +2,7 @@
 
 #include "audio/Sound.h"
 #include "audio/StreamingSound.h"
+#include "core/Files.h"
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
@@ -50,7 +51,7 @@ std::shared_ptr<Serializable> readSound(const DataElement& child) {
     if (std::shared_ptr<SoundBase> made = createSoundFromNode(child))
         return made;
     const std::string file = child.getParam("file", "");
-    if (file.empty())
+    if (file.empty() || !acceptsDataFile(file, "Sound"))
         return std::make_shared<Sound>();
     return getDataSound(file, false);
 }
@@ -78,6 +79,8 @@ std::shared_ptr<Mesh> createMeshFromNode(const DataElement& element) {
 
 std::shared_ptr<Texture> createTextureFromNode(const DataElement& element) {
     const std::string filename = element.getParam("filename", "");
+    if (!acceptsDataFile(filename, "Picture"))
+        return nullptr;
     if (!filename.empty()) {
         if (auto cached = findDataTexture(filename))
             return cached;
@@ -100,6 +103,8 @@ std::shared_ptr<Shader> createShaderFromNode(const DataElement& element) {
     const std::string vertexFile = element.getParam("vtxShaderFilename", "");
     const std::string fragmentFile = element.getParam("fragShaderFilename", "");
     const std::string key = vertexFile + fragmentFile;
+    if (!acceptsDataFile(vertexFile, "Shader") || !acceptsDataFile(fragmentFile, "Shader"))
+        return nullptr;
     if (!vertexFile.empty() || !fragmentFile.empty()) {
         if (auto cached = findDataShader(key))
             return cached;
@@ -112,7 +117,7 @@ std::shared_ptr<Shader> createShaderFromNode(const DataElement& element) {
 
 std::shared_ptr<SoundBase> createSoundFromNode(const DataElement& element) {
     const std::string file = element.getParam("file", "");
-    if (file.empty())
+    if (file.empty() || !acceptsDataFile(file, "Sound"))
         return nullptr;
     const std::string typeHash = element.getParam("typeHash", "");
     if (typeHash == typeHashOf(Sound::kClassName)) {

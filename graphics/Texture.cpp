@@ -3,7 +3,6 @@
 #include "graphics/RenderState.h"
 #include "graphics/SurfaceUpload.h"
 #include "platform/FileSystem.h"
-#include "platform/Heap.h"
 
 #include <GL/glew.h>
 #include <SDL_image.h>
@@ -213,10 +212,6 @@ void Texture::uploadIfWaiting() {
     textureName = loadImage(fileOnDisk(filename), false);
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
-    // The last of them: the pixels decoded on the worker lie freed in its pool, which the game's
-    // thread never allocates from.
-    if (waitingTextures().empty())
-        platform::heapReturnFreeMemory();
 }
 
 std::string Texture::fileOnDisk(const std::string& name) {

@@ -7,7 +7,7 @@
 #include "core/Files.h"
 #include "core/Input.h"
 #include "data/GlobalData.h"
-#include "gameplay/FrameTime.h"
+#include "gameplay/level/FrameTime.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"

@@ -4,7 +4,7 @@
 #include "core/Input.h"
 #include "data/PropertyEntry.h"
 #include "data/TypeRegistry.h"
-#include "gameplay/FrameTime.h"
+#include "gameplay/level/FrameTime.h"
 #include "graphics/AnimatedSprite.h"
 #include "platform/Keys.h"
 #include "scene/CollisionMask.h"

@@ -4,7 +4,7 @@
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "data/GlobalData.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"

@@ -7,8 +7,9 @@
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/ObjectReader.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/LevelHud.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelDamage.h"
+#include "gameplay/level/LevelHud.h"
 #include "core/Files.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
@@ -40,11 +41,23 @@ bool namesSoundFile(const std::string& file) {
     return endsWith(file, ".wav") || endsWith(file, ".ogg");
 }
 
-void prefetchSounds(const DataElement& element) {
-    if (const std::string* file = element.findParam("file"); file && namesSoundFile(*file))
-        prefetchSoundFile(*file);
-    for (const DataElement* child : element.children)
-        prefetchSounds(*child);
+// The sounds and the textures the level file names (its entities' sounds, sprites, backdrops
+// and clouds). A loop, not a recursion: the file may nest as deep as the reader lets it. A
+// name that would leave the game folder is left to the build, which refuses it.
+void prefetchLevelFiles(const DataElement& document, std::vector<std::string>& pictures) {
+    std::vector<const DataElement*> pending{&document};
+    while (!pending.empty()) {
+        const DataElement& element = *pending.back();
+        pending.pop_back();
+        if (const std::string* file = element.findParam("file");
+            file && namesSoundFile(*file) && isSafeDataPath(*file))
+            prefetchSoundFile(*file);
+        const std::string* picture = element.findParam("filename");
+        if (picture && (endsWith(*picture, ".png") || endsWith(*picture, ".dds")) && isSafeDataPath(*picture))
+            pictures.push_back(*picture);
+        for (auto child = element.children.rbegin(); child != element.children.rend(); ++child)
+            pending.push_back(*child);
+    }
 }
 
 // The sounds a level's own code loads as it builds and starts: the goals' closing sound, the
@@ -55,15 +68,6 @@ void prefetchLevelCodeSounds() {
             prefetchSoundFile(file);
     prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Select.wav");
     prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Press.wav");
-}
-
-// The textures the level file names (its entities' sprites, backdrops and clouds).
-void collectPictures(const DataElement& element, std::vector<std::string>& names) {
-    const std::string* file = element.findParam("filename");
-    if (file && (endsWith(*file, ".png") || endsWith(*file, ".dds")))
-        names.push_back(*file);
-    for (const DataElement* child : element.children)
-        collectPictures(*child, names);
 }
 
 // The pictures a level's own code loads as it builds and starts, whatever its file holds: the
@@ -157,10 +161,9 @@ void PreLoader::enter() {
         // the build frame does not stall on them. A file that does not read is reported then.
         readLevelFile();
         if (mReadProblem.empty()) {
-            prefetchSounds(mDocument);
-            prefetchLevelCodeSounds();
             std::vector<std::string> pictures = levelCodePictures(mLevelName);
-            collectPictures(mDocument, pictures);
+            prefetchLevelFiles(mDocument, pictures);
+            prefetchLevelCodeSounds();
             prefetchTextures(pictures);
         }
         return;
@@ -198,6 +201,10 @@ void PreLoader::update() {
     if (!mEngine)
         return;
     if (!isEndTitle()) {
+        if (mRecordPending) {
+            mRecordPending = false;
+            mEngine->mUserData.recordLevel(mLevelName);
+        }
         // The pictures decoded ahead go up a few a frame, so the build frame only takes them.
         if (!mLevelScene && !mFailed)
             uploadPrefetchedPictures(2);
@@ -276,11 +283,15 @@ bool PreLoader::buildLevelScene() {
     cache.clear();
     built->mName = mLevelName;
     built->load();
+    // Damage the level still plays with is named once, when its file is built.
+    if (auto* level = dynamic_cast<GridScene*>(built))
+        if (const std::string damage = describeLevelDamage(*level); !damage.empty())
+            std::printf("Level %s plays as it stands, damaged: %s\n", path.c_str(), damage.c_str());
     cache[mLevelName] = built;
     mLevelScene = built;
-    // Only a level that stands counts as reached.
-    if (mEngine)
-        mEngine->mUserData.recordLevel(mLevelName);
+    // Only a level that stands counts as reached; the save is written in the next frame, so
+    // that the build frame does not also wait for the disk.
+    mRecordPending = true;
     return true;
 }
 

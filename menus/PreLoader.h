@@ -1,9 +1,9 @@
 // The loading scene between any scene and a level. Engine::loadLevel makes one per request; it
 // shows the loading picture and the level's name, reads "assets/data/levels/" + name + ".arc"
 // in its 61st update into a new level scene (deleting the scene of the level loaded before),
-// and from its 71st update requests that scene with the level-start effect. The name "end"
-// shows the end title instead and leaves for the main menu on a key. It also owns the level
-// scene cache: the only place level scenes are kept and the only code that deletes them.
+// records the level as reached in the save in its 62nd, and from its 71st update requests that
+// scene with the level-start effect. The name "end" shows the end title instead and leaves for
+// the main menu on a key. It also owns the level scene cache: the only place level scenes are kept and the only code that deletes them.
 #pragma once
 #include "data/DataElement.h"
 #include "scene/Scene.h"
@@ -54,10 +54,11 @@ public:
     // Where the player came from: a level that cannot be built sends the player back there.
     Scene* mReturnScene = nullptr;
     bool mFailed = false;                 // the level could not be built; reported once
+    bool mRecordPending = false;          // built: recorded as reached in the next update
 
 private:
-    // Reads the level file and builds, names, loads and caches its scene, and records the level
-    // as reached; on a file that does not read whole, names no scene, or a level without a
+    // Reads the level file and builds, names, loads and caches its scene, and has the level
+    // recorded as reached in the next update; on a file that does not read whole, names no scene, or a level without a
     // player: one line with the path, the cache and the save untouched, and false.
     bool buildLevelScene();
     // Reads the level file once (when the loader is entered, or at the build if it never was).

@@ -38,6 +38,28 @@ private:
     int mFd = -1;  // the POSIX descriptor, -1 when closed
 };
 
+// An exclusive lock on a lock file, held while the object lives: two processes (or two threads)
+// that lock the same path take turns. The file is made when missing and left in place.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Waits for the lock; false when the lock file cannot be opened.
+    bool lock(const std::string& path);
+    void unlock();
+
+private:
+    int mFd = -1;
+};
+
+// A name for a temporary file beside `path` that no other write of this or another process
+// uses at the same time: path + ".tmp." + process id + "." + a counter.
+std::string uniqueTemporaryPath(const std::string& path);
+// The text of the last error of a file call on this thread ("No space left on device").
+std::string lastErrorText();
+
 // Turns every '\' into '/'.
 std::string normalisePath(const std::string& path);
 bool pathExists(const std::string& path);

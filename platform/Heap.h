@@ -1,6 +1,5 @@
 // The process-wide heap that every allocation of the game comes from.
-// Callers: core/Heap.cpp (global operator new and delete, raw buffers); the textures hand free
-// memory back once the start-up's pictures are up.
+// Callers: core/Heap.cpp (global operator new and delete, raw buffers) only.
 #pragma once
 #include <cstddef>
 
@@ -17,8 +16,26 @@ void* heapAllocAligned(Heap* heap, std::size_t size, std::size_t alignment);
 void heapFree(Heap* heap, void* block);
 // Releases the heap itself; blocks still held go with the process.
 void heapDestroy(Heap* heap);
-// Hands the free memory of every thread's pool back to the system (after a burst of large
-// blocks made on worker threads and freed here).
-void heapReturnFreeMemory();
+
+// Between enter and leave (they nest), the calling thread's small blocks are cut in order from
+// chunks of the heap's arena instead of the C allocator: a tree built there lies in a few
+// chunks and freeing it only counts its blocks, and a chunk whose blocks are all free is taken
+// back whole, so many such trees of different sizes leave no holes behind. Leave closes the
+// thread's chunk (what is left of it is not used again).
+void heapArenaEnter(Heap* heap);
+void heapArenaLeave(Heap* heap);
+// Hands on the frees this thread has counted but not yet told their chunk, so that a chunk
+// freed whole is taken back now; for the end of freeing a tree.
+void heapArenaSettle(Heap* heap);
+
+// What the arena holds: chunks with blocks in use, and chunks free (kept with their pages for
+// the next tree, or given back to the system).
+struct HeapArenaStats {
+    std::size_t chunkBytes;
+    std::size_t chunksInUse;
+    std::size_t chunksKept;
+    std::size_t chunksReturned;
+};
+HeapArenaStats heapArenaStats(Heap* heap);
 
 } // namespace platform

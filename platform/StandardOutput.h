@@ -1,6 +1,6 @@
 // The C standard output (printf, puts, fwrite on stdout) routed into a callback while the debug
 // console captures the program's output. C++ streams are redirected by their own buffers; this
-// is the half that stdio needs. Caller: the debug console.
+// is the half that stdio needs. Callers: the debug console, and main for the line buffering.
 #pragma once
 #include <cstddef>
 
@@ -14,5 +14,8 @@ using OutputSink = void (*)(void* context, const char* data, std::size_t size);
 bool redirectStandardOutput(OutputSink sink, void* context);
 // Gives stdout its own stream back; nothing when it is not redirected.
 void restoreStandardOutput();
+// Makes stdout line-buffered whatever it goes to (a file or a pipe was fully buffered, so
+// nothing the game printed showed before it ended, and a crash lost it). Call before any output.
+void lineBufferStandardOutput();
 
 } // namespace platform

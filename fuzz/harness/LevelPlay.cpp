@@ -4,8 +4,8 @@
 
 #include "core/Input.h"
 #include "data/DataElement.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "graphics/ResourceCache.h"
 #include "menus/PreLoader.h"
 #include "platform/Keys.h"

@@ -7,8 +7,8 @@
 #include "data/DataElement.h"
 #include "data/GlobalData.h"
 #include "data/Scramble.h"
-#include "gameplay/CutsceneObject.h"
-#include "gameplay/CutsceneScript.h"
+#include "gameplay/scenery/CutsceneObject.h"
+#include "gameplay/scenery/CutsceneScript.h"
 
 namespace fuzz {
 

@@ -1,10 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +86,39 @@ void FileHandle::close() {
     if (mFd >= 0)
         ::close(mFd);
     mFd = -1;
+}
+
+FileLock::~FileLock() {
+    unlock();
+}
+
+bool FileLock::lock(const std::string& path) {
+    unlock();
+    mFd = ::open(normalisePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (mFd < 0)
+        return false;
+    while (::flock(mFd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            unlock();
+            return false;
+        }
+    }
+    return true;
+}
+
+void FileLock::unlock() {
+    if (mFd >= 0)
+        ::close(mFd);  // closing the descriptor releases the lock
+    mFd = -1;
+}
+
+std::string uniqueTemporaryPath(const std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+}
+
+std::string lastErrorText() {
+    return std::strerror(errno);
 }
 
 std::string normalisePath(const std::string& path) {

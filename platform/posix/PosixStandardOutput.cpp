@@ -40,6 +40,10 @@ bool redirectStandardOutput(OutputSink sink, void* context) {
     return true;
 }
 
+void lineBufferStandardOutput() {
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}
+
 void restoreStandardOutput() {
     if (!gCookieStream)
         return;

@@ -9,9 +9,10 @@
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
 #include "data/TypeRegistry.h"
-#include "gameplay/Goal.h"
+#include "gameplay/objects/Goal.h"
 #include "graphics/ResourceCache.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -247,6 +248,10 @@ TEST(SoundWithoutSystem, NothingBreaksBeforeOrAfterTheSystem) {
 // A member written as a stream reads back as one, and a sample as a sample: both kinds of
 // the one sound row used to read back as a plain Sound.
 TEST_F(SoundFixture, SoundMembersReadBackAsTheirOwnClass) {
+    // A file named by data lies inside the game folder (the working directory), by a relative name.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string relative = "tone.ogg";
     for (const char* className : {"StreamingSound", "Sound"}) {
         DataElement goal;
         goal.name = "Goal";
@@ -254,16 +259,17 @@ TEST_F(SoundFixture, SoundMembersReadBackAsTheirOwnClass) {
         DataElement* sound = goal.createChild();
         sound->name = "sound";
         sound->setParam("typeHash", typeHashOf(className));
-        sound->setParam("file", tone);
+        sound->setParam("file", relative);
         std::unique_ptr<Serializable> made(createEntityFromNode(goal));
         auto* read = dynamic_cast<Goal*>(made.get());
         ASSERT_NE(read, nullptr);
         ASSERT_NE(read->sound, nullptr) << className;
         EXPECT_STREQ(read->sound->className(), className);
-        EXPECT_EQ(read->sound->mFile, tone);
+        EXPECT_EQ(read->sound->mFile, relative);
         made.reset();
         clearDataResourceCaches();
     }
+    std::filesystem::current_path(before);
 }
 
 TEST(SoundClasses, ShareOnePropertyTableAndRegisterByName) {

@@ -62,6 +62,34 @@ TEST_F(ConfigTest, WidthWithoutHeightOrAfterFullscreenChangesNothing) {
     EXPECT_EQ(engine.mWidth, 1280);
 }
 
+// A file that sets nothing (random bytes, a typo'd key) says so in one line, quoting at most 80
+// bytes of the first such line; a file of settings and blank lines says nothing.
+TEST_F(ConfigTest, LinesThatHoldNoSettingAreNamedInOneLine) {
+    const struct {
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"sfxvolume=1\n\n  \r\nvsync=false\n", ""},
+        {"widht=800\nsfxvolume=1\nmusik=0\n",
+         "config.cfg: 2 line(s) hold no setting and change nothing, the first line 1: 'widht=800'\n"},
+        {std::string("\x01\xFF\x00garbage", 10),
+         "config.cfg: 1 line(s) hold no setting and change nothing, the first line 1: '\\x01\\xFF\\x00garbage'\n"},
+        {std::string(100000, 'z'), "config.cfg: 1 line(s) hold no setting and change nothing, the first line 1: '" +
+                                       std::string(80, 'z') + "...'\n"},
+        {"sfxvolume=" + std::string(100000, 'q') + "\n",
+         "config.cfg: 'sfxvolume=" + std::string(80, 'q') + "...' is not a usable number; keeping the default\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        load(c.text);
+        std::string said = testing::internal::GetCapturedStdout();
+        // The folder has no tunables: that is said too.
+        if (const std::size_t at = said.find("GlobalData not loaded"); at != std::string::npos)
+            said.erase(at, said.find('\n', at) + 1 - at);
+        EXPECT_EQ(said, c.said);
+    }
+}
+
 struct RecordingFileCase {
     const char* text;
     const char* expected;

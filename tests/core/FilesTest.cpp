@@ -74,6 +74,44 @@ TEST_F(FilesTest, ExistsIsAlwaysRelativeAndDeleteIsNot) {
     EXPECT_FALSE(deleteFile(dir.file("x.txt")));
 }
 
+// Names from outside: a level name stays in the levels folder, a path from data or typed in
+// the editor stays in the game folder; data may write '\\' for '/'.
+TEST(NameCheckTest, NamesThatWouldLeaveTheirFolderAreRefused) {
+    const std::string longest(kMaxNameBytes, 'a');
+    const struct {
+        std::string name;
+        bool level, typedPath, dataPath;
+    } cases[] = {
+        {"001", true, true, true},
+        {"assets/sprites/Box.png", false, true, true},
+        {"./assets/shaders/basicShader.vs", false, true, true},
+        {"assets\\sound\\Box.wav", false, false, true},
+        {"", false, false, false},
+        {"..", false, false, false},
+        {"../../../tmp/x", false, false, false},
+        {"assets/../../etc/passwd", false, false, false},
+        {"..\\..\\x", false, false, false},
+        {"/etc/passwd", false, false, false},
+        {"\\etc\\passwd", false, false, false},
+        {"tab\there", false, false, false},
+        {std::string("nul\0byte", 8), false, false, false},
+        {"del\x7F", false, false, false},
+        {longest, true, true, true},
+        {longest + "a", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSafeFileName(c.name), c.level) << messageQuote(c.name);
+        EXPECT_EQ(isSafeAssetPath(c.name), c.typedPath) << messageQuote(c.name);
+        EXPECT_EQ(isSafeDataPath(c.name), c.dataPath) << messageQuote(c.name);
+    }
+}
+
+TEST(NameCheckTest, AMessageQuotesAtMostEightyBytesOfAValue) {
+    EXPECT_EQ(messageQuote("../x"), "../x");
+    EXPECT_EQ(messageQuote("a\nb\xFF"), "a\\x0Ab\\xFF");
+    EXPECT_EQ(messageQuote(std::string(100000, 'x')), std::string(80, 'x') + "...");
+}
+
 TEST(HeapTest, BlocksKeepTheirAlignmentAndEmptyOnesAreDistinct) {
     for (std::size_t alignment : {std::size_t{16}, std::size_t{64}, std::size_t{4096}}) {
         void* block = ::operator new(24, std::align_val_t{alignment});

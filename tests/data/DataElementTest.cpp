@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -250,12 +252,15 @@ TEST_F(DataFileTest, AFailedSaveLeavesTheOldFileWhole) {
     const std::string before = dir.read("save.arc");
 
     // The new contents go to a file beside the old one first; when that cannot be written, the
-    // old file is untouched rather than truncated.
-    ASSERT_TRUE(platform::createDirectories(dir.file("save.arc.tmp")));
+    // old file is untouched rather than truncated, and no temporary file is left.
     DataElement replacement;
-    add(replacement, "New");
-    EXPECT_FALSE(replacement.saveFile(dir.file("save.arc"), false));
+    add(replacement, "New")->setParam("level", "a value longer than the old file holds");
+    {
+        testkit::FileSizeLimit full(before.size());
+        EXPECT_FALSE(replacement.saveFile(dir.file("save.arc"), false));
+    }
     EXPECT_EQ(dir.read("save.arc"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(DataElementTest, CopiesAreDeepAndAssignmentKeepsParentAndPath) {
@@ -305,18 +310,46 @@ TEST(DataElementTest, DebugPrintIndentsOnlyTheFirstLineOfEachChild) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "<R >\n\t<A k='v' >\n\t<B />\n<A/>\n\t<C />\n<R/>\n");
 }
 
-TEST_F(DataFileTest, DeepTreesNeitherOverflowTheStackNorLeak) {
-    std::string text;
-    for (int i = 0; i < 200000; ++i)
-        text += kOpen + "n" + kClose;
-    for (int i = 0; i < 200000; ++i)
-        text += kEnd;
-    dir.write("deep.arc", scrambled(text));
+// A file nested beyond the format's depth is refused where it is read, in one line: every walk
+// over a tree from a file then stays shallow. The reader, the writer, copies and destruction take
+// any depth without recursion all the same.
+TEST_F(DataFileTest, DeepTreesAreRefusedWhereTheyAreReadAndNeitherOverflowTheStackNorLeak) {
+    const auto nested = [](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += kOpen + "n" + kClose;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += kEnd;
+        return text;
+    };
+    const struct {
+        std::size_t depth;
+        bool reads;
+    } cases[] = {{kMaxDataDepth, true}, {kMaxDataDepth + 1, false}, {200000, false}};
+    for (const auto& c : cases) {
+        const std::string text = nested(c.depth);
+        dir.write("deep.arc", scrambled(text));
+        DataElement root;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(root.loadFile(dir.file("deep.arc"), false), c.reads) << c.depth;
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (c.reads) {
+            EXPECT_EQ(said, "") << c.depth;
+            std::string again;
+            root.serialize(again);
+            EXPECT_EQ(again, text);
+        } else {
+            EXPECT_EQ(said, "Corrupt Data! The elements nest more than 256 deep!\nError parsing file: " +
+                                dir.file("deep.arc") + "\n");
+        }
+    }
     DataElement root;
-    ASSERT_TRUE(root.loadFile(dir.file("deep.arc"), false));
-    std::string again;
-    root.serialize(again);
-    EXPECT_EQ(again.size(), text.size());
+    DataElement* at = &root;
+    for (int i = 0; i < 200000; ++i)
+        at = add(*at, "n");
+    std::string text;
+    root.serialize(text);
+    EXPECT_EQ(text, nested(200000));
     DataElement copy(root);
     EXPECT_EQ(copy.children.size(), 1u);
 }

@@ -286,8 +286,8 @@ TEST_F(UserDataTest, AFirstElementWithoutCurrentLevelIsNoProgress) {
     data.load();
     EXPECT_FALSE(data.isLoaded());
     data.recordLevel("003");
-    // Stored saves have it so: the level goes into the first element, a new "Data:" follows.
-    EXPECT_EQ(savedShape(), "()[Other(003=Y,currentLevel=003,)[]Data:()[]]");
+    // The progress goes into a "Data:" of its own, first; the other element stays as it was.
+    EXPECT_EQ(savedShape(), "()[Data:(003=Y,currentLevel=003,)[]Other()[]]");
 }
 
 // The test main gives every test its own data home: no test reaches the player's save.
@@ -304,15 +304,22 @@ TEST(UserDataPathTest, EveryTestSavesUnderItsOwnTemporaryHome) {
         EXPECT_EQ(platform::environmentVariable(name).rfind(home + "/", 0), 0u) << name;
 }
 
-TEST(UserDataPathTest, WithoutAnyDataFolderNothingIsWritten) {
+// Nowhere to save: said once, and the run keeps its progress in memory.
+TEST(UserDataPathTest, WithoutAnyDataFolderNothingIsWrittenAndThePlayerIsTold) {
     testkit::ScopedEnv appData("APPDATA", "");
     testkit::ScopedEnv xdg("XDG_DATA_HOME", "");
     testkit::ScopedEnv home("HOME", "");
     UserData data;
+    testing::internal::CaptureStdout();
     data.load();
     data.recordLevel("001");
+    data.recordLevelEnd("001", true, "002");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said, "No folder for the save (none of APPDATA, XDG_DATA_HOME and HOME is set); progress will not be "
+                    "kept\n");
     EXPECT_EQ(data.getSavePath(), "");
-    EXPECT_EQ(data.getCurrentLevel(), "");
+    EXPECT_EQ(data.getCurrentLevel(), "002");
+    EXPECT_TRUE(data.getBestMoves("001"));
 }
 
 TEST(UserDataPathTest, WithoutAppDataTheXdgFolderIsUsed) {

@@ -4,7 +4,7 @@
 #include "DebugKit.h"
 
 #include "core/Input.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Player.h"
 
 #include <gtest/gtest.h>
 

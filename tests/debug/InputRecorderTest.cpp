@@ -225,6 +225,38 @@ TEST_F(InputRecorderTest, F8DuringARecordingAndF7DuringPlaybackChangeNothing) {
     EXPECT_EQ(recorder.mState, RecorderIdle);
 }
 
+TEST_F(InputRecorderTest, StoppingARecordingOrAPlaybackLeavesNoKeyDown) {
+    // Recording stopped with Right still held: the recording ends with its release.
+    tap(kF7);
+    testkit::pressKey(vk::Right);
+    frames(3);
+    tap(kF7);
+    testkit::releaseKey(vk::Right);
+    frames(1);
+    ASSERT_FALSE(recorder.mEvents.empty());
+    EXPECT_EQ(recorder.mEvents.back().event.key.code, vk::Right);
+    EXPECT_EQ(recorder.mEvents.back().event.key.status, KeyReleased);
+    tap(kF8);
+    playToTheEnd();
+    frames(2);
+    EXPECT_FALSE(gInput.isDown(vk::Right)) << "played to its end";
+
+    // Playback stopped midway lets go of every key and button it pressed.
+    recorder.mEvents = {keyAt(vk::LeftButton, KeyPressed, 0.0f), keyAt(vk::Right, KeyPressed, 0.0f),
+                        keyAt(vk::Right, KeyReleased, 5.0f), keyAt(vk::LeftButton, KeyReleased, 5.0f)};
+    tap(kF8);
+    frames(4);
+    ASSERT_TRUE(gInput.isDown(vk::Right));
+    ASSERT_TRUE(gInput.isDown(vk::LeftButton));
+    const int releases = log.count(vk::Right, KeyReleased);
+    tap(kF8);
+    EXPECT_EQ(recorder.mState, RecorderIdle);
+    frames(2);
+    EXPECT_FALSE(gInput.isDown(vk::Right));
+    EXPECT_FALSE(gInput.isDown(vk::LeftButton));
+    EXPECT_EQ(log.count(vk::Right, KeyReleased), releases + 1) << "the release is announced";
+}
+
 TEST_F(InputRecorderTest, HeldKeysPlayBackAsOftenAsTheyWereRecorded) {
     tap(kF7);
     testkit::pressKey(vk::Right);

@@ -2,9 +2,9 @@
 // recorder of a game started afresh and replayed with F8, walks to the goal again.
 #include "core/Input.h"
 #include "debug/InputRecorder.h"
-#include "gameplay/Goal.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Goal.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "platform/Keys.h"
 

@@ -3,9 +3,10 @@
 #include "EditorKit.h"
 
 #include "data/ObjectWriter.h"
-#include "gameplay/Box.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "game/Game.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "menus/PreLoader.h"
 
 #include <filesystem>
@@ -232,8 +233,7 @@ TEST_F(EditorFixture, RevertKeepsIdPositionAndLinkAndUndoesInOneStep) {
     EXPECT_EQ(editor->archetypeFor(id), editor->findArchetype("Box")) << "the link is the kept id's";
     EXPECT_EQ(editor->mArchetypeLinks.size(), 1u);
     EXPECT_EQ(editor->mSelectedEntity, back);
-    EXPECT_EQ(editor->mUndoList.size(), 2u);
-    editor->undo();
+    EXPECT_EQ(editor->mUndoList.size(), 1u);
     editor->undo();
     ASSERT_EQ(editor->mEntities.size(), 1u);
     EXPECT_EQ(editor->mEntities[0]->id, id);
@@ -254,12 +254,16 @@ TEST_F(EditorFixture, RevertAllReplacesEveryInstanceAndUndoBringsTheOriginalsBac
     EXPECT_EQ(editor->findEntityById(idA)->graphic->scale, Vector2(46.0f, 46.0f));
     EXPECT_EQ(editor->findEntityById(idB)->position, Vector2(100.0f, 0.0f));
     EXPECT_EQ(status(), "All entities of archetype Box have been reverted.");
-    // Each original's removal is undoable (it had no undo entry), after its replacement's.
-    EXPECT_EQ(editor->mUndoList.size(), 4u);
-    for (int i = 0; i < 4; ++i)
-        editor->undo();
+    // The originals' removals and their replacements are one step, undone and redone whole.
+    EXPECT_EQ(editor->mUndoList.size(), 1u);
+    editor->undo();
     ASSERT_EQ(editor->mEntities.size(), 3u);
     EXPECT_EQ(idsOf(editor->mEntities), (std::set<std::int32_t>{idA, idB, wall->id}));
+    EXPECT_EQ(editor->findEntityById(idA)->graphic->scale, Vector2(9.0f, 9.0f));
+    editor->redo();
+    ASSERT_EQ(editor->mEntities.size(), 3u);
+    EXPECT_EQ(editor->findEntityById(idA)->graphic->scale, Vector2(46.0f, 46.0f));
+    editor->undo();
     EXPECT_EQ(editor->findEntityById(idA)->graphic->scale, Vector2(9.0f, 9.0f));
 }
 
@@ -337,24 +341,73 @@ TEST_F(EditorFixture, ALevelBuiltInTheEditorPlaysThroughTheGamesLevelLoader) {
     }
     EXPECT_FLOAT_EQ(level->mPlayer->position.x, 100.0f) << "pushed the box into the hole and walked to the goal";
     EXPECT_EQ(level->mBoxesInHoles.size(), 1u);
+
+    // Ctrl+F11 brings the level's own entities in, linked to their archetypes, and nothing the
+    // running level made for itself (the sky, the trails).
+    Game::openEditor(engine, true);
+    frame();
+    ASSERT_EQ(engine.mCurrentScene, editor.get());
+    ASSERT_EQ(editor->mEntities.size(), 4u);
+    for (Entity* entity : editor->mEntities) {
+        SCOPED_TRACE(entity->className());
+        const DataElement* archetype = editor->archetypeFor(entity->id);
+        ASSERT_NE(archetype, nullptr);
+        EXPECT_EQ(archetype, editor->findArchetype(entity->className()));
+    }
     enter(*editor);
     PreLoader::releaseAll();
     delete engine.mPreLoader;
     engine.mPreLoader = nullptr;
 }
 
-TEST_F(EditorFixture, PlayRunsTheLevelAndComingBackGivesAnEmptyEditor) {
-    placeArchetype("Player", Vector2(-200.0f, 0.0f));
-    placeArchetype("Box", Vector2(-100.0f, 0.0f));
+TEST_F(EditorFixture, ALoadFillsTheEntityListAndAFailedOneKeepsTheHistory) {
+    editor->mEntityListWindow.isVisible = true;
+    Entity* box = placeArchetype("Box", Vector2());
+    ASSERT_TRUE(editor->saveLevel("listed"));
+    editor->mLoadNameBox->setText("listed");
+    UIButton* load = child<UIButton>(editor->mGlobalMenuWindow, "LoadBtn");
+    editor->mLoadAskTime = editor->mClock;
+    editor->onLoadClicked(released(load));
+    frame();
+    const auto rows = [&] {
+        std::vector<std::string> captions;
+        for (UIObject* object : editor->mEntityListWindow.mChildren)
+            if (auto* button = dynamic_cast<UIButton*>(object); button && !button->mName.empty())
+                captions.push_back(button->getText());
+        return captions;
+    };
+    EXPECT_EQ(rows(), std::vector<std::string>{"Box " + std::to_string(editor->mEntities.at(0)->id)});
+
+    box = editor->mEntities.at(0);
+    box->position = Vector2(300.0f, 0.0f);
+    editor->pushUndo({box}, UndoModified);
+    editor->mLoadNameBox->setText("missing");
+    editor->mLoadAskTime = editor->mClock;
+    editor->onLoadClicked(released(load));
+    EXPECT_EQ(status(), "Failed to load assets/data/levels/missing.arc");
+    EXPECT_EQ(editor->mUndoList.size(), 1u) << "the level stays, and its history with it";
+    EXPECT_EQ(editor->mSaveNameBox->getText(), "listed");
+}
+
+TEST_F(EditorFixture, PlayTestAndF11BackKeepTheLevelItsHistoryAndItsFile) {
+    ASSERT_TRUE(editor->loadLevel("assets/data/levels/001.arc"));
+    frame();
+    editor->mUndoList.clear();
+    placeArchetype("Box", Vector2(640.0f, 640.0f));
+    const std::size_t count = editor->mEntities.size();
+    ASSERT_GT(count, 10u);
+    ASSERT_TRUE(editor->saveLevel("mine"));
+    const std::string saved = gameFile("assets/data/levels/mine.arc");
+    editor->mSaveNameBox->setText("mine");
+    engine.mEditorAllowed = true;
     UIButton* play = child<UIButton>(editor->mGlobalMenuWindow, "PlayBtn");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         editor->mPlayAskTime = editor->mClock;
         editor->onPlayClicked(released(play));
-        ASSERT_NE(editor->mPlayScene, nullptr);
-        EXPECT_TRUE(editor->mEntities.empty());
         frame();
-        EXPECT_EQ(engine.mCurrentScene, editor->mPlayScene);
+        ASSERT_NE(editor->mPlayScene, nullptr);
+        ASSERT_EQ(engine.mCurrentScene, editor->mPlayScene);
         EXPECT_EQ(editor->mPlayScene->mName, "tmp.arc");
         ASSERT_NE(editor->mPlayScene->mPlayer, nullptr);
         testkit::pressKey(vk::Right);
@@ -362,13 +415,84 @@ TEST_F(EditorFixture, PlayRunsTheLevelAndComingBackGivesAnEmptyEditor) {
         testkit::releaseKey(vk::Right);
         for (int i = 0; i < 20; ++i)
             frame();
-        enter(*editor);
-        EXPECT_TRUE(editor->mEntities.empty());
-        EXPECT_TRUE(editor->mEditedScene->mEntities.empty());
-        ASSERT_TRUE(editor->loadLevel("assets/data/levels/tmp.arc"));
+        engine.onInput(Event::makeKey(vk::F1 + 10, KeyReleased));  // F11, as the engine hears it
         frame();
-        EXPECT_EQ(editor->mEntities.size(), 2u) << "the level as it was before playing";
+        ASSERT_EQ(engine.mCurrentScene, editor.get());
+        // Back to the level being edited, with its history; Save writes it, not an empty scene.
+        EXPECT_EQ(editor->mEntities.size(), count);
+        EXPECT_TRUE(editor->mEditedScene->mEntities.empty()) << "the played entities stay the play-test's";
+        EXPECT_EQ(editor->mUndoList.size(), 1u);
+        chord(vk::Control, 'S');
+        EXPECT_EQ(status(), "mine saved.");
+        EXPECT_EQ(gameFile("assets/data/levels/mine.arc"), saved);
     }
+    chord(vk::Control, 'Z');
+    EXPECT_EQ(editor->mEntities.size(), count - 1);
+    ASSERT_TRUE(editor->loadLevel("assets/data/levels/tmp.arc"));
+    frame();
+    EXPECT_EQ(editor->mEntities.size(), count) << "tmp still holds the level as it was played";
+}
+
+TEST_F(EditorFixture, AnEmptyLevelGoesOverALevelFileOnlyWhenSavedTwice) {
+    placeArchetype("Box", Vector2());
+    ASSERT_TRUE(editor->saveLevel("mine"));
+    const std::string saved = gameFile("assets/data/levels/mine.arc");
+    editor->clearLevel();
+    EXPECT_FALSE(editor->saveLevel("mine"));
+    EXPECT_EQ(status(), "The level is empty and mine exists: save again to empty it");
+    EXPECT_EQ(gameFile("assets/data/levels/mine.arc"), saved);
+    for (int i = 0; i < 6 * 60; ++i)
+        frame();
+    EXPECT_FALSE(editor->saveLevel("mine")) << "a second save long after asks again";
+    EXPECT_EQ(gameFile("assets/data/levels/mine.arc"), saved);
+    EXPECT_TRUE(editor->saveLevel("mine"));
+    EXPECT_NE(gameFile("assets/data/levels/mine.arc"), saved);
+    EXPECT_TRUE(editor->saveLevel("fresh")) << "a name without a file is written at once";
+}
+
+TEST_F(EditorFixture, PlayLvlRefusesALevelWithoutAPlayerOrAGoal) {
+    UIButton* play = child<UIButton>(editor->mGlobalMenuWindow, "PlayBtn");
+    const struct {
+        std::vector<const char*> archetypes;
+        const char* message;
+    } cases[] = {
+        {{}, "Not played: the level needs a player"},
+        {{"Goal", "Box"}, "Not played: the level needs a player"},
+        {{"Player", "Box"}, "Not played: the level needs a goal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        editor->clearLevel();
+        float x = 0.0f;
+        for (const char* name : c.archetypes)
+            placeArchetype(name, Vector2(x += 64.0f, 0.0f));
+        editor->mPlayAskTime = editor->mClock;
+        editor->onPlayClicked(released(play));
+        EXPECT_EQ(status(), c.message);
+        EXPECT_EQ(editor->mPlayScene, nullptr);
+        frame();
+        EXPECT_EQ(engine.mCurrentScene, editor.get());
+    }
+}
+
+TEST_F(EditorFixture, F8NeverReplacesNorShadowsALibraryArchetype) {
+    const DataElement* box = editor->findArchetype("Box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->findChild("graphic"), nullptr);
+    const DataElement libraryBox = *box;
+    testkit::pressKey(vk::F1 + 7);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    testkit::releaseKey(vk::F1 + 7);
+    frame();
+    EXPECT_FALSE(gameFileExists("assets/data/archetypes/Box.arc"));
+    EXPECT_FALSE(gameFileExists("assets/data/archetypes/Player.arc"));
+    // The next run's library still places the library's Box, graphic and all.
+    Editor next;
+    const DataElement* reread = next.findArchetype("Box");
+    ASSERT_NE(reread, nullptr);
+    ASSERT_NE(reread->findChild("graphic"), nullptr);
+    EXPECT_EQ(reread->params, libraryBox.params);
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 // entity list, the scene settings and the text-box focus that keeps typing off the level.
 #include "EditorKit.h"
 
+#include "core/Window.h"
 #include "data/ObjectWriter.h"
-#include "gameplay/GridScene.h"
+#include "graphics/FontTexture.h"
+#include "gameplay/level/GridScene.h"
 
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 using editortest::EditorFixture;
 
@@ -234,6 +239,131 @@ TEST_F(EditorFixture, FocusStaysWithTheBoxThatHoldsItAndLeavesWithARebuild) {
     EXPECT_TRUE(editor->mEntities.empty()) << "the level keys act again";
 }
 
+// The property panel's box of that name, focused by a click as a designer focuses it.
+class PanelFixture : public EditorFixture {
+protected:
+    UITextBox* clickBox(const std::string& name) {
+        UITextBox* box = child<UITextBox>(editor->mObjPropertiesWindow, name);
+        EXPECT_NE(box, nullptr) << name;
+        if (!box)
+            return nullptr;
+        clickScreen(editor->mObjPropertiesWindow.position + box->mPosition);
+        EXPECT_TRUE(box->mFocused) << name;
+        return box;
+    }
+    void clickScreen(Vector2 at) {
+        pointAt(at);
+        pressButton(1);
+        frame();
+        releaseButton(1);
+        frame();
+    }
+    // Types over the box's whole text.
+    void typeOver(const std::string& text) {
+        testkit::pressKey(vk::Shift);
+        frame();
+        gInput.onChar(8);
+        testkit::releaseKey(vk::Shift);
+        frame();
+        for (char c : text)
+            gInput.onChar(c);
+    }
+};
+
+TEST_F(PanelFixture, EveryClearOfThePanelTakesTheFocusOfItsBoxes) {
+    const struct {
+        const char* how;
+        std::function<void()> clear;
+    } cases[] = {
+        {"Escape", [this] { tap(27); }},
+        {"a press on empty level space", [this] { click(Vector2(-300.0f, 100.0f)); }},
+        {"a load", [this] { editor->loadLevel("assets/data/levels/001.arc"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        editor->clearLevel();
+        Entity* box = placeArchetype("Box", Vector2());
+        editor->selectEntity(box);
+        ASSERT_NE(clickBox("position.x"), nullptr);
+        ASSERT_TRUE(editor->mTextBoxFocused);
+        c.clear();
+        frame();
+        EXPECT_FALSE(editor->mTextBoxFocused);
+        EXPECT_EQ(editor->mFocusedTextBox, nullptr);
+        EXPECT_EQ(UITextBox::focusedBox(), nullptr);
+        // A drop with the freed box still held read freed memory (the sanitizer run shows it).
+        editor->onFileDropped("assets/data/levels/none.arc");
+        const Vector2 view = editor->cameraPos;
+        testkit::pressKey('D');
+        frame();
+        frame();
+        testkit::releaseKey('D');
+        frame();
+        EXPECT_NE(editor->cameraPos, view) << "W/A/S/D pan again";
+        Entity* other = placeArchetype("Wall", Vector2(64.0f, 0.0f));
+        editor->selectEntity(other);
+        const std::size_t count = editor->mEntities.size();
+        tap(vk::Delete);
+        EXPECT_EQ(editor->mEntities.size(), count - 1) << "Delete acts again";
+    }
+}
+
+TEST_F(PanelFixture, SaveTakesTheValueBeingTypedWithoutEnter) {
+    const struct {
+        const char* how;
+        std::function<void()> save;
+    } cases[] = {
+        {"Ctrl+S", [this] { chord(vk::Control, 'S'); }},
+        {"the Save button", [this] {
+             UIButton* save = child<UIButton>(editor->mGlobalMenuWindow, "SaveBtn");
+             clickScreen(editor->mGlobalMenuWindow.position + save->mPosition);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        editor->clearLevel();
+        Entity* box = placeArchetype("Box", Vector2(128.0f, 0.0f));
+        editor->selectEntity(box);
+        editor->mSaveNameBox->setText("typed");
+        UITextBox* x = clickBox("position.x");
+        ASSERT_NE(x, nullptr);
+        typeOver("777");
+        const Vector2 view = editor->cameraPos;
+        c.save();
+        EXPECT_EQ(status(), "typed saved.");
+        EXPECT_FLOAT_EQ(box->position.x, 777.0f);
+        EXPECT_EQ(editor->cameraPos, view) << "Ctrl+S pans nothing";
+        ASSERT_TRUE(editor->loadLevel("assets/data/levels/typed.arc"));
+        frame();
+        ASSERT_EQ(editor->mEntities.size(), 1u);
+        EXPECT_FLOAT_EQ(editor->mEntities[0]->position.x, 777.0f) << "the file holds the typed value";
+    }
+}
+
+TEST_F(PanelFixture, ARefusedSoundFileLeavesTheBoxShowingTheFileKept) {
+    Entity* player = placeArchetype("Player", Vector2());
+    editor->selectEntity(player);
+    UITextBox* file = nullptr;
+    for (int page = 0; page < 4 && !file; ++page) {
+        for (UIObject* object : editor->mObjPropertiesWindow.mChildren)
+            if (auto* box = dynamic_cast<UITextBox*>(object); box && box->mName.size() > 5 &&
+                                                                box->mName.ends_with(".file"))
+                file = box;
+        if (!file) {
+            ++editor->mPropertyPage;
+            editor->refreshObjectProperties();
+        }
+    }
+    ASSERT_NE(file, nullptr) << "the player has a sound row";
+    const std::string kept = file->getText();
+    ASSERT_NE(clickBox(file->mName), nullptr);
+    typeOver("../outside.wav");
+    tap(vk::Enter);
+    EXPECT_EQ(status(), "Sound not changed: a file must lie inside the game folder");
+    EXPECT_EQ(file->getText(), kept);
+    EXPECT_EQ(file->labelText(), kept);
+}
+
 TEST_F(EditorFixture, SceneSettingsEditTheLevelAndRefuseACellSizeOfZero) {
     editor->mEditedScene->cameraZoom = 0.5f;
     editor->onSceneDataClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
@@ -285,3 +415,134 @@ TEST_F(EditorFixture, SnapRadiosSwitchSnapping) {
 }
 
 } // namespace
+
+namespace {
+
+// Where a widget or window lies on the 1280 x 720 screen (centre and half extents).
+struct Box2 {
+    Vector2 centre, half;
+    bool inside(const Box2& outer) const {
+        const float slack = 0.5f;
+        return centre.x - half.x >= outer.centre.x - outer.half.x - slack &&
+               centre.x + half.x <= outer.centre.x + outer.half.x + slack &&
+               centre.y - half.y >= outer.centre.y - outer.half.y - slack &&
+               centre.y + half.y <= outer.centre.y + outer.half.y + slack;
+    }
+    bool overlaps(const Box2& other) const {
+        const float slack = 0.5f;
+        return std::fabs(centre.x - other.centre.x) < half.x + other.half.x - slack &&
+               std::fabs(centre.y - other.centre.y) < half.y + other.half.y - slack;
+    }
+};
+
+std::string describe(const UIObject& widget) {
+    if (const auto* button = dynamic_cast<const UIButton*>(&widget))
+        return "button '" + button->getText() + "'";
+    if (const auto* text = dynamic_cast<const UIText*>(&widget))
+        return "label '" + text->getText() + "'";
+    return "widget '" + widget.mName + "'";
+}
+
+} // namespace
+
+// Every panel the editor shows, filled as a designer fills it, read back after a frame is
+// drawn: each window lies on the screen, each widget in its window and clear of the others,
+// each caption inside its widget at a readable size, and no caption is a member's name.
+TEST_F(EditorFixture, EveryPanelFitsTheScreenAndEveryLabelItsWidget) {
+    Window window;
+    if (!testkit::openTestWindow(window))
+        GTEST_SKIP() << "no display";
+    namespace fs = std::filesystem;
+    // Fonts are read from the working folder, which the game runs in; entered again with the
+    // window open there, every caption is rendered with the font.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(folder.file("game"));
+    struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+    } back{cwd};
+    Scene elsewhere;
+    enter(elsewhere);
+    enter(*editor);
+    fs::create_directories(folder.file("game/assets/test"));
+    fs::copy_file(fs::path(FERNWICK_GAME_DIR) / "assets/sprites/Box.png", folder.file("game/assets/test/Sheet.png"));
+    const Box2 screen{Vector2(), Vector2(640.0f, 360.0f)};
+    const auto check = [&](const std::string& what) {
+        editor->render();
+        for (UIWindow* panel : editor->windows()) {
+            if (!panel->isVisible)
+                continue;
+            const Box2 area{panel->position, panel->mSize};
+            EXPECT_TRUE(area.inside(screen)) << what << ": a window at " << panel->position.x << "," << panel->position.y;
+            std::vector<std::pair<Box2, const UIObject*>> inputs;
+            for (const UIObject* widget : panel->mChildren) {
+                const auto* text = dynamic_cast<const UIText*>(widget);
+                const Box2 place{panel->position + widget->mPosition,
+                                 text ? Vector2(static_cast<float>(text->mFontTexture->width) * text->mSize.x,
+                                                static_cast<float>(text->mFontTexture->height) * text->mSize.y)
+                                      : widget->mSize};
+                const std::string where = what + ": " + describe(*widget);
+                // The status line stands above the palette on purpose.
+                if (text == editor->mStatusText)
+                    EXPECT_TRUE(place.inside(screen)) << where;
+                else
+                    EXPECT_TRUE(place.inside(area)) << where << " leaves its window";
+                if (text && !text->getText().empty()) {
+                    EXPECT_GE(place.half.y, UIButton::kReadableHalfHeight - 0.01f) << where << " is too small to read";
+                    const std::string& caption = text->getText();
+                    EXPECT_FALSE(caption.size() > 1 && caption[0] == 'm' && std::isupper(static_cast<unsigned char>(caption[1])))
+                        << where << " is a member's name";
+                }
+                if (const auto* button = dynamic_cast<const UIButton*>(widget)) {
+                    const Vector2 label = button->labelHalfExtent();
+                    EXPECT_LE(label.x, button->mSize.x) << where << "'s caption runs over it";
+                    EXPECT_GE(label.y, UIButton::kReadableHalfHeight - 0.01f) << where << "'s caption is too small";
+                }
+                if (text)
+                    continue;
+                for (const auto& [before, widgetBefore] : inputs)
+                    EXPECT_FALSE(place.overlaps(before)) << where << " overlaps " << describe(*widgetBefore);
+                inputs.emplace_back(place, widget);
+            }
+        }
+    };
+
+    // Every archetype in the properties panel, both tables, every page; the list and the palette
+    // hold them all.
+    editor->mEntityListWindow.isVisible = true;
+    float x = -600.0f;
+    for (const DataElement* archetype : editor->mArchetypeLibrary.children) {
+        Entity* made = placeArchetype(archetype->name, Vector2(x += 100.0f, 0.0f));
+        if (!made)
+            continue;
+        editor->selectEntity(made);
+        for (PropertyMode mode : {PropertyModeEntity, PropertyModeGraphic}) {
+            editor->mPropertyMode = mode;
+            for (int page = 0; page < 3; ++page) {
+                editor->mPropertyPage = page;
+                editor->refreshObjectProperties();
+                check(archetype->name + (mode == PropertyModeEntity ? " entity" : " graphic") + " page " +
+                      std::to_string(page));
+            }
+        }
+    }
+    editor->mPropertyMode = PropertyModeEntity;
+    editor->refreshEntityList();
+    editor->mCurrentArchetype = editor->findArchetype("FloorTile_Mirrored");
+    editor->buildEntityMenu();
+    check("the palette and the entity list");
+
+    editor->onSceneDataClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    ASSERT_TRUE(editor->mSceneSettingsWindow.isVisible);
+    check("scene data");
+
+    editor->onAnimEditorClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    ASSERT_TRUE(editor->mAnimEditorWindow.isVisible);
+    check("the empty animation panel");
+    editor->onFileDropped("assets/test/Sheet.png");
+    frame();
+    for (int i = 0; i < 3; ++i)
+        editor->onAnimPanelNewAnimation(released(child<UIButton>(editor->mAnimEditorWindow, "New Anim.")));
+    frame();
+    check("the animation panel with three animations");
+}

@@ -3,6 +3,7 @@
 #include "tests/editor/EditorKit.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(EditorFixture, ClickingPicksAndEmptySpaceDeselects) {
     Entity* a = place(-200.0f, 0.0f);
     click(Vector2(-200.0f, 0.0f));
     EXPECT_EQ(editor->mSelectedEntity, a);
-    click(Vector2(200.0f, -200.0f));
+    click(Vector2(200.0f, 150.0f));
     EXPECT_EQ(editor->mSelectedEntity, nullptr);
     a->mEditorLocked = true;
     click(Vector2(-200.0f, 0.0f));
@@ -214,6 +215,42 @@ TEST_F(EditorFixture, UndoDepthKeepsTheNewestEntries) {
     EXPECT_EQ(editor->mUndoList.size(), 1u);
 }
 
+TEST_F(EditorFixture, ABoxDeleteOfMoreThanTheUndoDepthComesBackWithOneUndo) {
+    ASSERT_LT(editor->mUndoBufferSize, 54u);
+    std::set<std::int32_t> ids;
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 9; ++column)
+            ids.insert(placeArchetype("Box", Vector2(100.0f * column - 400.0f, 100.0f * row))->id);
+    editor->mUndoList.clear();
+    // Box-selected with Ctrl from corner to corner, zoomed out so that no window covers them.
+    editor->cameraZoom = 0.5f;
+    testkit::pressKey(vk::Control);
+    frame();
+    pointAtWorld(Vector2(-450.0f, -50.0f));
+    pressButton(1);
+    frame();
+    pointAtWorld(Vector2(450.0f, 550.0f));
+    frame();
+    releaseButton(1);
+    frame();
+    testkit::releaseKey(vk::Control);
+    frame();
+    ASSERT_NE(editor->mSelectedEntity, nullptr);
+    ASSERT_EQ(editor->mSelection.size(), 53u);
+    tap(vk::Delete);
+    ASSERT_TRUE(editor->mEntities.empty());
+    EXPECT_EQ(editor->mUndoList.size(), 1u) << "one designer action, one step";
+    chord(vk::Control, 'Z');
+    std::set<std::int32_t> back;
+    for (Entity* entity : editor->mEntities)
+        back.insert(entity->id);
+    EXPECT_EQ(back, ids);
+    chord(vk::Control, 'Y');
+    EXPECT_TRUE(editor->mEntities.empty());
+    chord(vk::Control, 'Z');
+    EXPECT_EQ(editor->mEntities.size(), 54u);
+}
+
 TEST_F(EditorFixture, SpawnUndoRedoKeepsTheIdAndTheArchetypeLink) {
     DataElement* crate = editor->mArchetypeLibrary.createChild();
     Entity prototype;
@@ -251,7 +288,7 @@ TEST_F(EditorFixture, CutOfThreeThenPasteAtTheViewCentre) {
     editor->mSelection = {b, c};
     chord(vk::Control, 'X');
     EXPECT_TRUE(editor->mEntities.empty());
-    EXPECT_EQ(editor->mUndoList.size(), 3u);
+    EXPECT_EQ(editor->mUndoList.size(), 1u) << "a cut is one step";
     ASSERT_NE(editor->mClipboard, nullptr);
     EXPECT_EQ(editor->mClipboard->id, idA);
 
@@ -263,9 +300,9 @@ TEST_F(EditorFixture, CutOfThreeThenPasteAtTheViewCentre) {
     EXPECT_EQ(editor->mEntities[1]->position, Vector2(100.0f, 0.0f));
     EXPECT_NE(editor->mEntities[0]->id, editor->mEntities[1]->id);
     EXPECT_NE(editor->mEntities[0]->id, idA);
-    EXPECT_EQ(editor->mUndoList.size(), 5u);
+    EXPECT_EQ(editor->mUndoList.size(), 3u);
     EXPECT_TRUE(editor->mRedoList.empty());
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 3; ++i)
         chord(vk::Control, 'Z');
     EXPECT_EQ(editor->mEntities.size(), 3u) << "the pastes undone, the three cut entities back";
 }

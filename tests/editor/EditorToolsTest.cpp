@@ -3,11 +3,13 @@
 #include "EditorKit.h"
 
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Window.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using editortest::EditorFixture;
@@ -237,10 +239,11 @@ TEST_F(EditorFixture, ADroppedImageOpensInTheAnimationPanelAndItsMetadataSavesWh
     ASSERT_TRUE(gameFileExists("assets/test/Crate.arc")) << "the game folder, where the next drop reads it";
 
     // The next drop reads what was saved, by the loader's own rule for the metadata's name
-    // (up to the first "."; the drop cut at the last one); the window still drags after its
-    // rebuilds.
-    fs::copy_file(folder.file("game/assets/test/Crate.png"), folder.file("game/assets/test/Crate.v2.png"));
-    editor->onFileDropped("assets/test/Crate.v2.png");
+    // (the image's name up to its extension); the window still drags after its rebuilds.
+    fs::create_directories(folder.file("game/assets/test.v2"));
+    fs::copy_file(folder.file("game/assets/test/Crate.png"), folder.file("game/assets/test.v2/Crate.png"));
+    fs::copy_file(folder.file("game/assets/test/Crate.arc"), folder.file("game/assets/test.v2/Crate.arc"));
+    editor->onFileDropped("assets/test.v2/Crate.png");
     frame();
     EXPECT_EQ(editor->mAnimMetadata.children.size(), 2u);
     UIButton* preview = nullptr;
@@ -251,6 +254,80 @@ TEST_F(EditorFixture, ADroppedImageOpensInTheAnimationPanelAndItsMetadataSavesWh
     editor->onAnimPanelPreview(released(preview));
     EXPECT_TRUE(editor->mAnimPreviewShown);
     EXPECT_EQ(gInput.handlerCount(EventKey, &editor->mAnimEditorWindow), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorFixture, DroppedAndTypedPathsStayInsideTheGameFolder) {
+    const std::string refused = "Not taken: a dropped file must lie inside the game folder";
+    const struct {
+        const char* dropped;  // as the window's drop gives it
+        const char* taken;    // what the editor takes, or null when it is refused
+    } cases[] = {
+        {"/home/d/fernwick/build/game/assets/sprites/Box.png", "assets/sprites/Box.png"},
+        {"C:\\games\\fernwick\\assets\\sprites\\Box.png", "assets/sprites/Box.png"},
+        {"assets/sprites/Box.png", "assets/sprites/Box.png"},
+        {"/home/d/game/assets/../../../../tmp/x.png", nullptr},
+        {"/home/d/game/assets/sprites/../../../secret.png", nullptr},
+        {"assets/..\\..\\x.png", nullptr},
+    };
+    editor->onAnimEditorClicked(released(child<UIButton>(editor->mMenuBarWindow, "")));
+    ASSERT_TRUE(editor->mAnimEditorWindow.isVisible);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        editor->mAnimImagePath.clear();
+        editor->showMessage("");
+        engine.onDropFiles(c.dropped);
+        if (c.taken) {
+            EXPECT_EQ(editor->mAnimImagePath, c.taken);
+        } else {
+            EXPECT_EQ(editor->mAnimImagePath, "");
+            EXPECT_EQ(status(), refused);
+        }
+        // The same path typed into a sound row gets the same answer.
+        std::string tail = c.dropped;
+        std::replace(tail.begin(), tail.end(), '\\', '/');
+        tail = tail.substr(tail.rfind("assets/"));
+        EXPECT_EQ(isSafeAssetPath(tail), c.taken != nullptr) << tail;
+    }
+    // Typed into a focused box, a refused drop types nothing either.
+    UITextBox* load = editor->mLoadNameBox;
+    Event gained(EventUITextBox);
+    gained.uiTextBox.sender = load;
+    gained.uiTextBox.focused = 1;
+    gained.uiTextBox.code = 1;
+    load->setText("kept");
+    load->focus();
+    editor->onTextFocus(gained);
+    editor->onFileDropped("assets/../../x.arc");
+    EXPECT_EQ(load->labelText(), "kept|");
+    EXPECT_EQ(status(), refused);
+}
+
+TEST_F(EditorFixture, APaletteButtonThatPlacesNothingSaysWhy) {
+    DataElement* missile = editor->findArchetype("Missile");
+    ASSERT_NE(missile, nullptr) << "the library's missile, which only a spawner makes";
+    UIButton button(true, 10.0f, 10.0f, 0.0f, 0.0f);
+    button.mName = "Missile";
+    editor->onArchetypeButton(released(&button));
+    EXPECT_TRUE(editor->mEntities.empty());
+    EXPECT_EQ(status(), "Missile placed nothing: its class is made only by the game, not placed");
+    EXPECT_TRUE(editor->mUndoList.empty());
+}
+
+TEST_F(EditorFixture, AClickShorterThanAFrameOnThePreviewGoesBackToTheImage) {
+    editor->mAnimEditorWindow.isVisible = true;
+    editor->mAnimPreviewSprite = new AnimatedSprite(nullptr, SquareMesh, basicShader, true);
+    editor->mAnimPreviewSprite->position = Vector2(-370.0f, 0.0f);
+    editor->mAnimPreviewSprite->scale = Vector2(100.0f, 100.0f);
+    editor->mAnimPreviewShown = true;
+    pointAt(Vector2(-380.0f, 10.0f));
+    pressButton(1);
+    releaseButton(1);
+    frame();
+    EXPECT_FALSE(editor->mAnimPreviewShown);
 }
 
 } // namespace

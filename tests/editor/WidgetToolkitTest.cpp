@@ -113,6 +113,39 @@ TEST_F(WidgetToolkitTest, HeldButtonFiresEveryFrameWhileThePointerIsInsideOnly) 
         EXPECT_EQ(event.uiButton.sender, button);
 }
 
+TEST_F(WidgetToolkitTest, AButtonFiresOnlyForAPressThatBeganOnIt) {
+    UIButton* button = window->addButton(0.0f, 0.0f, 40.0f, 20.0f);
+    EventLog log(*button, EventUIButton);
+    const auto released = [&] {
+        int n = 0;
+        for (const Event& event : log.events)
+            n += event.uiButton.pressed == 0;
+        return n;
+    };
+    const Vector2 on(5.0f, 5.0f), off(150.0f, 80.0f);
+    // Pressed on it, slid off and released: nothing, and nothing stays armed.
+    pointAt(on);
+    pressButton(1);
+    pointAt(off);
+    frame();
+    releaseButton(1);
+    frame();
+    EXPECT_EQ(released(), 0);
+    EXPECT_FALSE(button->mPressed);
+    // A later press elsewhere released over it fires nothing either.
+    pointAt(off);
+    pressButton(1);
+    frame();
+    pointAt(on);
+    frame();
+    releaseButton(1);
+    frame();
+    EXPECT_EQ(released(), 0);
+    // Pressed and released on it: it fires once.
+    clickAt(on);
+    EXPECT_EQ(released(), 1);
+}
+
 TEST_F(WidgetToolkitTest, ButtonsAndRadiosOfAHiddenWindowDoNotFire) {
     UIButton* button = window->addButton(0.0f, 0.0f, 40.0f, 20.0f);
     UIRadioButton* radio = window->addRadioButton("1", "HiddenGroup");

@@ -1,7 +1,7 @@
 // The engine's Escape key in a level: it closes an open hint window and does nothing else yet.
 #include "core/Input.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "platform/Keys.h"
 

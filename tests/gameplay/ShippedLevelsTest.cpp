@@ -4,11 +4,12 @@
 // again leaves nothing of the former entities behind.
 #include "audio/AudioSystem.h"
 #include "audio/SoundBase.h"
-#include "gameplay/Box.h"
-#include "gameplay/Goal.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
-#include "gameplay/PressurePlate.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/objects/Goal.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelDamage.h"
+#include "gameplay/objects/Player.h"
+#include "gameplay/objects/PressurePlate.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Sprite.h"
 #include "kit/LevelKit.h"
@@ -52,6 +53,7 @@ protected:
         GridScene* scene = testkit::readLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"));
         ASSERT_NE(scene, nullptr);
         start(scene);
+        EXPECT_EQ(describeLevelDamage(*scene), "") << name << " is damaged";
         readThroughCutscene();
     }
     void readThroughCutscene() {

@@ -1,12 +1,12 @@
 // The rules as the design states them, each on a tiny level: only an accepted move reaches the
 // goal, a box on the goal can be pushed off it, and a closed door stops a box coming out of a
 // portal.
-#include "gameplay/Box.h"
-#include "gameplay/Door.h"
-#include "gameplay/Goal.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Hole.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/objects/Door.h"
+#include "gameplay/objects/Goal.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Hole.h"
+#include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 
 #include <gtest/gtest.h>

@@ -41,9 +41,20 @@ TEST(FrameListTest, CellsBeyondTheSheetRefuseTheListBeforeARangeIsExpanded) {
         EXPECT_EQ(parseFrameList(beyond, cells), std::nullopt) << beyond;
 }
 
-TEST(FrameListTest, MetadataSitsBesideTheSheetUpToItsFirstDot) {
-    EXPECT_EQ(metadataPathFor("assets/sprites/a.b.dds"), "assets/sprites/a.arc");
-    EXPECT_EQ(metadataPathFor("assets/sprites/MissileSpawner.dds"), "assets/sprites/MissileSpawner.arc");
+TEST(FrameListTest, MetadataSitsBesideTheSheetInPlaceOfItsExtension) {
+    const struct {
+        const char* sheet;
+        const char* metadata;
+    } cases[] = {
+        {"assets/sprites/MissileSpawner.dds", "assets/sprites/MissileSpawner.arc"},
+        {"assets/sprites/a.b.dds", "assets/sprites/a.b.arc"},
+        // A point in a folder's name is no extension (it gave "assets/.arc" or "assets/v2.arc").
+        {"./assets/sprites/a.png", "./assets/sprites/a.arc"},
+        {"assets/v2.1/sheet.png", "assets/v2.1/sheet.arc"},
+        {"assets/v2.1/sheet", "assets/v2.1/sheet.arc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(metadataPathFor(c.sheet), c.metadata) << c.sheet;
 }
 
 const char* const kSheetText = R"(sheet {
@@ -249,9 +260,53 @@ TEST_F(AnimatedSpriteTest, AnimationWithoutFramesIsRefusedAndTheSpriteKeepsPlayi
     run(2);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(sprite->playAnimation("empty", 7));
+    // Asked again (by this sprite or another on the sheet) it says nothing more: the same two
+    // lines came at every play.
+    EXPECT_FALSE(sprite->playAnimation("empty", 7));
+    EXPECT_FALSE(makeSprite("sheet.png")->playAnimation("empty", 0));
     const std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("This current animation, emptydoes not exist"), std::string::npos) << printed;
+    EXPECT_EQ(printed, "Animation \"empty\" of sheet.png has no frames; the default animation plays\n");
     EXPECT_EQ(run(2), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_FALSE(sprite->playsToAnEnd("empty"));
+    EXPECT_TRUE(sprite->playsToAnEnd("once"));
+    EXPECT_FALSE(sprite->playsToAnEnd("walk")) << "a loop never ends by itself";
+}
+
+// Sizes from a sheet's metadata that no picture can hold: refused in one line before anything
+// is made (a 65536 x 65536 sheet with "0-4294967295" asked for 16 GB).
+TEST_F(AnimatedSpriteTest, SheetsBeyondTheirPictureOrTheFrameLimitAreRefusedInOneLine) {
+    const struct {
+        const char* what;
+        const char* columns;
+        const char* rows;
+        std::vector<const char*> frames;
+        const char* said;  // empty: the sheet reads
+    } cases[] = {
+        {"more columns than pixels", "65536", "65536", {"0-4294967295"},
+         "Malformed animatedSprite metadata (65536 x 65536 cells on a 64 x 32 picture): huge.arc\n"},
+        {"more rows than pixels", "2", "33", {"0"}, "Malformed animatedSprite metadata (2 x 33 cells on a 64 x 32 picture): huge.arc\n"},
+        {"frames beyond the limit", "64", "32", {"0-2047", "0-2047,0-2047,0-2047,0-2047", "0-60000"},
+         "Malformed animatedSprite metadata (more than 65536 frames, at a2): huge.arc\n"},
+        {"a pixel a cell", "64", "32", {"0-2048"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("sheet {\n    columns = \"") + c.columns + "\"\n    rows = \"" + c.rows + "\"\n";
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+            text += "    a" + std::to_string(i) + " {\n        frames = \"" + c.frames[i] +
+                    "\"\n        framerate = \"10\"\n    }\n";
+        text += "}\n";
+        DataElement root;
+        std::string error;
+        ASSERT_TRUE(textToArc(text, root, error)) << error;
+        ASSERT_TRUE(root.children.front()->saveFile("huge.arc", true));
+        std::filesystem::copy_file(folder.file("sheet.png"), folder.file("huge.png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        sprite = makeSprite("huge.png");
+        testing::internal::CaptureStderr();
+        sprite->load();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
+        EXPECT_EQ(sprite->isReady(), *c.said == '\0') << c.what;
+    }
 }
 
 TEST_F(AnimatedSpriteTest, MissingMetadataNamesTheFileAndTheSpriteIsNotDrawn) {

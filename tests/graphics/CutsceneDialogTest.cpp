@@ -4,7 +4,7 @@
 #include "GraphicsFixture.h"
 
 #include "core/Engine.h"
-#include "gameplay/CutsceneObject.h"
+#include "gameplay/scenery/CutsceneObject.h"
 #include "graphics/FontTexture.h"
 #include "kit/TestKit.h"
 #include "platform/Keys.h"

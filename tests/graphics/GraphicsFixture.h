@@ -5,7 +5,7 @@
 #pragma once
 #include "core/MathTypes.h"
 #include "core/Window.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "kit/TestKit.h"
 
 #include <cstdint>

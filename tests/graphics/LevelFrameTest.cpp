@@ -5,8 +5,8 @@
 #include "GraphicsFixture.h"
 
 #include "core/Engine.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/SunMoon.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/scenery/SunMoon.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
 

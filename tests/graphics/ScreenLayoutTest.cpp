@@ -3,7 +3,7 @@
 #include "GraphicsFixture.h"
 
 #include "data/GlobalData.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"

@@ -73,7 +73,7 @@ protected:
 
 } // namespace testkit
 
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 
 template <class T>
 std::vector<T*> testkit::LevelFixture::all() {

@@ -3,10 +3,13 @@
 #include "core/Input.h"
 #include "core/Window.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace testkit {
 
@@ -39,6 +42,24 @@ std::string TempDir::read(const std::string& name) const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    mOldLimit = limit.rlim_cur;
+    // The signal of a write past the limit would end the test; the write then fails instead.
+    mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(mOldLimit);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, mOldHandler);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : mName(name) {

@@ -43,6 +43,20 @@ private:
     bool mHadOld = false;
 };
 
+// Writes past `bytes` fail (EFBIG) while the object lives: the system itself refuses them,
+// whichever file call makes them. For tests of writes that fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t mOldLimit = 0;
+    void (*mOldHandler)(int) = nullptr;
+};
+
 // A data home of its own while the object lives: HOME, APPDATA and the XDG data, cache and
 // config folders all point into a fresh temporary folder. The test main gives every test one.
 class DataHome {

@@ -2,7 +2,7 @@
 
 #include "core/Input.h"
 #include "data/DataElement.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/level/GridScene.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
 

@@ -6,7 +6,7 @@
 #include "data/DataElement.h"
 #include "data/ObjectReader.h"
 #include "data/TypeRegistry.h"
-#include "gameplay/Wall.h"
+#include "gameplay/objects/Wall.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Sprite.h"
 #include "kit/LevelKit.h"

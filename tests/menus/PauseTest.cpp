@@ -5,7 +5,7 @@
 #include "MenuFixture.h"
 
 #include "core/Input.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Player.h"
 #include "graphics/AnimatedSprite.h"
 #include "menus/MainMenu.h"
 #include "menus/PauseScene.h"

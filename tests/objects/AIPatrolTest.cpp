@@ -1,9 +1,9 @@
 // Patrols: one step per turn (on the level's turn event), turning at waypoints, and what stops them.
 #include "ObjectLevel.h"
 
-#include "gameplay/AIPatrol.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Waypoint.h"
+#include "gameplay/objects/AIPatrol.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Waypoint.h"
 #include "kit/LevelKit.h"
 
 #include <gtest/gtest.h>

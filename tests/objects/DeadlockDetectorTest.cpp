@@ -1,9 +1,9 @@
 // Deadlock detectors: the rules, the groups and the group texts.
 #include "ObjectLevel.h"
 
-#include "gameplay/DeadlockDetector.h"
-#include "gameplay/Door.h"
-#include "gameplay/GridScene.h"
+#include "gameplay/objects/DeadlockDetector.h"
+#include "gameplay/objects/Door.h"
+#include "gameplay/level/GridScene.h"
 #include "kit/LevelKit.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Spawners and missiles: firing turns, flight, rewind, what stops a missile, and undo.
 #include "ObjectLevel.h"
 
-#include "gameplay/Box.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Missile.h"
-#include "gameplay/MissileSpawner.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Missile.h"
+#include "gameplay/objects/MissileSpawner.h"
+#include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "scene/BufferList.h"
 

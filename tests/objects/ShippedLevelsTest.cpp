@@ -3,10 +3,10 @@
 // that the objects' tunables give it, and a wrong move into a dead end raises the undo prompt.
 #include "data/ArcText.h"
 #include "data/DataElement.h"
-#include "gameplay/Goal.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/LevelComplete.h"
-#include "gameplay/Player.h"
+#include "gameplay/objects/Goal.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelComplete.h"
+#include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 
 #include <gtest/gtest.h>

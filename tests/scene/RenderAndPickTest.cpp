@@ -1,4 +1,4 @@
-#include "gameplay/Hole.h"
+#include "gameplay/objects/Hole.h"
 #include "kit/SceneKit.h"
 #include "scene/AABB.h"
 #include "scene/Polygons.h"

@@ -4,10 +4,10 @@
 #include "SceneryKit.h"
 
 #include "data/ArcText.h"
-#include "gameplay/Cloud.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/LevelHud.h"
-#include "gameplay/SunMoon.h"
+#include "gameplay/scenery/Cloud.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelHud.h"
+#include "gameplay/scenery/SunMoon.h"
 #include "graphics/Sprite.h"
 
 #include <gtest/gtest.h>

@@ -3,16 +3,17 @@
 #include "SceneryKit.h"
 
 #include "core/Input.h"
-#include "gameplay/CutsceneObject.h"
-#include "gameplay/CutsceneScript.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/scenery/CutsceneObject.h"
+#include "gameplay/scenery/CutsceneScript.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 #include "graphics/Sprite.h"
 #include "platform/Keys.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -151,7 +152,7 @@ TEST(ScriptProblems, LinesOfAKnownKeywordThatDoNotReadAreListed) {
 class Cutscene : public scenerytest::SceneryLevel {
 protected:
     // The player walks right from (0,1) into the scene's area around (2,1); entity 7 is a wall.
-    CutsceneObject& startScene(const std::string& script, int triggerTimes = 1) {
+    CutsceneObject& startScene(const std::string& script, int triggerTimes = 1, const std::string& portrait = "") {
         engine.mGameDir = folder.path() + "/";
         std::ofstream(folder.file("scene.txt")) << script;
         startMap("......\n"
@@ -167,6 +168,7 @@ protected:
         scene->position = level->grid.cellToWorld(2, 1);
         scene->setGraphic(new Sprite());
         scene->graphic->scale = Vector2(40.0f, 40.0f);
+        scene->portrait1 = portrait;
         scene->loadGraphics();
         level->addEntity(scene);
         return *scene;
@@ -275,6 +277,57 @@ TEST_F(Cutscene, RestartedLevelSkipsTheSceneUnlessAlr) {
     play("L");
     play("R");
     EXPECT_EQ(s.mPlayCount, 1);
+}
+
+// Bad lines and bad files of a cutscene: one line each, and the scene runs what is left and
+// gives the controls back. A pause of no time or of forever locked the walker with the HUD
+// hidden; names outside the game folder were opened.
+TEST_F(Cutscene, BadPausesAndNamesAreRefusedInOneLineAndTheSceneGoesOn) {
+    const struct {
+        const char* what;
+        std::string script;  // the file's text, or a name for cutsceneFile when it starts with '@'
+        const char* said;
+    } cases[] = {
+        {"no pause", "slp 0\ntxt \"Hi\"\n", "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
+        {"negative", "slp -2\ntxt \"Hi\"\n", "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
+        {"not a number", "slp nan\ntxt \"Hi\"\n", "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
+        {"infinite", "slp inf\ntxt \"Hi\"\n", "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
+        {"forever", "txt \"Hi\"\nslp 1e30\n", "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 2"},
+        {"sound outside", "snd \"../../../../etc/passwd\" 1\nply 1 1\ntxt \"Hi\"\n",
+         "Cutscene script scene.txt: 1 line(s) not understood and left out, the first line 1"},
+        {"script outside", "@../../../../etc/passwd", "Cutscene script \"../../../../etc/passwd\" refused: it is not a file inside the game folder"},
+        {"folder", "@scenes", "Cutscene script scenes is empty or not a file; the cutscene ends at once"},
+        {"portrait outside", "!../../../../etc/passwd.png",
+         "Picture \"../../../../etc/passwd.png\" refused: it is not a file inside the game folder"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(folder.file("scenes"));
+        // '@' names the script file, '!' a portrait picture.
+        const bool named = c.script.front() == '@' || c.script.front() == '!';
+        testing::internal::CaptureStdout();
+        CutsceneObject& s = startScene(named ? "tdw 0\n" : c.script, 1, c.script.front() == '!' ? c.script.substr(1) : "");
+        if (c.script.front() == '@') {
+            s.cutsceneFile = c.script.substr(1);
+            s.parseScript();
+        }
+        std::string said = testing::internal::GetCapturedStdout();
+        // Without a sound device the level's sounds complain as they are made.
+        for (std::size_t at; (at = said.find("FMOD Error: ")) != std::string::npos;)
+            said.erase(at, said.find('\n', at) + 1 - at);
+        EXPECT_EQ(said, std::string(c.said) + "\n") << c.what;
+        play("RR");
+        frames(180);
+        if (s.mRunning)
+            tap(vk::Space);
+        frames(2);
+        EXPECT_FALSE(s.mRunning) << c.what;
+        EXPECT_TRUE(level->mHudEnabled) << c.what;
+        EXPECT_TRUE(player().mInputEnabled) << c.what;
+        level->removeEntity(scene);
+        delete scene;
+        scene = nullptr;
+        closeLevel();
+    }
 }
 
 } // namespace

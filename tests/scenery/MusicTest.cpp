@@ -3,9 +3,9 @@
 #include "SceneryKit.h"
 
 #include "audio/Sound.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/SoundEmitter.h"
-#include "gameplay/SoundEntity.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/scenery/SoundEmitter.h"
+#include "gameplay/scenery/SoundEntity.h"
 #include "platform/audio/Fmod.h"
 
 #include <gtest/gtest.h>

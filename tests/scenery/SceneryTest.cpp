@@ -2,11 +2,11 @@
 #include "SceneryKit.h"
 
 #include "core/Engine.h"
-#include "gameplay/BackgroundEntity.h"
-#include "gameplay/Cloud.h"
-#include "gameplay/EnvironmentProp.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/RandomValue.h"
+#include "gameplay/scenery/BackgroundEntity.h"
+#include "gameplay/scenery/Cloud.h"
+#include "gameplay/scenery/EnvironmentProp.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/level/RandomValue.h"
 #include "audio/Sound.h"
 #include "graphics/AnimatedSprite.h"
 

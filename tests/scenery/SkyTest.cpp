@@ -2,9 +2,9 @@
 // colour tables at the key angles.
 #include "SceneryKit.h"
 
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
-#include "gameplay/SunMoon.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
+#include "gameplay/scenery/SunMoon.h"
 
 #include <gtest/gtest.h>
 

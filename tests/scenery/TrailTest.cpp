@@ -2,14 +2,14 @@
 // arrow and its fade, plate rings, and the pieces' cells across a level restart.
 #include "SceneryKit.h"
 
-#include "gameplay/Arrow.h"
-#include "gameplay/Box.h"
-#include "gameplay/BoxTrail.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
-#include "gameplay/Portal.h"
-#include "gameplay/PressurePlateTrail.h"
-#include "gameplay/TrailSystem.h"
+#include "gameplay/scenery/Arrow.h"
+#include "gameplay/objects/Box.h"
+#include "gameplay/scenery/BoxTrail.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
+#include "gameplay/objects/Portal.h"
+#include "gameplay/scenery/PressurePlateTrail.h"
+#include "gameplay/scenery/TrailSystem.h"
 #include "graphics/Sprite.h"
 #include "scene/BufferList.h"
 

@@ -5,8 +5,8 @@
 #include "LevelSearch.h"
 
 #include "core/Engine.h"
-#include "gameplay/GridScene.h"
-#include "gameplay/Player.h"
+#include "gameplay/level/GridScene.h"
+#include "gameplay/objects/Player.h"
 
 #include <cstddef>
 #include <string>

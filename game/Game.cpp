@@ -1,0 +1,151 @@
+#include "game/Game.h"
+
+#include "audio/Sound.h"
+#include "core/Engine.h"
+#include "core/Input.h"
+#include "editor/Editor.h"
+#include "graphics/ResourceCache.h"
+#include "menus/MainMenu.h"
+#include "menus/Overworld.h"
+#include "menus/PauseScene.h"
+#include "menus/PreLoader.h"
+#include "menus/SplashScreen.h"
+#include "menus/TouchCalibrationScene.h"
+#include "platform/audio/Fmod.h"
+#include "platform/Keys.h"
+
+namespace {
+
+Game sGame;
+// Registered before main, as classes register themselves from their own files: every engine,
+// the game's and the tests', runs this composition.
+const bool sRegistered = (registerGameHooks(&sGame), true);
+
+} // namespace
+
+void Game::prefetchPictures(Engine&) {
+    // The loading screen's picture, decoded while the menus show: the frame that asks for the
+    // first level only uploads it.
+    prefetchTextures({PreLoader::kLoadingPicture});
+}
+
+void Game::createFrontEndScenes(Engine& engine) {
+    auto* pause = new PauseScene();
+    engine.mPauseScene = pause;
+    pause->enter();  // never made current: entered once, here
+    auto* splash = new SplashScreen();
+    engine.mSplashScreen = splash;
+    auto* menu = new MainMenu();
+    engine.mMainMenu = menu;
+    menu->load();
+    splash->mFollowingScene = menu;
+    splash->load();
+    engine.mOverworld = new Overworld();
+    engine.mOverworld->load();
+    auto* calibration = new TouchCalibrationScene();
+    engine.mTouchCalibrationScene = calibration;
+    calibration->load();
+    engine.mNextScene = engine.mSplashScreen;
+}
+
+void Game::deleteFrontEndScenes(Engine& engine) {
+    if (engine.mPauseScene)
+        engine.mPauseScene->exit();
+    delete engine.mPauseScene;
+    engine.mPauseScene = nullptr;
+    delete engine.mSplashScreen;
+    engine.mSplashScreen = nullptr;
+    delete engine.mOverworld;
+    engine.mOverworld = nullptr;
+    // These two could live to the end of the process, but they hold textures and fonts, so
+    // they go here with the others, before the caches and the GL context.
+    delete engine.mMainMenu;
+    engine.mMainMenu = nullptr;
+    delete engine.mTouchCalibrationScene;
+    engine.mTouchCalibrationScene = nullptr;
+}
+
+Scene* Game::pauseScene(const Engine& engine) const {
+    return engine.mPauseScene;
+}
+
+void Game::pauseBack(Engine& engine) {
+    if (engine.mPauseScene)
+        engine.mPauseScene->back();
+}
+
+void Game::openEditor(Engine& engine, bool importScene) {
+    engine.mSceneBeforeEditor = engine.mCurrentScene;
+    if (!engine.mEditor)
+        engine.mEditor = new Editor();
+    if (auto* menu = dynamic_cast<MainMenu*>(engine.mMainMenu))
+        if (std::shared_ptr<Sound> music = menu->getMusic(); music && music->mChannel)
+            music->mChannel->stop();
+    engine.mNextScene = engine.mEditor;
+    if (importScene)
+        engine.mEditor->openScene(engine.mSceneBeforeEditor);
+}
+
+void Game::onKey(Engine& engine, int code) {
+    if (onRecorderKey(engine, code))
+        return;
+    Scene* editor = engine.mEditor;
+    if (code == vk::F1 + 10) {  // F11
+        if (engine.mEditorAllowed && engine.mCurrentScene != editor)
+            openEditor(engine, gInput.isHeld(vk::Control));
+        else if (engine.mSceneBeforeEditor)
+            engine.mNextScene = engine.mSceneBeforeEditor;
+        return;
+    }
+    if (gInput.isHeld(vk::Shift) && engine.mCurrentScene != editor) {
+        static const struct {
+            int key;
+            const char* level;
+        } kLevelKeys[] = {
+            {'1', "001"}, {'2', "002"}, {'3', "003"}, {'4', "014"}, {'5', "013"}, {'6', "014"},
+            {'7', "018"}, {'8', "008"}, {'9', "009"}, {'0', "010"}, {'P', "011"},
+        };
+        for (const auto& entry : kLevelKeys)
+            if (entry.key == code) {
+                engine.loadLevel(entry.level);
+                return;
+            }
+    }
+}
+
+Scene* Game::makeLevelLoader(Engine& engine, const std::string& name) {
+    // The loader records the level once its file has built.
+    auto* loader = new PreLoader(&engine, name);
+    // The previous loader may still be the current scene; it goes once it is not.
+    PreLoader::retire(engine.mPreLoader);
+    engine.mPreLoader = loader;
+    loader->load();
+    return loader;
+}
+
+void Game::onDropFiles(Engine& engine, const std::string& droppedPath) {
+    if (!engine.mEditor || engine.mCurrentScene != engine.mEditor)
+        return;
+    // From the last "assets" folder on, so the path names a game asset (the first one could be a
+    // folder of that name above the game's own).
+    std::string path = droppedPath;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const std::size_t inside = path.rfind("/assets/");
+    if (inside != std::string::npos)
+        engine.mEditor->onFileDropped(path.substr(inside + 1));
+    else if (path.rfind("assets/", 0) == 0)
+        engine.mEditor->onFileDropped(path);
+}
+
+void Game::deleteScenes(Engine& engine) {
+    // The editor holds sprites and textures of its own: it goes before the caches.
+    delete engine.mEditor;
+    engine.mEditor = nullptr;
+    deleteFrontEndScenes(engine);
+    // Loading scenes and the level scenes they built hold GL objects: they go before the caches.
+    PreLoader::releaseAll();
+    delete engine.mPreLoader;
+    engine.mPreLoader = nullptr;
+}
