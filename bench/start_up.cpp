@@ -5,6 +5,7 @@
 // fernwick_first_swap preloaded, which ends it at its first swap; the time is from before the
 // fork to that swap. Run under a display, the two interleaved:
 //     SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' build/bench/bench_start_up
+// (FERNWICK_START_GAME=path starts another build's game binary in its place).
 #include "BareQuads.h"
 
 #include <GL/glew.h>
@@ -96,7 +97,9 @@ double startToFirstSwap(const std::string& program, const std::string& folder, b
 
 void BM_StartUp(benchmark::State& state, bool bare) {
     const std::string build = FERNWICK_BUILD_DIR;
-    const std::string program = bare ? gSelf : build + "/fernwick";
+    // FERNWICK_START_GAME: another build's game in the same folder (the build before, interleaved).
+    const char* other = std::getenv("FERNWICK_START_GAME");
+    const std::string program = bare ? gSelf : other ? std::string(other) : build + "/fernwick";
     const std::string folder = bare ? build : build + "/game";
     for (auto _ : state) {
         const double ms = startToFirstSwap(program, folder, bare);
