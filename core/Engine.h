@@ -188,11 +188,15 @@ public:
     // The windowed place: (256, 256), moved up and left as far as the window needs to lie
     // wholly on a screen of that size (an 800 x 600 window opened partly off a 720-pixel one).
     static void windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y);
+    // A window larger than the screen brought down to fit it at its own aspect; false when it
+    // fits as it is (or the screen's size is unknown).
+    static bool fitToScreen(int& width, int& height, int screenWidth, int screenHeight);
+    // A level requested (or the editor opened) while paused: the pause ends, or the new scene
+    // would sit under the pause menu, never updated.
+    void endPauseForLevelLoad();
 
 private:
     std::int64_t frameTicks() const;
-    // A level requested while paused: the pause ends, or the loading scene would never run.
-    void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();

@@ -129,8 +129,8 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFrame,
-                         ::testing::Values(FrameCase{"003", true}, FrameCase{"003", false}, FrameCase{"008", true},
-                                           FrameCase{"008", false}, FrameCase{"002", true}, FrameCase{"013", true}),
+                         ::testing::Values(FrameCase{"003", true}, FrameCase{"003", false}, FrameCase{"012", true},
+                                           FrameCase{"012", false}, FrameCase{"002", true}, FrameCase{"013", true}),
                          [](const ::testing::TestParamInfo<FrameCase>& param) {
                              return std::string("Level") + param.param.level + (param.param.postProcessing ? "Post" : "Plain");
                          });

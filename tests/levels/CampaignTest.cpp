@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,7 @@ namespace {
 const std::string kLevels = std::string(FERNWICK_SOURCE_DIR) + "/assets/data/levels/";
 const std::string kPars = std::string(FERNWICK_SOURCE_DIR) + "/assets/data/globals/objects.txt";
 constexpr int kCampaignLength = 27;
+constexpr int kLateLevels = 19;  // the first of the last third
 
 std::string levelName(int number) {
     std::string name = std::to_string(number);
@@ -149,6 +151,64 @@ TEST_P(CampaignLevel, NoSolutionIsShorterThanThePar) {
     EXPECT_EQ(report.replays, 0u) << name << ": undo gave back another state" << inexactNotes(report);
     std::printf("%s: par %d proven over %zu states in %.2f s (%zu replays)\n", name.c_str(), par, report.states,
                 seconds, report.replays);
+    if (std::stoi(name) >= kLateLevels) {
+        // The last third tests what the campaign taught: long, with one insight (a shortest
+        // solution or two), and time run back on purpose.
+        EXPECT_GE(par, 25) << name;
+        EXPECT_LE(report.shortestSolutions, 2.0) << name;
+        EXPECT_GE(report.backwardChangesMin, 2) << name;
+    }
+}
+
+// Each box, hole, spawner, patrol, portal pair and door with its plates is needed: without it
+// the level has another par, or none.
+TEST_P(CampaignLevel, EveryPuzzleObjectChangesTheParWhenTakenOut) {
+    const std::string name = GetParam();
+    const int par = parOf(name);
+    ASSERT_GT(par, 0);
+    DataElement root;
+    std::string error;
+    ASSERT_TRUE(textToArc(testkit::readTextFile(kLevels + name + ".arc.txt"), root, error)) << error;
+    ASSERT_FALSE(root.children.empty());
+    levelsearch::Options options;
+    for (const auto& result : levelsearch::checkRemovals(*root.children.front(), par, options)) {
+        EXPECT_TRUE(result.error.empty()) << name << " without " << result.what << ": " << result.error;
+        EXPECT_NE(result.shortest, par) << name << ": without " << result.what << " the par stays, by "
+                                        << result.solution;
+    }
+}
+
+std::size_t commonPrefix(const std::string& a, const std::string& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+// A level whose answer is another's with a few moves added is that level again.
+TEST(Campaign, NoTwoSolutionsShareMoreThanHalfAsABeginningOrAnEnd) {
+    std::vector<std::pair<std::string, std::string>> solutions;
+    for (const std::string& name : campaign())
+        solutions.emplace_back(name, trimmed(testkit::readTextFile(kLevels + name + ".solution")));
+    for (std::size_t i = 0; i < solutions.size(); ++i)
+        for (std::size_t j = i + 1; j < solutions.size(); ++j) {
+            const std::string& a = solutions[i].second;
+            const std::string& b = solutions[j].second;
+            const std::size_t shorter = std::min(a.size(), b.size());
+            const std::string ra(a.rbegin(), a.rend()), rb(b.rbegin(), b.rend());
+            EXPECT_LE(2 * commonPrefix(a, b), shorter) << solutions[i].first << " and " << solutions[j].first << " begin alike";
+            EXPECT_LE(2 * commonPrefix(ra, rb), shorter) << solutions[i].first << " and " << solutions[j].first << " end alike";
+        }
+}
+
+// The pars rise to the end: the last nine levels take 25 moves or more, the last the most.
+TEST(Campaign, TheLastLevelHasTheLongestPar) {
+    int longest = 0;
+    for (int i = 1; i < kCampaignLength; ++i)
+        longest = std::max(longest, parOf(levelName(i)));
+    const int last = parOf(levelName(kCampaignLength));
+    EXPECT_GE(last, 40);
+    EXPECT_GT(last, longest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),

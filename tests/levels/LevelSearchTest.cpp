@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,105 @@ TEST(LevelSearch, DeadStatesAreThoseFromWhichTheGoalIsOutOfReach) {
     EXPECT_GT(boxes.dead, 0u);
     EXPECT_LT(boxes.dead, boxes.withinPar);
     EXPECT_EQ(boxes.shortest, 11);
+}
+
+TEST(LevelSearch, RemovalNamesTheObjectsThatLeaveTheParAsItIs) {
+    levelsearch::Options options;
+    // The box below lies out of every way and is noise; the box before the hole fills it, and
+    // without the hole the first box bars the corridor to the goal.
+    const char* map = "#######\n#PBO.G#\n#....B#\n#######";
+    const DataElement scene = testkit::levelElementFromMap(map);
+    const auto report = levelsearch::searchLevel(scene, 0, options);
+    ASSERT_EQ(report.shortest, 4);
+    std::vector<std::string> names;
+    int noise = 0, needed = 0;
+    for (const auto& result : levelsearch::checkRemovals(scene, report.shortest, options)) {
+        EXPECT_TRUE(result.error.empty()) << result.what << ": " << result.error;
+        names.push_back(result.what.substr(0, result.what.find(' ')));
+        (result.shortest == report.shortest ? noise : needed) += 1;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"box", "box", "hole"}));
+    EXPECT_EQ(noise, 1);
+    EXPECT_EQ(needed, 2);
+    // A portal pair goes as one, and so does a door with the plates that name it.
+    DataElement portals = testkit::levelElementFromMap("#########\n#PB1#1OG#\n#########");
+    std::vector<std::string> pairs;
+    for (const auto& removal : levelsearch::removals(portals))
+        pairs.push_back(removal.what.substr(0, removal.what.find(' ')));
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, (std::vector<std::string>{"box", "hole", "portal"}));
+}
+
+TEST(LevelSearch, DeadStatesWithinADepthBound) {
+    // The box pushed right past the hole's column is lost: within a bound the search still
+    // counts such states dead, and says to which depth it looked.
+    const char* map = "#########\n###G#####\n###O#####\n#...B...#\n#P......#\n#########";
+    levelsearch::Options options;
+    const auto whole = levelsearch::searchLevel(testkit::levelElementFromMap(map), 11, options);
+    ASSERT_TRUE(whole.deadKnown);
+    options.maxDepth = 16;
+    const auto bounded = levelsearch::searchLevel(testkit::levelElementFromMap(map), 11, options);
+    EXPECT_FALSE(bounded.deadKnown);
+    EXPECT_EQ(bounded.deadHorizon, 16);
+    EXPECT_EQ(bounded.withinPar, whole.withinPar);
+    // A bound can only hide ways to the goal, never find more of them.
+    EXPECT_GE(bounded.dead, whole.dead);
+    EXPECT_LT(bounded.dead, bounded.withinPar);
+}
+
+// A box detector on a cell of the map (column, row from the bottom).
+void addBoxDetector(DataElement& level, int column, int row) {
+    float x = 0, y = 0;
+    if (const DataElement* grid = level.findChild("grid"))
+        std::sscanf(grid->getParam("worldPosOffset", "0,0").c_str(), "%f,%f", &x, &y);
+    DataElement* entity = level.findChild("entityContainer")->createChild();
+    entity->name = "DeadlockDetector";
+    entity->setParam("typeHash", "993573882");
+    entity->setParam("typeName", "class DeadlockDetector");
+    entity->setParam("id", std::to_string(7000 + column * 10 + row));
+    char position[64];
+    std::snprintf(position, sizeof position, "%.6f,%.6f", static_cast<double>(x) + 100.0 * column,
+                  static_cast<double>(y) + 100.0 * row);
+    entity->setParam("position", position);
+    entity->setParam("detectBox", "true");
+}
+
+TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
+    // A push left is for good: against the left wall the box is lost. Pushed once, it stands
+    // under the hole, a cell every solution passes.
+    const char* map = "#########\n####G####\n####O####\n#...B.P.#\n#.......#\n#########";
+    levelsearch::Options options;
+    options.maxDepth = 14;
+    const DataElement plain = testkit::levelElementFromMap(map);
+    const auto without = levelsearch::searchLevel(plain, 7, options);
+    ASSERT_GT(without.dead, 0u);
+    EXPECT_EQ(without.deadTold, 0u);
+    EXPECT_TRUE(without.firstPrompt.empty());
+    ASSERT_FALSE(without.deadBoxCells.empty());
+    EXPECT_EQ(without.deadBoxCells.front().first, "1,2");
+
+    DataElement atTheWall = plain;
+    addBoxDetector(atTheWall, 1, 2);
+    const auto told = levelsearch::searchLevel(atTheWall, 7, options);
+    EXPECT_EQ(told.dead, without.dead);
+    EXPECT_EQ(told.deadTold, without.deadBoxCells.front().second);
+    EXPECT_EQ(told.falseAlarms, 0u);
+    EXPECT_EQ(told.firstPrompt, "LLLL");
+
+    DataElement underTheHole = plain;
+    addBoxDetector(underTheHole, 4, 2);
+    const auto lie = levelsearch::searchLevel(underTheHole, 7, options);
+    EXPECT_GT(lie.falseAlarms, 0u);
+}
+
+TEST(LevelSearch, ListsEveryShortestSolution) {
+    // Round the pillar either way: two shortest walks.
+    levelsearch::Options options;
+    options.listSolutions = 10;
+    const auto report = levelsearch::searchLevel(testkit::levelElementFromMap("#####\n#..G#\n#.#.#\n#P..#\n#####"), 0, options);
+    EXPECT_EQ(report.shortestSolutions, 2.0);
+    EXPECT_EQ(report.solutions, (std::vector<std::string>{"RRUU", "UURR"}));
 }
 
 TEST(LevelSearch, QuickPlayFindsWhatTheRealFrameRateFinds) {

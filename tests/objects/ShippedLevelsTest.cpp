@@ -1,6 +1,7 @@
-// The levels built on plates, missiles and detectors: each reads as the loading scene reads it,
-// its stored solution, played with the real keys, walks the player onto the goal within the par
-// that the objects' tunables give it, and a wrong move into a dead end raises the undo prompt.
+// The levels built on plates, missiles and detectors, and the late levels whose detectors warn of
+// dead ends: each reads as the loading scene reads it, its stored solution, played with the real
+// keys, walks the player onto the goal within the par that the objects' tunables give it without
+// passing a dead end, and a wrong move into a dead end raises the undo prompt.
 #include "data/ArcText.h"
 #include "data/DataElement.h"
 #include "gameplay/objects/Goal.h"
@@ -83,8 +84,11 @@ TEST_P(ObjectLevel, DeadEndRaisesTheUndoPromptAndUndoClearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ObjectLevel,
-                         ::testing::Values(Shipped{"004", ""}, Shipped{"005", ""}, Shipped{"006", "RRRU"},
-                                           Shipped{"007", ""}, Shipped{"008", ""}),
+                         ::testing::Values(Shipped{"004", ""}, Shipped{"005", ""}, Shipped{"006", "LLLL"},
+                                           Shipped{"007", ""}, Shipped{"008", ""}, Shipped{"019", "LUL"},
+                                           Shipped{"020", "ULLLLLUURRDD"}, Shipped{"021", "RUUL"},
+                                           Shipped{"022", "ULL"}, Shipped{"023", "DRDRDRULDLLLUURRDRDLL"},
+                                           Shipped{"024", "RRRULLL"}, Shipped{"027", "RRUUURRDLULDD"}),
                          [](const auto& test) { return "Level" + std::string(test.param.name); });
 
 TEST(ShippedPars, EveryShippedLevelHasANumericPar) {

@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -82,7 +84,18 @@ struct Node {
     std::int32_t changesMin = 0;  // backward moves that changed the board, over those strings
     std::int32_t changesMax = 0;
     std::size_t deep = 0;         // the deep hash when first reached
+    bool prompt = false;          // the undo prompt shows
+    std::vector<std::int32_t> boxCells;  // cells of the boxes not in a hole (column * 1024 + row)
 };
+
+std::vector<std::int32_t> boxCellsOf(const GridScene& level) {
+    std::vector<std::int32_t> cells;
+    for (const Entity* entity : level.mEntities)
+        if (const auto* box = dynamic_cast<const Box*>(entity); box && !hasTag("BoxInHole", box->tags))
+            cells.push_back(static_cast<std::int32_t>(std::lround(box->gridPos.x)) * 1024 +
+                            static_cast<std::int32_t>(std::lround(box->gridPos.y)));
+    return cells;
+}
 
 // The nodes on the way from the root to `index`, root first.
 std::vector<std::uint32_t> pathTo(const std::vector<Node>& nodes, std::uint32_t index) {
@@ -120,9 +133,11 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     std::vector<std::string> keys;
     std::unordered_map<std::string, std::uint32_t> known;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;  // accepted moves between states
+    std::vector<char> edgeMoves;                                  // and their keys
     nodes.push_back(Node{});
     nodes.back().paths = 1;
     nodes.back().deep = run.deepHash();
+    nodes.back().boxCells = boxCellsOf(run.level());
     keys.push_back(run.key(true));
     known.emplace(keys.back(), 0);
 
@@ -246,7 +261,11 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 node.changesMin = nodes[index].changesMin + changed;
                 node.changesMax = nodes[index].changesMax + changed;
                 node.deep = run.deepHash();
+                node.prompt = run.level().mDeadlocked;
+                node.boxCells = boxCellsOf(run.level());
                 nodes.push_back(node);
+                if (node.prompt && report.firstPrompt.empty())
+                    report.firstPrompt = movesTo(nodes, child);
                 keys.push_back(key);
                 known.emplace(std::move(key), child);
                 queue.push_back(child);
@@ -265,6 +284,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 }
             }
             edges.emplace_back(index, child);
+            edgeMoves.push_back(letter);
             run.undo();
             // An undo that does not give the state back exactly is not trusted: replay instead.
             if (run.deepHash() != nodes[index].deep && !inexact(movesTo(nodes, index) + letter + 'Z', index)) {
@@ -288,9 +308,38 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             firstGoal = false;
         }
     }
-    // Dead states: those from which no goal is reachable, exact once the whole space is known.
+    // Every shortest move string, back from each goal through the moves one layer up.
+    if (goalDepth > 0 && options.listSolutions > 0) {
+        std::vector<std::vector<std::pair<std::uint32_t, char>>> up(nodes.size());
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            if (nodes[edges[i].first].depth + 1 == nodes[edges[i].second].depth)
+                up[edges[i].second].emplace_back(edges[i].first, edgeMoves[i]);
+        std::function<void(std::uint32_t, std::string&)> walk = [&](std::uint32_t at, std::string& tail) {
+            if (report.solutions.size() >= options.listSolutions)
+                return;
+            if (at == 0) {
+                report.solutions.emplace_back(tail.rbegin(), tail.rend());
+                return;
+            }
+            for (const auto& [from, letter] : up[at]) {
+                tail.push_back(letter);
+                walk(from, tail);
+                tail.pop_back();
+            }
+        };
+        for (std::uint32_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].goal && nodes[i].depth == goalDepth) {
+                std::string tail;
+                walk(i, tail);
+            }
+        std::sort(report.solutions.begin(), report.solutions.end());
+    }
+    // Dead states: those from which no goal is reachable, exact once the whole space is known;
+    // with a depth bound, those from which no goal lies within it.
     report.deadKnown = report.complete && queue.empty() && options.maxDepth == 0;
-    if (report.deadKnown) {
+    if (!report.deadKnown && report.error.empty() && options.maxDepth > 0 && !options.stopAtShortest)
+        report.deadHorizon = options.maxDepth;
+    if (report.deadKnown || report.deadHorizon > 0) {
         std::vector<std::vector<std::uint32_t>> into(nodes.size());
         for (const auto& [from, to] : edges)
             into[to].push_back(from);
@@ -310,9 +359,23 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                     stack.push_back(from);
                 }
         }
-        for (std::uint32_t i = 0; i < nodes.size(); ++i)
-            if (!alive[i] && (par <= 0 || nodes[i].depth <= par))
+        std::map<std::int32_t, std::pair<std::size_t, std::size_t>> byCell;  // dead, alive
+        for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+            if (par > 0 && nodes[i].depth > par)
+                continue;
+            if (!alive[i])
                 ++report.dead;
+            if (nodes[i].prompt)
+                ++(alive[i] ? report.falseAlarms : report.deadTold);
+            for (std::int32_t cell : std::set<std::int32_t>(nodes[i].boxCells.begin(), nodes[i].boxCells.end()))
+                ++(alive[i] ? byCell[cell].second : byCell[cell].first);
+        }
+        for (const auto& [cell, counts] : byCell)
+            if (counts.second == 0)
+                report.deadBoxCells.emplace_back(std::to_string(cell / 1024) + "," + std::to_string(cell % 1024),
+                                                 counts.first);
+        std::stable_sort(report.deadBoxCells.begin(), report.deadBoxCells.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
     }
     return report;
 }
@@ -339,6 +402,78 @@ Report searchLevelText(const std::string& text, int par, const Options& options)
         return report;
     }
     return searchLevel(*root.children.front(), par, options);
+}
+
+namespace {
+
+std::string idOf(const DataElement& entity) {
+    return entity.getParam("id", "");
+}
+
+} // namespace
+
+std::vector<Removal> removals(const DataElement& sceneElement) {
+    std::vector<Removal> found;
+    const DataElement* container = sceneElement.findChild("entityContainer");
+    if (!container)
+        return found;
+    // Each removal is a set of entity ids taken out of a copy of the scene.
+    auto without = [&](const std::string& what, const std::set<std::string>& ids) {
+        Removal removal{what, sceneElement};
+        if (DataElement* copy = removal.scene.findChild("entityContainer")) {
+            std::vector<DataElement*> gone;
+            for (DataElement* entity : copy->children)
+                if (ids.count(idOf(*entity)))
+                    gone.push_back(entity);
+            for (DataElement* entity : gone) {
+                copy->removeChild(entity);
+                delete entity;
+            }
+        }
+        found.push_back(std::move(removal));
+    };
+    std::set<std::string> portalsTaken;
+    for (const DataElement* entity : container->children) {
+        const std::string id = idOf(*entity);
+        if (entity->name == "Box")
+            without("box " + id, {id});
+        else if (entity->name == "Hole")
+            without("hole " + id, {id});
+        else if (entity->name == "MissileSpawner")
+            without("spawner " + id, {id});
+        else if (entity->name == "AIPatrol")
+            without("patrol " + id, {id});
+        else if (entity->name == "Portal" && !portalsTaken.count(id)) {
+            const std::string partner = entity->getParam("entToInteractID", "");
+            portalsTaken.insert(id);
+            portalsTaken.insert(partner);
+            without("portal pair " + id + "-" + partner, {id, partner});
+        } else if (entity->name == "Door") {
+            std::set<std::string> ids{id};
+            for (const DataElement* other : container->children)
+                if (other->name == "PressurePlate" && other->getParam("entToInteractID", "") == id)
+                    ids.insert(idOf(*other));
+            without("door " + id + " with " + plural(ids.size() - 1, "plate", "plates"), ids);
+        }
+    }
+    return found;
+}
+
+std::vector<RemovalResult> checkRemovals(const DataElement& sceneElement, int par, const Options& options) {
+    std::vector<RemovalResult> results;
+    Options bounded = options;
+    bounded.maxDepth = par;
+    bounded.stopAtShortest = true;
+    for (const Removal& removal : removals(sceneElement)) {
+        const Report report = searchLevel(removal.scene, par, bounded);
+        RemovalResult result;
+        result.what = removal.what;
+        result.shortest = report.shortest;
+        result.solution = report.solution;
+        result.error = report.error;
+        results.push_back(std::move(result));
+    }
+    return results;
 }
 
 int playSolution(const std::string& levelText, const std::string& moves, const Options& options, std::string& error) {

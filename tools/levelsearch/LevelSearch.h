@@ -29,6 +29,8 @@ struct Options {
     bool realFrames = false;
     // The game folder, for the files a level reads while it plays (an opening cutscene).
     std::string gameDir;
+    // How many of the shortest solutions to list in the report (0: none).
+    std::size_t listSolutions = 0;
     // How many inexact restores to describe in the report (each costs two more replays).
     std::size_t inexactShown = 3;
 };
@@ -38,10 +40,23 @@ struct Report {
     bool complete = false;       // every state within the bound was visited
     int shortest = -1;           // moves of the shortest solution; -1 none found
     std::string solution;        // one shortest solution (R, L, U, D)
+    std::vector<std::string> solutions;  // the first Options::listSolutions of them, sorted
     std::size_t states = 0;      // every state visited
     std::size_t withinPar = 0;   // states reachable in at most `par` moves (`par` given)
     std::size_t dead = 0;        // of those, states from which the goal cannot be reached
     bool deadKnown = false;      // the whole space was searched, so `dead` is exact
+    // The search stopped at a depth bound (Options::maxDepth) with every state within it
+    // visited: `dead` then counts the states within par from which no goal lies within that
+    // bound, an upper bound on the truly dead ones. 0 when not so.
+    int deadHorizon = 0;
+    // Of the states within par: the dead ones in which the undo prompt shows (a detector fired),
+    // and the others in which it shows all the same (a detector that tells a lie).
+    std::size_t deadTold = 0;
+    std::size_t falseAlarms = 0;
+    std::string firstPrompt;  // the fewest moves after which the undo prompt shows ("" never)
+    // Cells ("column,row") where a box that is not in a hole stands only in dead states within
+    // par, with how many dead states a box detector there would tell; most first.
+    std::vector<std::pair<std::string, std::size_t>> deadBoxCells;
     double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
     int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
     int backwardChangesMax = 0;  // and most over the shortest solutions
@@ -60,6 +75,26 @@ struct Report {
 Report searchLevel(const DataElement& sceneElement, int par, const Options& options);
 // The same from a level file's text form.
 Report searchLevelText(const std::string& text, int par, const Options& options);
+
+// One puzzle object (or a pair that works together: a portal pair, a door with its plates) of a
+// level, and the level's element without it.
+struct Removal {
+    std::string what;  // e.g. "box 37", "portal pair 35-36", "door 34 with 1 plate"
+    DataElement scene;
+};
+// Every box, hole, missile spawner, patrol, portal pair and door (with the plates that name it)
+// of the level, each taken out alone. Detectors change nothing in play and are not listed.
+std::vector<Removal> removals(const DataElement& sceneElement);
+
+// The level searched again without each object, to its par: the object is noise when the par
+// stays the same. `shortest` is -1 when no solution lies within the par.
+struct RemovalResult {
+    std::string what;
+    int shortest = -1;
+    std::string solution;
+    std::string error;
+};
+std::vector<RemovalResult> checkRemovals(const DataElement& sceneElement, int par, const Options& options);
 
 // The stored solution played from the start: answers the number of accepted moves when the
 // last one reaches the goal and none before it does, otherwise -1 (with the reason in `error`).

@@ -3,19 +3,26 @@
 // dead states, the number of shortest solutions and the backward moves in them that change the
 // board, as a Markdown table (the README's).
 //   fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] [--max-seconds S]
-//                        [--solutions] [--real-frames] [--trace MOVES] [NAME ...]
+//                        [--max-depth N] [--solutions] [--real-frames] [--trace MOVES] [--slack K] [--own-par]
+//                        [--removals] [--quick] [NAME ...]
+// --quick prints one line per level: its shortest solution and the figures of the search that
+// stops there (for scripts that try out boards).
 // With --trace the board is printed after each of the moves (of the first level named; Z undoes).
 // Run from the source folder, the defaults are assets/data/levels and
 // assets/data/globals/objects.txt; without names every level file in the folder is searched.
 // With --game (the built game folder, e.g. build/game) the levels play with their files and
 // tunables (an opening cutscene, GlobalData) as in the game; sounds stay silent. A level whose
 // whole space does not fit --max-states (100,000) or --max-seconds (20) is searched again to its
-// par only; its dead states are then shown as "?".
+// par only (or to par + K with --slack K: its dead states are then those from which no goal lies
+// within that depth, shown as "N (depth D)"); otherwise its dead states are shown as "?".
+// --own-par takes a level without a stored par at its shortest solution; --removals searches
+// the level again without each puzzle object and names each whose removal keeps the par.
 #include "LevelSearch.h"
 
 #include "data/ArcText.h"
 #include "data/GlobalData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +89,8 @@ private:
 
 int usage() {
     std::cerr << "usage: fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] "
-                 "[--max-seconds S] [--solutions] [--real-frames] [NAME ...]\n";
+                 "[--max-seconds S] [--max-depth N] [--solutions] [--real-frames] [--trace MOVES] [--slack K] [--own-par] "
+                 "[--removals] [--quick] [NAME ...]\n";
     return 2;
 }
 
@@ -93,7 +101,9 @@ int main(int argc, char** argv) {
     levelsearch::Options options;
     options.maxStates = 100000;
     options.maxSeconds = 20;
-    bool showSolutions = false;
+    bool showSolutions = false, ownPar = false, showRemovals = false;
+    int slack = 0;
+    bool quick = false;
     std::string traceMoves;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
@@ -107,6 +117,8 @@ int main(int argc, char** argv) {
             options.gameDir = value();
         else if (argument == "--max-states")
             options.maxStates = static_cast<std::size_t>(std::strtoull(value().c_str(), nullptr, 10));
+        else if (argument == "--max-depth")
+            options.maxDepth = std::atoi(value().c_str());
         else if (argument == "--max-seconds")
             options.maxSeconds = std::strtod(value().c_str(), nullptr);
         else if (argument == "--real-frames")
@@ -115,6 +127,14 @@ int main(int argc, char** argv) {
             traceMoves = value();
         else if (argument == "--solutions")
             showSolutions = true;
+        else if (argument == "--own-par")
+            ownPar = true;
+        else if (argument == "--quick")
+            quick = true;
+        else if (argument == "--removals")
+            showRemovals = true;
+        else if (argument == "--slack")
+            slack = std::atoi(value().c_str());
         else if (!argument.empty() && argument[0] == '-')
             return usage();
         else
@@ -166,27 +186,55 @@ int main(int argc, char** argv) {
         std::cerr << "the pars in " << parsFile << " do not read: " << parsError << "\n";
 
     std::ostringstream table;
-    table << "| level | objects | par | shortest | states within par | dead | shortest solutions | "
+    table << "| level | objects | par | shortest | states within par | dead | undo prompt in dead | shortest solutions | "
                  "backward changes |\n";
-    table << "|---|---|---|---|---|---|---|---|\n";
+    table << "|---|---|---|---|---|---|---|---|---|\n";
     int failures = 0;
     for (const std::string& name : names) {
         const std::string text = readFile(levels + "/" + name + ".arc.txt");
-        const int par = parOf(pars, name);
+        int par = parOf(pars, name);
+        if (quick) {
+            // One line for a designer's script: the shortest solution and the figures of the
+            // search that stops at it.
+            levelsearch::Options shortest = options;
+            shortest.stopAtShortest = true;
+            shortest.listSolutions = showSolutions ? 50 : 0;
+            levelsearch::Report found;
+            {
+                QuietStdout quiet;
+                found = levelsearch::searchLevelText(text, 0, shortest);
+            }
+            std::printf("%s shortest %d states %zu solutions %.0f backward %d %d complete %d %s\n", name.c_str(),
+                        found.shortest, found.states, found.shortestSolutions, found.backwardChangesMin,
+                        found.backwardChangesMax, found.complete ? 1 : 0, found.solution.c_str());
+            for (const std::string& other : found.solutions)
+                std::printf("  %s\n", other.c_str());
+            continue;
+        }
         const auto start = std::chrono::steady_clock::now();
         levelsearch::Report report;
+        std::vector<levelsearch::RemovalResult> removed;
         {
             QuietStdout quiet;
+            if (par == 0 && ownPar) {
+                levelsearch::Options shortest = options;
+                shortest.stopAtShortest = true;
+                par = std::max(0, levelsearch::searchLevelText(text, 0, shortest).shortest);
+            }
             report = levelsearch::searchLevelText(text, par, options);
             if (report.built && !report.complete && par > 0) {
                 levelsearch::Options bounded = options;
-                bounded.maxDepth = par;
+                bounded.maxDepth = par + slack;
                 report = levelsearch::searchLevelText(text, par, bounded);
             }
+            DataElement root;
+            std::string error;
+            if (showRemovals && par > 0 && textToArc(text, root, error) && !root.children.empty())
+                removed = levelsearch::checkRemovals(*root.children.front(), par, options);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!report.built) {
-            table << "| " << name << " | " << report.error << " | | | | | | |\n";
+            table << "| " << name << " | " << report.error << " | | | | | | | |\n";
             ++failures;
             continue;
         }
@@ -194,7 +242,13 @@ int main(int argc, char** argv) {
         std::snprintf(solutions, sizeof solutions, "%.0f", report.shortestSolutions);
         table << "| " << name << " | " << report.objects << " | " << (par > 0 ? std::to_string(par) : "none")
                   << " | " << (report.shortest >= 0 ? std::to_string(report.shortest) : "none") << " | "
-                  << report.withinPar << " | " << (report.deadKnown ? std::to_string(report.dead) : "?") << " | "
+                  << report.withinPar << " | "
+                  << (report.deadKnown      ? std::to_string(report.dead)
+                      : report.deadHorizon ? std::to_string(report.dead) + " (depth " +
+                                                 std::to_string(report.deadHorizon) + ")"
+                                           : "?")
+                  << " | "
+                  << (report.deadKnown || report.deadHorizon ? std::to_string(report.deadTold) : "?") << " | "
                   << solutions << " | " << report.backwardChangesMin;
         if (report.backwardChangesMax != report.backwardChangesMin)
             table << "-" << report.backwardChangesMax;
@@ -208,6 +262,23 @@ int main(int argc, char** argv) {
         std::cerr << "\n";
         for (const std::string& note : report.inexact)
             std::cerr << "  inexact undo: " << note << "\n";
+        if (report.deadKnown || report.deadHorizon > 0) {
+            std::cerr << "  undo prompt in " << report.deadTold << " of " << report.dead << " dead states, in "
+                      << report.falseAlarms << " others (first after " << report.firstPrompt
+                      << "); a box only in dead states on";
+            for (const auto& [cell, count] : report.deadBoxCells)
+                std::cerr << " " << cell << " (" << count << ")";
+            std::cerr << "\n";
+        }
+        for (const auto& result : removed) {
+            const bool noise = result.shortest == par;
+            std::cerr << "  without " << result.what << ": "
+                      << (result.shortest < 0 ? "none within the par" : "shortest " + std::to_string(result.shortest))
+                      << (noise ? " (the same par: noise)" : "")
+                      << (result.error.empty() ? "" : ", " + result.error) << "\n";
+            if (noise)
+                ++failures;
+        }
         if (report.shortest < 0 || (par > 0 && report.shortest != par))
             ++failures;
     }

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Places deadlock detectors on a map: searches the level to its par and some moves beyond, and
+puts a box detector ('x') on each floor cell where a box stands only in dead states, so that the
+undo prompt shows there; then searches again and prints how many dead states it tells.
+
+    tools/levelmaps/detectors.py MAP.txt [--slack K] [--max N]
+
+The map file is rewritten in place. It needs build/tools/fernwick-levelsearch.
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+SEARCH = os.environ.get('LEVELSEARCH') or os.path.join(ROOT, 'build', 'tools', 'fernwick-levelsearch')
+sys.path.insert(0, HERE)
+import climb  # noqa: E402
+import make_level  # noqa: E402
+
+
+def analyse(path, slack, work):
+    name = '901'
+    comments, keys, rows = climb.read(path)
+    climb.write(os.path.join(work, name + '.txt'), comments, keys, rows)
+    make_level.make(os.path.join(work, name + '.txt'), work)
+    out = subprocess.run([SEARCH, '--levels', work, '--pars', '/dev/null', '--own-par', '--slack', str(slack),
+                          '--max-states', '60000', name], capture_output=True, text=True, cwd=ROOT)
+    text = out.stdout + out.stderr
+    prompt = re.search(r'undo prompt in (\d+) of (\d+) dead states, in (\d+) others \(first after [^)]*\); '
+                       r'a box only in dead states on(.*)',
+                       text)
+    row = re.search(r'^\| %s \|.*$' % name, text, re.M)
+    return prompt, row.group(0) if row else ''
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('map')
+    parser.add_argument('--slack', type=int, default=10)
+    parser.add_argument('--max', type=int, default=4)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix='detectors')
+    prompt, row = analyse(args.map, args.slack, work)
+    if not prompt:
+        raise SystemExit('no figures: ' + row)
+    comments, keys, rows = climb.read(args.map)
+    count = len(rows)
+    placed = 0
+    for cell in re.findall(r'(\d+),(\d+) \((\d+)\)', prompt.group(4)):
+        column, r = int(cell[0]), count - 1 - int(cell[1])
+        if placed < args.max and rows[r][column] == '.':
+            rows[r][column] = 'x'
+            placed += 1
+    climb.write(args.map, comments, keys, rows)
+    prompt, row = analyse(args.map, args.slack, work)
+    print(row)
+    print('undo prompt in %s of %s dead states, in %s others' % prompt.groups()[:3])
+
+
+if __name__ == '__main__':
+    main()
