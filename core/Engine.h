@@ -17,6 +17,7 @@ class DebugConsole;
 class DebugFPS;
 class Editor;
 class InputRecorder;
+class KeptScreen;
 class Mesh;
 class PauseScene;
 class PreLoader;
@@ -135,6 +136,9 @@ public:
     std::string mGameDir;                 // working directory followed by '/'
     Scene* mCurrentScene = nullptr;
     Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
+    // The frames of scenes that keep their screen (and of the pause over a level), drawn again
+    // only where they changed.
+    std::unique_ptr<KeptScreen> mKeptScreen;
     // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
     // editor): made, driven and deleted by game/ through GameHooks, held here so that every
     // scene finds them through gEngine.
