@@ -6,12 +6,15 @@
 #include "audio/AudioSystem.h"
 #include "core/Engine.h"
 #include "core/Window.h"
+#include "data/DataElement.h"
 #include "data/GlobalData.h"
+#include "data/ObjectReader.h"
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "menus/PreLoader.h"
 #include "platform/NativeWindow.h"
+#include "scene/Scene.h"
 
 #include <GL/glew.h>
 
@@ -56,6 +59,19 @@ inline bool openGame(Engine& engine, Window& window, const char* mustExist, bool
     engine.mPostProcessing = postProcessing;
     engine.initPostProcessing();
     return true;
+}
+
+// Level `name` built as the loading screen builds it (read, create, load); null when it does not.
+inline Scene* buildLevel(const std::string& name) {
+    DataElement document;
+    if (!document.loadFile("assets/data/levels/" + name + ".arc", true) || document.children.empty())
+        return nullptr;
+    Scene* scene = dynamic_cast<Scene*>(createSceneFromNode(*document.children.front()));
+    if (!scene)
+        return nullptr;
+    scene->mName = name;
+    scene->load();
+    return scene;
 }
 
 // The names of the shipped levels in the game folder, in order.

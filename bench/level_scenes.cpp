@@ -53,18 +53,6 @@ namespace {
 
 Engine* gBenchEngine = nullptr;
 
-Scene* buildLevel(const std::string& name) {
-    DataElement document;
-    if (!document.loadFile("assets/data/levels/" + name + ".arc", true) || document.children.empty())
-        return nullptr;
-    Scene* scene = dynamic_cast<Scene*>(createSceneFromNode(*document.children.front()));
-    if (!scene)
-        return nullptr;
-    scene->mName = name;
-    scene->load();
-    return scene;
-}
-
 std::size_t drawnSprites(const Scene& scene) {
     return static_cast<std::size_t>(std::count_if(scene.mEntities.begin(), scene.mEntities.end(),
                                                   [](const Entity* e) { return e->graphic != nullptr; }));
@@ -100,7 +88,7 @@ std::map<std::string, double> gFirstLoad;  // milliseconds, by level
 
 double buildAndDelete(const std::string& name) {
     const auto start = std::chrono::steady_clock::now();
-    Scene* scene = buildLevel(name);
+    Scene* scene = bench::buildLevel(name);
     const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     delete scene;
     return scene ? milliseconds : -1.0;
@@ -127,7 +115,7 @@ void BM_LevelLoad(benchmark::State& state, const std::string& name) {
 
 // One shipped level, entered and settled; then frames as the engine's loop runs them.
 void BM_LevelFrame(benchmark::State& state, const std::string& name) {
-    Scene* scene = buildLevel(name);
+    Scene* scene = bench::buildLevel(name);
     if (!scene) {
         state.SkipWithError("the level did not load");
         return;
@@ -189,7 +177,7 @@ double threadMicroseconds() {
 
 // Run with LP_NUM_THREADS=0, so the rasterising is this thread's time.
 void listDraws(const std::string& name) {
-    Scene* scene = buildLevel(name);
+    Scene* scene = bench::buildLevel(name);
     if (!scene)
         return;
     engineFrames(scene, 240);
@@ -283,7 +271,7 @@ int main(int argc, char** argv) {
     if (!shots.empty()) {
         std::filesystem::create_directories(shots);
         for (const std::string& name : levels) {
-            Scene* scene = buildLevel(name);
+            Scene* scene = bench::buildLevel(name);
             if (!scene)
                 continue;
             engineFrames(scene, 240);  // past the level-start fade

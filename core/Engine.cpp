@@ -7,6 +7,8 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "graphics/FontLibrary.h"
+#include "graphics/KeptScreen.h"
+#include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeWindow.h"
@@ -73,8 +75,11 @@ bool Engine::initialise(Window& window, const std::string& title) {
     if (mDebug)
         gameHooks().createFrameTimeOverlay(*this);
     loadInterfaceSounds();
+    // The screens are made in their order, but their pictures go up while the first one shows.
+    waitForUploads(true);
     createBrushSprite();
     createFrontEndScenes();
+    waitForUploads(false);
     createGamepadNoticeAndCursor();
     mCursorShown = true;
     showCursor(false);
@@ -98,6 +103,10 @@ std::string Engine::levelPath(const std::string& name) {
 
 void Engine::createFrontEndScenes() {
     gameHooks().createFrontEndScenes(*this);
+    // The front end's screens draw again only what changed.
+    for (Scene* scene : {mSplashScreen, mMainMenu, mOverworld, mTouchCalibrationScene})
+        if (scene)
+            scene->mKeepsScreen = true;
 }
 
 void Engine::deleteFrontEndScenes() {
@@ -144,6 +153,8 @@ void Engine::runFrame() {
         if (mNextScene)
             mNextScene->enter();
         mCurrentScene = mNextScene;
+        if (mKeptScreen)
+            mKeptScreen->release();
     }
     endTimedSection("Switch Scene  ");
 
@@ -178,19 +189,28 @@ void Engine::runFrame() {
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
-            glLoadIdentity();
-            mCurrentScene->render();
-            // The update may have paused or resumed: asked again.
-            if (Scene* pause = mPaused ? gameHooks().pauseScene(*this) : nullptr) {
-                // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
-                // there too: without the level camera's zoom and position.
-                const float zoom = mCurrentScene->cameraZoom;
-                const Vector2 camera = mCurrentScene->cameraPos;
-                mCurrentScene->cameraZoom = 1.0f;
-                mCurrentScene->cameraPos = Vector2();
-                pause->render();
-                mCurrentScene->cameraZoom = zoom;
-                mCurrentScene->cameraPos = camera;
+            const auto drawScene = [this] {
+                glLoadIdentity();
+                mCurrentScene->render();
+                // The update may have paused or resumed: asked again.
+                if (Scene* pause = mPaused ? gameHooks().pauseScene(*this) : nullptr) {
+                    // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
+                    // there too: without the level camera's zoom and position.
+                    const float zoom = mCurrentScene->cameraZoom;
+                    const Vector2 camera = mCurrentScene->cameraPos;
+                    mCurrentScene->cameraZoom = 1.0f;
+                    mCurrentScene->cameraPos = Vector2();
+                    pause->render();
+                    mCurrentScene->cameraZoom = zoom;
+                    mCurrentScene->cameraPos = camera;
+                }
+            };
+            if (mCurrentScene->mKeepsScreen || (mPaused && gameHooks().pauseScene(*this))) {
+                if (!mKeptScreen)
+                    mKeptScreen = std::make_unique<KeptScreen>();
+                mKeptScreen->draw(drawScene);
+            } else {
+                drawScene();
             }
         }
         endTimedSection("Scene Render ");
@@ -200,6 +220,9 @@ void Engine::runFrame() {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
+            // The start-up's pictures, a few milliseconds' worth a frame.
+            if (texturesWaitingForUpload() > 0)
+                uploadWaitingTextures(4.0);
         }
     }
     gInput.updateTouchRelease();

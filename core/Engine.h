@@ -17,6 +17,7 @@ class DebugConsole;
 class DebugFPS;
 class Editor;
 class InputRecorder;
+class KeptScreen;
 class Mesh;
 class PauseScene;
 class PreLoader;
@@ -135,6 +136,9 @@ public:
     std::string mGameDir;                 // working directory followed by '/'
     Scene* mCurrentScene = nullptr;
     Scene* mNextScene = nullptr;          // switch request, honoured at the next frame start
+    // The frames of scenes that keep their screen (and of the pause over a level), drawn again
+    // only where they changed.
+    std::unique_ptr<KeptScreen> mKeptScreen;
     // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
     // editor): made, driven and deleted by game/ through GameHooks, held here so that every
     // scene finds them through gEngine.
@@ -184,11 +188,15 @@ public:
     // The windowed place: (256, 256), moved up and left as far as the window needs to lie
     // wholly on a screen of that size (an 800 x 600 window opened partly off a 720-pixel one).
     static void windowedPlace(int width, int height, int screenWidth, int screenHeight, int& x, int& y);
+    // A window larger than the screen brought down to fit it at its own aspect; false when it
+    // fits as it is (or the screen's size is unknown).
+    static bool fitToScreen(int& width, int& height, int screenWidth, int screenHeight);
+    // A level requested (or the editor opened) while paused: the pause ends, or the new scene
+    // would sit under the pause menu, never updated.
+    void endPauseForLevelLoad();
 
 private:
     std::int64_t frameTicks() const;
-    // A level requested while paused: the pause ends, or the loading scene would never run.
-    void endPauseForLevelLoad();
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
     void loadInterfaceSounds();

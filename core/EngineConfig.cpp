@@ -117,6 +117,10 @@ void Engine::loadConfig() {
         if (width && height) {
             int screenWidth = 0, screenHeight = 0, x = 0, y = 0;
             platform::getScreenSize(screenWidth, screenHeight);
+            const int askedWidth = *width, askedHeight = *height;
+            if (fitToScreen(*width, *height, screenWidth, screenHeight))
+                std::printf("config.cfg: a %d x %d window does not fit the %d x %d screen; it opens at %d x %d\n",
+                            askedWidth, askedHeight, screenWidth, screenHeight, *width, *height);
             windowedPlace(*width, *height, screenWidth, screenHeight, x, y);
             platform::moveWindow(x, y, *width, *height);
             platform::showWindow();

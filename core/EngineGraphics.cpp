@@ -9,6 +9,7 @@
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/FontTexture.h"
+#include "graphics/KeptScreen.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
@@ -110,6 +111,7 @@ void Engine::releaseGraphics() {
     mCursor = nullptr;
     delete mGamepadNotice;
     mGamepadNotice = nullptr;
+    mKeptScreen.reset();
     // Also when post-processing was switched off since: its objects still stand.
     if (mPostResourcesCreated && graphicsReady()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -42,6 +42,20 @@ void Engine::windowedPlace(int width, int height, int screenWidth, int screenHei
     y = std::clamp(screenHeight - height, 0, 256);
 }
 
+bool Engine::fitToScreen(int& width, int& height, int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0 || (width <= screenWidth && height <= screenHeight))
+        return false;
+    // The tighter side decides; the other keeps the aspect (rounded down, at least one pixel).
+    if (static_cast<long long>(width) * screenHeight >= static_cast<long long>(height) * screenWidth) {
+        height = std::max(1, static_cast<int>(static_cast<long long>(height) * screenWidth / width));
+        width = screenWidth;
+    } else {
+        width = std::max(1, static_cast<int>(static_cast<long long>(width) * screenHeight / height));
+        height = screenHeight;
+    }
+    return true;
+}
+
 void Engine::requestPause() {
     if (!mPauseAllowed || mPaused)
         return;

@@ -215,7 +215,9 @@ void UserData::recordLevelEnd(const std::string& finished, bool withinPar, const
 }
 
 bool UserData::getBestMoves(const std::string& name) const {
-    const DataElement* best = bestSection();
+    // A save without progress holds no results either, as it holds no levels: read from it, a
+    // result showed that the first level recorded (a section of its own) then lost.
+    const DataElement* best = mLoaded ? bestSection() : nullptr;
     const std::string value = best ? best->getParam(name, "") : std::string();
     return value == "1" || value == "true";
 }
@@ -226,11 +228,13 @@ void UserData::deleteSave() {
     if (const DataElement* data = dataSection(); data && data->findParam("currentLevel")) {
         std::cout << "File Found\n";
         resolvePath();
-        if (deleteFile(mSavePath)) {
-            mDocument.clearChildren();
-            std::cout << "File deleted\n";
-            mLoaded = false;
-        }
+        // A file that stays (it could not be deleted) keeps the progress whole, the current
+        // level included: a failed reset changes nothing.
+        if (!deleteFile(mSavePath) && platform::pathExists(mSavePath))
+            return;
+        mDocument.clearChildren();
+        std::cout << "File deleted\n";
+        mLoaded = false;
     }
     mCurrentLevel.clear();
 }

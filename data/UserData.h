@@ -25,7 +25,7 @@ public:
     // A level's end in one write: its par result (a result within par, once stored, stays) and
     // the next level reached (none when empty).
     void recordLevelEnd(const std::string& finished, bool withinPar, const std::string& next);
-    // Deletes the save file and forgets the progress.
+    // Deletes the save file and forgets the progress; a file that cannot be deleted keeps it all.
     void deleteSave();
     // Makes the save path and creates its folder; sets the path error when there is no
     // application-data folder.

@@ -127,9 +127,9 @@ Editor::Editor()
     mBoxSprite = new Sprite(getTexture(getGlobal("UI_Background", "0"), false), SquareMesh, basicShader);
     mBoxSprite->color = Vector4(0.0f, 100.0f, 0.2f, 0.5f);
 
-    // Scene Data opens over the level and is read there: nearly opaque (at half it was hard to
-    // read through).
-    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 0.92f, 1.0f};
+    // Scene Data opens over the level and is read there: opaque (at half, and still at 0.92, the
+    // level's floor showed through its rows).
+    const std::array<float, 7> alphas{0.5f, 0.5f, 0.5f, 0.85f, 0.5f, 1.0f, 1.0f};
     const std::array<UIWindow*, 7> all = windows();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (i < 6 && all[i]->mBackground)

@@ -91,8 +91,12 @@ void Game::onKey(Engine& engine, int code) {
         return;
     Scene* editor = engine.mEditor;
     if (code == vk::F1 + 10) {  // F11
-        if (engine.mEditorAllowed && engine.mCurrentScene != editor)
+        if (engine.mEditorAllowed && engine.mCurrentScene != editor) {
+            // A paused level is left as a running one: the pause closes first, else the editor
+            // sat under the pause menu, neither updated nor answering Escape.
+            engine.endPauseForLevelLoad();
             openEditor(engine, gInput.isHeld(vk::Control));
+        }
         else if (engine.mSceneBeforeEditor)
             engine.mNextScene = engine.mSceneBeforeEditor;
         return;

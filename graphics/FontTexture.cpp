@@ -101,6 +101,7 @@ bool FontTexture::renderText() {
     height = surface->h;
     releaseTextureName();
     textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
+    pixelsVersion = nextPixelsVersion();
     SDL_FreeSurface(surface);
     surface = nullptr;
     if (textureName == 0)

@@ -56,6 +56,19 @@ protected:
     View currentView() const;
 };
 
+// The span of points taken through a transform (left and bottom the least x and y).
+struct TransformedSpan {
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    void add(const Matrix3& m, Vector2 p) {
+        const float x = m.m[0] * p.x + m.m[3] * p.y + m.m[6];
+        const float y = m.m[1] * p.x + m.m[4] * p.y + m.m[7];
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        bottom = y < bottom ? y : bottom;
+        top = y > top ? y : top;
+    }
+};
+
 // V x P x T x R x O x S for column vectors: scale (signs mirror), shift by -origin, rotate by
 // (cosine, sine), place at `translation`, project the virtual screen onto -1..1, then zoom.
 Matrix3 composeTransform(Vector2 translation, float zoom, Vector2 scaled, Vector2 origin, float cosine, float sine);

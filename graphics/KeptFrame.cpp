@@ -90,7 +90,12 @@ bool KeptFrame::fit() {
     return true;
 }
 
-void KeptFrame::beginRedraw() {
+void KeptFrame::beginRedraw(bool keepPixels) {
+    if (keepPixels) {
+        mScissored = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        return;
+    }
     mScissored = glIsEnabled(GL_SCISSOR_TEST);
     if (mScissored)
         glDisable(GL_SCISSOR_TEST);

@@ -23,10 +23,13 @@ public:
     bool fit();
     // Whether the kept pixels were drawn with `key`.
     bool holds(const DrawKey& key) const { return !mKey.empty() && key == mKey; }
-    // Between these two, drawing goes into the kept pixels (cleared, no scissor); then they are
+    // Between these two, drawing goes into the kept pixels (cleared, no scissor; or, with
+    // `keepPixels`, as they are and scissor as set, to be drawn again in part); then they are
     // recorded as drawn with `key` and the target fit found is bound again.
-    void beginRedraw();
+    void beginRedraw(bool keepPixels = false);
     void endRedraw(DrawKey key);
+    // Forgets what the kept pixels show (the next draw must draw them whole).
+    void forget() { mKey.clear(); }
     // The kept pixels into the target fit found (only inside the scissor box when one is set).
     void copyIntoFrame() const;
     // Hands the GL objects back while the context stands.

@@ -2,6 +2,7 @@
 
 #include "data/DataElement.h"
 #include "data/ValueText.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/RenderState.h"
 
 #include <GL/glew.h>
@@ -159,6 +160,22 @@ void Mesh::draw() {
 void Mesh::draw(std::int32_t first, std::int32_t count) {
     if (!uploaded)
         return;
+    // Drawn by no sprite: the record can tell neither its inputs nor its pixels.
+    if (DrawRecord* record = DrawRecord::open()) {
+        if (record->recording()) {
+            record->add(nullptr, {});
+            return;
+        }
+        if (!record->enterNext())
+            return;
+        DrawRecordEntered entered(*record);
+        drawArrays(first, count);
+        return;
+    }
+    drawArrays(first, count);
+}
+
+void Mesh::drawArrays(std::int32_t first, std::int32_t count) {
     if (gLastBoundMesh != this) {
         glBindVertexArray(vertexArray);
         gLastBoundMesh = this;

@@ -54,6 +54,8 @@ public:
     bool uploaded = false;
 
 private:
+    // The draw call itself (a frame's draw record sees draw).
+    void drawArrays(std::int32_t first, std::int32_t count);
     // The quad's four texture coordinates; the buffer is refilled only when they change.
     void setQuadTexCoords(const std::array<Vector2, 4>& corners);
     // Sends texCoords to its buffer again and restores the last bound vertex array.

@@ -3,6 +3,7 @@
 #include "core/Engine.h"
 #include "core/Files.h"
 #include "core/Heap.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
 #include "graphics/Shader.h"
@@ -13,6 +14,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -342,6 +344,51 @@ void ParticleEmitter::setMaxParticleCount(std::uint32_t count) {
 void ParticleEmitter::draw() {
     if (!loaded)
         return;
+    if (DrawRecord* record = DrawRecord::open()) {
+        // New in every frame the clock moves: never keyed, but told where it draws.
+        if (record->recording()) {
+            record->add(nullptr, shownBoxes(record->viewport()));
+            return;
+        }
+        if (!record->enterNext())
+            return;
+        DrawRecordEntered entered(*record);
+        drawPoints();
+        return;
+    }
+    drawPoints();
+}
+
+std::vector<PixelBox> ParticleEmitter::shownBoxes(const PixelBox& viewport) const {
+    // Only the plain particles fly straight from their records; the others' paths are the shaders'.
+    if (particleType != 0)
+        return {};
+    const View view = currentView();
+    const Vector2 scaled{reflectX ? -scale.x : scale.x, reflectY ? -scale.y : scale.y};
+    const Matrix3 m = composeTransform(position - view.cameraPosition, view.zoom, scaled, Vector2{}, 1.0f, 0.0f);
+    std::vector<PixelBox> boxes;
+    for (const Particle& p : particles) {
+        const float age = mClock - p.birthTime;
+        if (!(age >= 0.0f && age <= p.lifespan))
+            continue;
+        // Turned by any angle, a quad of the largest size it grows to.
+        const float reach = 0.75f * std::max({std::fabs(p.size), std::fabs(p.startSize), std::fabs(p.endSize)});
+        const float x = p.x + p.velocityX * age, y = p.y + p.velocityY * age;
+        TransformedSpan through;
+        for (const Vector2 corner : {Vector2{x - reach, y - reach}, Vector2{x + reach, y + reach},
+                                     Vector2{x - reach, y + reach}, Vector2{x + reach, y - reach}})
+            through.add(m, corner);
+        const PixelBox box = clipSpanToPixels(through.left, through.bottom, through.right, through.top, viewport, 2);
+        if (box[2] > 0)
+            boxes.push_back(box);
+    }
+    if (boxes.empty())
+        return {PixelBox{0, 0, 0, 0}};
+    mergeOverlappingBoxes(boxes);
+    return boxes;
+}
+
+void ParticleEmitter::drawPoints() {
     const View view = currentView();
     const Vector2 at = position - view.cameraPosition;
     shader->use();

@@ -4,6 +4,7 @@
 // from the emitter's clock. The clock follows the owner's scene forward and backward, so the
 // particles rewind with the level. New particles are born only at the forward frontier.
 #pragma once
+#include "graphics/DrawRecord.h"
 #include "graphics/Graphic.h"
 
 #include <cstdint>
@@ -105,6 +106,10 @@ public:
     std::shared_ptr<Shader> shader;
 
 private:
+    // The point draw itself (a frame's draw record sees draw).
+    void drawPoints();
+    // The window pixels the shown particles may write (one empty box: none; no box: anywhere).
+    std::vector<PixelBox> shownBoxes(const PixelBox& viewport) const;
     void uploadRecords(std::size_t first, std::size_t count) const;
     Vector2 spawnPoint(std::mt19937& random) const;
     // The emitter's last fade-out start and duration, drawn anew for the next particle.

@@ -19,6 +19,8 @@ void resetRenderState() {
 void bindTextureUnit0(Texture* texture) {
     if (!texture || texture == gLastBoundTexture)
         return;
+    // A picture whose upload waited is uploaded by its first draw at the latest.
+    texture->uploadIfWaiting();
     gLastBoundTexture = texture;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture->textureName);

@@ -2,6 +2,7 @@
 
 #include "core/Engine.h"
 #include "graphics/DrawKey.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
@@ -40,16 +41,20 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     if (!(u0 >= 0.0f && u1 <= 1.0f && v0 >= 0.0f && v1 <= 1.0f && u1 > u0 && v1 > v0))
         return false;
     const std::int32_t w = texture.width, h = texture.height;
-    if (texture.mAlphaTexels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
-        texture.mAlphaTexels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // One bit a texel (its alpha not 0), rows of whole 64-bit words; read back here when the upload
+    // made none, without keeping the bytes.
+    const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
+    if (texture.mShownMask.size() != words * static_cast<std::size_t>(h)) {
+        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         GLint packAlignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture.textureName);
         gLastBoundTexture = nullptr;
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texture.mAlphaTexels.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        texture.mShownMask = shownTexelMask(alpha.data(), w, h, 1, static_cast<std::size_t>(w));
     }
     const auto column0 = static_cast<std::int32_t>(std::floor(u0 * static_cast<float>(w)));
     const auto column1 = std::min(w, static_cast<std::int32_t>(std::ceil(u1 * static_cast<float>(w))));
@@ -67,8 +72,8 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     } else {
         for (std::int32_t row = row0; row < row1; ++row)
             for (std::int32_t column = column0; column < column1; ++column)
-                if (texture.mAlphaTexels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
-                                         static_cast<std::size_t>(column)] != 0) {
+                if ((texture.mShownMask[static_cast<std::size_t>(row) * words + static_cast<std::size_t>(column) / 64] >>
+                     (column % 64)) & 1) {
                     left = std::min(left, column);
                     right = std::max(right, column);
                     top = std::min(top, row);
@@ -162,6 +167,26 @@ void Sprite::draw() {
     float zoom = 1.0f;
     if (!placed(at, zoom))
         return;
+    if (DrawRecord* record = DrawRecord::open()) {
+        if (record->recording()) {
+            DrawKey key;
+            const bool keyed = appendDrawKey(key);
+            PixelBox box{0, 0, 0, 0};
+            if (!viewportBounds(record->viewport().data(), box.data(), true))
+                box = PixelBox{0, 0, 0, 0};
+            record->add(keyed ? &key : nullptr, {box});
+            return;
+        }
+        if (!record->enterNext())
+            return;
+        DrawRecordEntered entered(*record);
+        drawPlaced(at, zoom);
+        return;
+    }
+    drawPlaced(at, zoom);
+}
+
+void Sprite::drawPlaced(Vector2 at, float zoom) {
     Shader* program = shader.get();
     if (Shader* untinted = program->untinted(); untinted && color == Vector4{1.0f, 1.0f, 1.0f, 1.0f})
         program = untinted;
@@ -191,6 +216,7 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
     key.addInt((reflectX ? 1 : 0) | (reflectY ? 2 : 0) | (mScreenSpace ? 4 : 0) | (mShowsCell ? 8 : 0));
     key.addPointer(texture.get());
     key.addInt(texture->textureName);
+    key.addInt(static_cast<std::int64_t>(texture->pixelsVersion));
     key.addInt(texture->width);
     key.addInt(texture->height);
     key.addPointer(shader.get());
@@ -231,21 +257,14 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     const bool spanned = plain && shownSpan(*texture, corners, drawn.texCoords, first, span);
     if (spanned && (span.z <= span.x || span.w <= span.y))
         return false;
-    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
-    const auto add = [&](Vector2 p) {
-        const float x = m.m[0] * p.x + m.m[3] * p.y + m.m[6];
-        const float y = m.m[1] * p.x + m.m[4] * p.y + m.m[7];
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    };
+    TransformedSpan through;
     if (spanned)
         for (Vector2 p : {Vector2{span.x, span.y}, Vector2{span.x, span.w}, Vector2{span.z, span.y}, Vector2{span.z, span.w}})
-            add(p);
+            through.add(m, p);
     else
         for (std::size_t i = first; i < first + count; ++i)
-            add(corners[i]);
+            through.add(m, corners[i]);
+    const float left = through.left, right = through.right, bottom = through.bottom, top = through.top;
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
         return false;
     // From -1..1 to window pixels: those whose centres lie inside the corners' span, with a

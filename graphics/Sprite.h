@@ -76,6 +76,8 @@ private:
     // The draw's translation (camera and owner applied) and zoom; false when it is culled or
     // lacks a resource, and draws nothing.
     bool placed(Vector2& at, float& zoom) const;
+    // The draw itself, once placed (a frame's draw record sees draw).
+    void drawPlaced(Vector2 at, float zoom);
 
     bool mShowsCell = false;
     Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};

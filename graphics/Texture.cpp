@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -39,13 +40,19 @@ SurfacePtr decodePicture(const std::string& path) {
     return SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+std::vector<std::uint64_t> shownMaskOf(const SDL_Surface* rgba) {
+    return shownTexelMask(static_cast<const std::uint8_t*>(rgba->pixels) + 3, rgba->w, rgba->h, 4,
+                          static_cast<std::size_t>(rgba->pitch));
+}
+
 // A decode made ahead, for the take of the file it was started on, and once uploaded ahead
-// its texture (the pixels are gone then).
+// its texture and texel mask (the pixels are gone then).
 struct PictureDecode {
     std::future<SurfacePtr> pixels;
     platform::FileTake take;
     std::uint32_t textureName = 0;
     std::int32_t width = 0, height = 0;
+    std::vector<std::uint64_t> mask;
 
     // Hands back a texture no load took, while the context exists.
     void releaseTexture() {
@@ -82,6 +89,36 @@ PictureWorkers& pictureWorkers() {
 
 std::size_t gDecodedAtLoad = 0;
 
+// The textures whose upload waits, in load order, and the names of those loaded while
+// waitForUploads is on, to decode ahead when it ends.
+std::vector<Texture*>& waitingTextures() {
+    static auto* textures = new std::vector<Texture*>;
+    return *textures;
+}
+bool gWaitForUploads = false;
+std::vector<std::string> gNamesToDecode;
+
+// A PNG's size from its header; false for anything else.
+bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char header[24] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!read || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const auto word = [&](int at) {
+        return static_cast<std::int64_t>(header[at]) << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    if (word(16) <= 0 || word(20) <= 0 || word(16) > 1 << 16 || word(20) > 1 << 16)
+        return false;
+    width = static_cast<std::int32_t>(word(16));
+    height = static_cast<std::int32_t>(word(20));
+    return true;
+}
+
 } // namespace
 
 std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode) {
@@ -108,9 +145,24 @@ std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode
     return name;
 }
 
+std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,
+                                          std::size_t texelBytes, std::size_t rowBytes) {
+    const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
+    std::vector<std::uint64_t> mask(words * static_cast<std::size_t>(height), 0);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        const std::uint8_t* texel = alpha + row * rowBytes;
+        for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column)
+            if (texel[column * texelBytes] != 0)
+                mask[row * words + column / 64] |= std::uint64_t{1} << (column % 64);
+    }
+    return mask;
+}
+
 Texture::Texture(std::string file) : filename(std::move(file)) {}
 
 Texture::~Texture() {
+    if (mUploadWaiting)
+        std::erase(waitingTextures(), this);
     releaseTextureName();
 }
 
@@ -120,8 +172,13 @@ void Texture::releaseTextureName() {
     if (textureName != 0 && graphicsReady())
         glDeleteTextures(1, &textureName);
     textureName = 0;
-    mAlphaTexels.clear();
+    mShownMask.clear();
     mShownTexels.clear();
+}
+
+std::uint64_t Texture::nextPixelsVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 const PropertyTable& Texture::properties() {
@@ -134,9 +191,27 @@ bool Texture::load() {
         return false;
     if (loaded)
         return true;
+    if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
+        mUploadWaiting = true;
+        loaded = true;
+        waitingTextures().push_back(this);
+        gNamesToDecode.push_back(filename);
+        return true;
+    }
     textureName = loadImage(fileOnDisk(filename));
+    pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
     return loaded;
+}
+
+void Texture::uploadIfWaiting() {
+    if (!mUploadWaiting || !graphicsReady())
+        return;
+    mUploadWaiting = false;
+    std::erase(waitingTextures(), this);
+    textureName = loadImage(fileOnDisk(filename), false);
+    pixelsVersion = nextPixelsVersion();
+    loaded = textureName != 0;
 }
 
 std::string Texture::fileOnDisk(const std::string& name) {
@@ -179,14 +254,17 @@ SurfacePtr pixelsOf(PictureDecode& decode) {
 
 } // namespace
 
-std::uint32_t Texture::loadImage(const std::string& path) {
+std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     PictureDecode ahead = takePrefetchedPicture(path);
     if (ahead.textureName != 0) {
         width = ahead.width;
         height = ahead.height;
+        mShownMask = std::move(ahead.mask);
         return ahead.textureName;
     }
-    SurfacePtr surface = pixelsOf(ahead);
+    // Not waited for: decoded here, while the worker's decode runs on to be dropped.
+    const bool ready = ahead.pixels.valid() && ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    SurfacePtr surface = waitForAhead || ready ? pixelsOf(ahead) : nullptr;
     if (!surface) {
         gDecodedAtLoad += 1;
         surface = decodePicture(path);
@@ -197,6 +275,7 @@ std::uint32_t Texture::loadImage(const std::string& path) {
     }
     width = surface->w;
     height = surface->h;
+    mShownMask = isPlainRgba(surface.get()) ? shownMaskOf(surface.get()) : std::vector<std::uint64_t>{};
     const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrapModeFor(path));
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
@@ -218,7 +297,7 @@ void prefetchPictures(const std::vector<std::string>& names) {
         if (found != pictures.end())
             found->second.releaseTexture();
         std::promise<SurfacePtr> promise;
-        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take});
+        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take, 0, 0, 0, {}});
         batch.emplace_back(path, std::move(promise));
     }
     if (batch.empty())
@@ -265,6 +344,8 @@ std::size_t uploadPrefetchedPictures(std::size_t most) {
         }
         decode.width = surface->w;
         decode.height = surface->h;
+        if (isPlainRgba(surface.get()))
+            decode.mask = shownMaskOf(surface.get());
         uploaded += 1;
         ++entry;
     }
@@ -279,6 +360,39 @@ void dropPrefetchedPictures() {
     workers.stop->store(true);
     workers.running.clear();  // waits for each worker's running decode
     workers.stop = std::make_shared<std::atomic<bool>>(false);
+}
+
+void waitForUploads(bool wait) {
+    gWaitForUploads = wait;
+    if (wait || gNamesToDecode.empty())
+        return;
+    prefetchPictures(gNamesToDecode);
+    gNamesToDecode.clear();
+}
+
+std::size_t uploadWaitingTextures(double milliseconds) {
+    if (!graphicsReady())
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t uploaded = 0;
+    auto& pictures = prefetchedPictures();
+    for (std::size_t i = 0; i < waitingTextures().size();) {
+        if (uploaded > 0 && std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
+            break;
+        Texture* texture = waitingTextures()[i];
+        const auto found = pictures.find(Texture::fileOnDisk(texture->filename));
+        // Not decoded yet: the next waits its turn; one no decode is coming for, its bind decodes.
+        if (found != pictures.end() && found->second.pixels.valid() &&
+            found->second.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            break;
+        texture->uploadIfWaiting();
+        uploaded += 1;
+    }
+    return uploaded;
+}
+
+std::size_t texturesWaitingForUpload() {
+    return waitingTextures().size();
 }
 
 std::size_t picturesDecodedAtLoad() {

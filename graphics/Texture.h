@@ -27,11 +27,17 @@ public:
     void postLoad() override { load(); }
     const char* className() const override { return kClassName; }
 
-    // Loads the image once; false before the engine has a context and on a bad image.
+    // Loads the image once; false before the engine has a context and on a bad image. While
+    // uploads wait (waitForUploads) a PNG is only sized from its header and decoded ahead: it
+    // counts as loaded, and is uploaded by uploadWaitingTextures or its first bind.
     bool load();
+    // The upload that waited, now (a failed one leaves the texture not loaded).
+    void uploadIfWaiting();
+    bool uploadWaiting() const { return mUploadWaiting; }
     // Decodes (or takes the decode made ahead of this take of the file) and uploads one image,
     // setting width and height; 0 on failure.
-    std::uint32_t loadImage(const std::string& path);
+    // `waitForAhead` false: a decode made ahead that is not done yet is not waited for.
+    std::uint32_t loadImage(const std::string& path, bool waitForAhead = true);
     // The file a texture of this name reads.
     static std::string fileOnDisk(const std::string& name);
     std::string getFilename() const { return filename; }
@@ -41,9 +47,12 @@ public:
     std::int32_t height = 0;
     bool loaded = false;
     std::uint32_t textureName = 0;
-    // Each texel's alpha, read back from the GL texture when first asked (the kept board's
-    // bounds of a sprite's shown pixels); emptied with the texture name.
-    mutable std::vector<std::uint8_t> mAlphaTexels;
+    // Changes with every upload of new pixels (a text rendered again may get the same name back).
+    std::uint64_t pixelsVersion = 0;
+    // A bit for each texel with alpha (the kept board's bounds of a sprite's shown pixels), rows of
+    // whole words: made from the decoded pixels at the upload, or read back from the GL texture
+    // when first asked; emptied with the name.
+    mutable std::vector<std::uint64_t> mShownMask;
     // Texel rectangles asked of them (left, top, right, bottom, as columns and rows) and the
     // smallest rectangle inside each holding every texel with alpha (right < left: none).
     struct ShownTexels {
@@ -52,10 +61,25 @@ public:
     };
     mutable std::vector<ShownTexels> mShownTexels;
 
+private:
+    bool mUploadWaiting = false;
+
 protected:
+    // A version no upload in this process had before.
+    static std::uint64_t nextPixelsVersion();
     // Deletes the GL texture while the context exists and forgets it.
     void releaseTextureName();
 };
+
+// While on, Texture::load of a PNG waits with its upload (its decode starts on a worker thread
+// when the waiting ends, in the order the loads came); the start-up's screens load so, and their
+// pictures go up while the first one shows.
+void waitForUploads(bool wait);
+// Uploads textures whose upload waits and whose decode is done, in the order they were loaded,
+// for about `milliseconds` (at least one when one is ready); how many it uploaded.
+std::size_t uploadWaitingTextures(double milliseconds);
+// Textures whose upload still waits.
+std::size_t texturesWaitingForUpload();
 
 // Decodes the files that textures of these names read, one after another on a worker thread,
 // for their first load. A file that is not there is left to its load to report; one already
@@ -71,6 +95,11 @@ void dropPrefetchedPictures();
 std::size_t picturesDecodedAtLoad();
 // Pictures decoded (or decoding) ahead that no load has taken yet.
 std::size_t picturesWaitingForLoad();
+
+// A bit for each texel whose alpha byte is not 0 (Texture::mShownMask), from the first texel's
+// alpha byte, `texelBytes` apart along a row and `rowBytes` between rows.
+std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,
+                                          std::size_t texelBytes, std::size_t rowBytes);
 
 // The largest half-size with the picture's aspect that fits inside the half-size `box`, so that
 // text and icons drawn into a layout box are never squeezed or stretched. `box` itself while the

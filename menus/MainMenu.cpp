@@ -71,6 +71,7 @@ MainMenu::~MainMenu() {
     delete mCloudSprite;
     delete mMountainsSprite;
     delete mTitleLogoSprite;
+    delete mButtonPlate;
     delete mCharacterSprite;
 }
 
@@ -102,13 +103,13 @@ void MainMenu::buildMainPage() {
         const char* text;
         float y;
         std::int32_t id;
-        float shift;
     } buttons[] = {
-        {"Play Game", by + 2 * s, 7, -30}, {"How To Play", by - 2 * s, 5, 0}, {"Settings", by - 6 * s, 10, -44},
-        {"Credits", by - 10 * s, 11, -60}, {"Quit Game", by - 14 * s, 2, -30},
+        {"Play Game", by + 2 * s, 7}, {"How To Play", by - 2 * s, 5}, {"Settings", by - 6 * s, 10},
+        {"Credits", by - 10 * s, 11}, {"Quit Game", by - 14 * s, 2},
     };
+    // Every label centred on one line (a shift per label left them staggered).
     for (const auto& b : buttons)
-        addButton(mMainWindow, s, s, bx + 8.5f * s, b.y, b.text, 5, b.id, Vector2(tx + 4 * s + b.shift, ty),
+        addButton(mMainWindow, s, s, bx + 8.5f * s, b.y, b.text, 5, b.id, Vector2(tx + 4 * s - 30.0f, ty),
                   Vector2(25 * characters(b.text), th));
 }
 
@@ -130,15 +131,15 @@ void MainMenu::buildCreditsPage() {
 }
 
 void MainMenu::buildQuitPage() {
+    // Laid out as the other questions in this window (the pause menu's, the reset's).
     const float qx = global("PauseMenu_QuitMenu_X"), qy = global("PauseMenu_QuitMenu_Y");
-    const float tx = global("MainMenu_MenuTxt_X"), ty = global("MainMenu_MenuTxt_Y");
-    const float th = global("MainMenu_MenuTxt_Height");
-    const float s = mButtonScale * global("PauseMenu_QuitMenu_Width");
+    const float u = 0.055f * global("PauseMenu_QuitMenu_Width");
     const char* question = "Are you sure you want to quit?";
-    addText(mQuitWindow, 7.5f * characters(question), 0.75f * characters(question), qx, qy + 6 * s, question);
-    const float no = characters("No") * th * 0.5f, yes = characters("Yes") * th * 0.5f;
-    addButton(mQuitWindow, 2 * s, 2 * s, qx + 6 * s, qy - 4 * s, "No", 7, 0, Vector2(tx - s, ty), Vector2(no, no));
-    addButton(mQuitWindow, 2 * s, 2 * s, qx - 16 * s, qy - 4 * s, "Yes", 4, 1, Vector2(tx - s, ty), Vector2(yes, yes));
+    addText(mQuitWindow, 7.5f * characters(question), 0.75f * characters(question), qx, qy + 3 * u, question);
+    addButton(mQuitWindow, u, u, qx + 3 * u, qy - 2 * u, "No", 7, 0, Vector2(), Vector2())
+        ->placeLabelBeside(1.3f * u, 1.1f * u);
+    addButton(mQuitWindow, u, u, qx - 8 * u, qy - 2 * u, "Yes", 4, 1, Vector2(), Vector2())
+        ->placeLabelBeside(1.3f * u, 1.1f * u);
 }
 
 void MainMenu::buildBackdrop() {
@@ -164,6 +165,16 @@ void MainMenu::buildBackdrop() {
         mTitleLogoSprite->scale =
             Vector2(static_cast<float>(logo->width) / 7.5f, static_cast<float>(logo->height) / 7.5f);
     mTitleLogoSprite->position = Vector2(300.0f, 200.0f);
+    // Behind the five labels (their centre line and rows), so the words read on any scenery.
+    mButtonPlate = backdrop("assets/textures/MainMenu_Plate.png");
+    if (!mMainWindow.mObjects.empty()) {
+        auto* first = static_cast<GameUIButton*>(mMainWindow.mObjects.front());
+        auto* last = static_cast<GameUIButton*>(mMainWindow.mObjects.back());
+        const float top = first->position.y + first->mLabelOffset.y, bottom = last->position.y + last->mLabelOffset.y;
+        const float halfHeight = 0.5f * (top - bottom) + 56.0f;
+        mButtonPlate->position = Vector2(first->position.x + first->mLabelOffset.x, 0.5f * (top + bottom));
+        mButtonPlate->scale = Vector2(halfHeight * 480.0f / 560.0f, halfHeight);
+    }
 }
 
 void MainMenu::enter() {
@@ -247,13 +258,18 @@ void MainMenu::update() {
     if (mCloudSprite->position.x <= -2.0f * mCloudSprite->scale.x)
         mCloudSprite->position.x = 0.0f;
     mMountainsSprite->position = Vector2(0.0f, 8.0f * std::sin(time));
-    mTitleLogoSprite->position.y += 0.1f * std::sin(time + 2.5f);
+    // The logo's bob was 0.1 a frame, so its reach followed the frame rate (2.4 times as far at
+    // 144 frames a second as at 60, barely moving at 10): the same reach as at 60 at any rate.
+    const float seconds = gEngine ? static_cast<float>(gEngine->mDeltaTime) : 0.0f;
+    mTitleLogoSprite->position.y += 0.1f * 60.0f * seconds * std::sin(time + 2.5f);
     mActionTaken = false;
     if (gInput.mGamepadConnected != mGamepadWasConnected) {
         mGamepadWasConnected = gInput.mGamepadConnected;
         mHowToPlayWindow.updateHowToPlayImage();
     }
 
+    if (mCurrentWindow == &mSettingsWindow)
+        refreshSwitchLabels();
     if (mCurrentWindow->followPointer(*mCurrentSelection, mPointerOverButton))
         playSelectSound();
     mCurrentWindow->update();
@@ -272,12 +288,25 @@ void MainMenu::render() {
     mTitleLogoSprite->draw();
     if (mCharacterSprite)
         mCharacterSprite->draw();
-    for (GameUIObject* widget : mMainWindow.mObjects)
-        widget->draw();
+    // A page or question over the main page hides its buttons (they peeked out around the
+    // smaller windows).
+    if (mCurrentWindow == &mMainWindow || !mCurrentWindow) {
+        if (mButtonPlate)
+            mButtonPlate->draw();
+        for (GameUIObject* widget : mMainWindow.mObjects)
+            widget->draw();
+    }
+    // The same for the settings page under its two questions.
+    const bool settingsCovered = mResetWindow.isVisible || mRestartNoticeWindow.isVisible;
     for (GameUIWindow* window : {&mQuitWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mResetWindow,
-                                 &mRestartNoticeWindow})
-        if (window->isVisible)
+                                 &mRestartNoticeWindow}) {
+        if (!window->isVisible)
+            continue;
+        if (window == &mSettingsWindow && settingsCovered)
+            window->drawBackground();
+        else
             window->draw();
+    }
 }
 
 std::size_t MainMenu::selectionSlot(MainMenuPage page) {
@@ -414,8 +443,15 @@ void MainMenu::selectPrevious() {
 }
 
 void MainMenu::goBack() {
-    if (mCurrentWindow != &mMainWindow)
+    // One step: a question of the settings page goes back to that page, any other page to the
+    // main one.
+    if (mCurrentWindow == &mResetWindow || mCurrentWindow == &mRestartNoticeWindow) {
+        mResetWindow.isVisible = false;
+        mRestartNoticeWindow.isVisible = false;
+        openPage(PageSettings);
+    } else if (mCurrentWindow != &mMainWindow) {
         backToMainPage();
+    }
 }
 
 void MainMenu::openPage(MainMenuPage page) {

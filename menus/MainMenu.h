@@ -53,7 +53,7 @@ public:
     // Move the current page's selection, wrapping; nothing on a page without widgets.
     void selectNext();
     void selectPrevious();
-    // Escape: back to the main page.
+    // Escape: one step back (a settings question to the settings page, a page to the main one).
     void goBack();
     // The window of a page and the index of its selection in mPageSelections.
     GameUIWindow* windowOf(MainMenuPage page);
@@ -90,6 +90,7 @@ public:
     Sprite* mCloudSprite = nullptr;         // owned; scrolls left, drawn twice side by side
     Sprite* mMountainsSprite = nullptr;     // owned; bobs up and down
     Sprite* mTitleLogoSprite = nullptr;     // owned; drifts
+    Sprite* mButtonPlate = nullptr;         // owned; under the main page's buttons
     AnimatedSprite* mCharacterSprite = nullptr;  // owned; "Idle"
     GameUIWindow mMainWindow;
     GameUIWindow mHowToPlayWindow;
@@ -135,6 +136,8 @@ private:
     // The settings button at a position of the settings page (fullscreen 3, post-processing 4,
     // vertical sync 5).
     GameUIButton* settingsButton(std::size_t position);
+    // The switches' labels from the states they name.
+    void refreshSwitchLabels();
     void subscribeButton(std::size_t position, void (MainMenu::*handler)(Event));
     void playSelectSound();
     void playPressSound();

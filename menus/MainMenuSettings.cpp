@@ -87,15 +87,13 @@ void MainMenu::buildSettingsPage() {
 
 void MainMenu::buildResetPage() {
     const float qx = global("PauseMenu_QuitMenu_X"), qy = global("PauseMenu_QuitMenu_Y");
-    const float tx = global("MainMenu_MenuTxt_X"), ty = global("MainMenu_MenuTxt_Y");
-    const float th = global("MainMenu_MenuTxt_Height");
     const float u = 0.055f * global("PauseMenu_QuitMenu_Width");
     const float n = characters(kResetQuestion);
     mResetText = addText(mResetWindow, 7.5f * n, 1.5f * n, qx, qy + 3 * u, kResetQuestion);
-    addButton(mResetWindow, u, u, qx - 8 * u, qy - 2 * u, "Yes", 4, 18, Vector2(tx - 0.75f * u, ty),
-              Vector2(25 * characters("Yes"), th));
-    addButton(mResetWindow, u, u, qx + 3 * u, qy - 2 * u, "No", 7, 10, Vector2(tx - 0.75f * u, ty),
-              Vector2(25 * characters("No"), th));
+    addButton(mResetWindow, u, u, qx - 8 * u, qy - 2 * u, "Yes", 4, 18, Vector2(), Vector2())
+        ->placeLabelBeside(1.3f * u, 1.1f * u);
+    addButton(mResetWindow, u, u, qx + 3 * u, qy - 2 * u, "No", 7, 10, Vector2(), Vector2())
+        ->placeLabelBeside(1.3f * u, 1.1f * u);
 }
 
 void MainMenu::buildRestartNoticePage() {
@@ -105,8 +103,17 @@ void MainMenu::buildRestartNoticePage() {
     const float s = mButtonScale * global("PauseMenu_QuitMenu_Width");
     const char* notice = "This requires restarting the game.";
     addText(mRestartNoticeWindow, 7.5f * characters(notice), 0.25f * th, qx, qy + 6 * s, notice);
-    addButton(mRestartNoticeWindow, 2 * s, 2 * s, qx - 11 * s, qy - 4 * s, "Okay", 5, 10, Vector2(tx, ty),
+    // The word centred under the notice (the button's own place lies tx left of its word).
+    addButton(mRestartNoticeWindow, 2 * s, 2 * s, qx - tx, qy - 4 * s, "Okay", 5, 10, Vector2(tx, ty),
               Vector2(25 * characters("Okay"), th));
+}
+
+void MainMenu::refreshSwitchLabels() {
+    // Each switch names the state it stands for, also when something else changed it (F1).
+    const bool states[] = {gEngine && gEngine->mFullscreen, mPostProcessingSetting, mVsyncSetting};
+    for (std::size_t i = 0; i < std::size(states); ++i)
+        if (GameUIButton* button = settingsButton(3 + i); button && button->mLabel.text() != onOff(states[i]))
+            button->setLabel(onOff(states[i]));
 }
 
 GameUIButton* MainMenu::settingsButton(std::size_t position) {
@@ -187,6 +194,8 @@ void MainMenu::onResetPressed(Event event) {
         return;
     if (mResetText)
         mResetText->setText(kResetQuestion);
+    // The question deletes progress: it starts on "No", so two quick Enters do not wipe it.
+    mPageSelections[selectionSlot(PageReset)] = 1;
     openPage(PageReset);
 }
 

@@ -177,11 +177,12 @@ void Overworld::load() {
     mStartHint->position = Vector2(0.0f, 300.0f);
     mStartHint->mScreenSpace = true;
     mBackText = makeText(128, "Back");
-    mBackText->scale = Vector2(125.0f, 50.0f);
+    mBackText->scale = fitToAspect(mBackText->texture.get(), Vector2(125.0f, 50.0f));
     mBackText->position = Vector2(mBackText->scale.x - 640.0f, mBackText->scale.y - 360.0f);
     mBackText->color.w = 0.5f;
     mResumeText = makeText(64, "Resume From Last Level");
-    mResumeText->scale = Vector2(160.0f, 30.0f);
+    // At its own aspect inside its box (stretched to the box it read squashed).
+    mResumeText->scale = fitToAspect(mResumeText->texture.get(), Vector2(160.0f, 30.0f));
     mResumeText->color.w = 0.5f;
 
     mSelectSound = getSound("assets/sound/MenuSounds/MainMenu_Select.wav", false);
@@ -234,6 +235,8 @@ void Overworld::makeEnterSprites() {
         mStarIcon = makeSprite("assets/textures/ui_overworld_star.png");
     for (Sprite* icon : {mSelectMarker, mLockIcon, mStarIcon})
         icon->scale = mTabIcons->scale;
+    // The ring keeps inside the spot's own circle, clear of the number beside it.
+    mSelectMarker->scale = mTabIcons->scale * 0.7f;
     for (std::size_t i = 0; i < 3; ++i) {
         if (!mPageBackgrounds[i])
             mPageBackgrounds[i] = makeSprite(kPageBackgrounds[i]);
@@ -248,7 +251,7 @@ void Overworld::refreshStartHint() {
         font->setText(pad ? "Press A to Start Level" : "Tap on Level Icon/Press Space to Start Level");
         font->renderText();
     }
-    mStartHint->scale = pad ? Vector2(300.0f, 30.0f) : Vector2(400.0f, 30.0f);
+    mStartHint->scale = fitToAspect(mStartHint->texture.get(), pad ? Vector2(300.0f, 30.0f) : Vector2(400.0f, 30.0f));
 }
 
 bool Overworld::hasLevelFile(const std::string& level) const {

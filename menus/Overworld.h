@@ -91,7 +91,7 @@ public:
     Vector2 mLastPointer;
     float mWalkSpeed = 300.0f;
     Vector2 mVelocity;
-    float mFriction = 0.9f;
+    float mFriction = 0.9f;                          // velocity kept per 1/60 s without a key
     std::array<float, 4> mPageBounds{};              // right, top, left, bottom
     std::map<std::string, Vector2> mLevelPositions;  // world positions after load
     std::string mSelectedLevel;
@@ -109,6 +109,9 @@ private:
     // Forward on right or up, backward on left or down: the music and the given emitters.
     void setWalkDirection(bool forward, bool bothEmitters);
     void startLevel(const std::string& level);
+    // The avatar's walk by keys over one frame: the held axes at the walking speed, the others
+    // gliding to a stop.
+    void coast(float step, Vector2 held);
     void backAction();
     // The start hint's text and size for the current input device.
     void refreshStartHint();

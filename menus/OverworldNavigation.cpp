@@ -87,7 +87,7 @@ void Overworld::enter() {
 
     const std::string current = gEngine ? gEngine->mUserData.getCurrentLevel() : std::string();
     if (!current.empty() && hasLevelFile(current))
-        mResumeText->position = Vector2(640.0f - mResumeText->scale.x, mResumeText->scale.y - 360.0f);
+        mResumeText->position = Vector2(624.0f - mResumeText->scale.x, mResumeText->scale.y - 352.0f);  // a margin from the edges
     else
         mResumeText->position = Vector2(1920.0f, 330.0f);  // outside the view: nothing to resume
     refreshStartHint();
@@ -137,41 +137,57 @@ void Overworld::update() {
     mLastPointer = p;
 
     const float step = frameStep();
+    // Down counts from the frame of the press: a held key walks for as long at any frame rate.
+    Vector2 held;  // the axes a key drives in this frame
     if (mOpenPage != 0) {
-        if (gInput.isHeld(vk::Up) || gInput.isHeld('W')) {
+        if (gInput.isDown(vk::Up) || gInput.isDown('W')) {
             mVelocity.y = mWalkSpeed;
+            held.y = 1.0f;
             mWalkTarget = Vector2();
             setWalkDirection(true, true);
-        } else if (gInput.isHeld(vk::Down) || gInput.isHeld('S')) {
+        } else if (gInput.isDown(vk::Down) || gInput.isDown('S')) {
             mVelocity.y = -mWalkSpeed;
+            held.y = 1.0f;
             mWalkTarget = Vector2();
             setWalkDirection(false, true);
         }
-        if (gInput.isHeld(vk::Right) || gInput.isHeld('D')) {
+        if (gInput.isDown(vk::Right) || gInput.isDown('D')) {
             mVelocity.x = mWalkSpeed;
+            held.x = 1.0f;
             mWalkTarget = Vector2();
             setWalkDirection(true, true);
-        } else if (gInput.isHeld(vk::Left) || gInput.isHeld('A')) {
+        } else if (gInput.isDown(vk::Left) || gInput.isDown('A')) {
             mVelocity.x = -mWalkSpeed;
+            held.x = 1.0f;
             mWalkTarget = Vector2();
             setWalkDirection(false, true);
         }
     }
 
     if (mWalkTarget.x != 0.0f || mWalkTarget.y != 0.0f) {
+        // A walk to a point goes straight at it and stops on it: the step is the frame's share of
+        // the walk and never more than what is left (at a low frame rate it used to overshoot and
+        // coast on under the friction, out of the spot's reach).
         const Vector2 d(mWalkTarget.x - mAvatar->position.x, mWalkTarget.y - mAvatar->position.y);
         const float dist = std::sqrt(d.x * d.x + d.y * d.y);
-        // A click on the avatar itself (or a frame of no time) gave a distance of 0 to divide by.
-        if (dist > 0.0f && dist >= 2.0f * mWalkSpeed * step) {
+        const float reach = mWalkSpeed * step;
+        if (dist <= reach) {
+            mAvatar->position = mWalkTarget;
+            mWalkTarget = Vector2();
+            mVelocity = Vector2();
+        } else {
             mVelocity = Vector2(mWalkSpeed * d.x / dist, mWalkSpeed * d.y / dist);
+            mAvatar->position.x += mVelocity.x * step;
+            mAvatar->position.y += mVelocity.y * step;
             const bool forward = std::fabs(d.x) > std::fabs(d.y) ? d.x > 0.0f : d.y > 0.0f;
             setWalkDirection(forward, false);
-        } else {
-            mWalkTarget = Vector2();
         }
+    } else if (mOpenPage != 0) {
+        coast(step, held);
+    } else {
+        mAvatar->position.x += mVelocity.x * step;
+        mAvatar->position.y += mVelocity.y * step;
     }
-    mAvatar->position.x += mVelocity.x * step;
-    mAvatar->position.y += mVelocity.y * step;
 
     if (mOpenPage != 0) {
         Vector2& at = mAvatar->position;
@@ -201,7 +217,6 @@ void Overworld::update() {
             if (mVelocity.y < 0.0f)
                 mVelocity.y = 0.0f;
         }
-        mVelocity = Vector2(mVelocity.x * mFriction, mVelocity.y * mFriction);
     }
 
     mSelectedLevel.clear();
@@ -226,6 +241,25 @@ void Overworld::update() {
         }
     }
     mPageTimer += step;
+}
+
+void Overworld::coast(float step, Vector2 held) {
+    // A key drives its axis at the walking speed; a free axis slows under the friction, taken
+    // as a rate per second (mFriction per sixtieth) and integrated over the frame, so a tap slides
+    // as far at any frame rate.
+    const float rate = -std::log(mFriction) * 60.0f;
+    const float decay = std::exp(-rate * step);
+    const float glide = rate > 0.0f ? (1.0f - decay) / rate : step;
+    auto move = [&](float& at, float& velocity, bool driven) {
+        if (driven) {
+            at += velocity * step;
+        } else {
+            at += velocity * glide;
+            velocity *= decay;
+        }
+    };
+    move(mAvatar->position.x, mVelocity.x, held.x != 0.0f);
+    move(mAvatar->position.y, mVelocity.y, held.y != 0.0f);
 }
 
 void Overworld::openPage(std::int8_t& requested) {
@@ -292,8 +326,11 @@ void Overworld::startLevel(const std::string& level) {
 
 void Overworld::backAction() {
     if (mOpenPage != 0) {
+        const std::int8_t closed = mOpenPage;
         mRequestedPage = 0;
         openPage(mRequestedPage);
+        // The closed page's tab stays the chosen one: Enter opens it again, the arrows move on from it.
+        mRequestedPage = closed;
         return;
     }
     // Without a main menu there is nowhere to go back to (a switch to no scene shows nothing).
@@ -333,7 +370,8 @@ void Overworld::onInput(Event event) {
                         playAtFullVolume(mSelectSound);
                     mRequestedPage = tab;
                 } else if (mRequestedPage == 0 || mRequestedPage == 127) {
-                    mRequestedPage = 1;
+                    // The tab that shows highlighted, as a closed page leaves it.
+                    mRequestedPage = mHighlightedTab >= 1 && mHighlightedTab <= mPageCount ? mHighlightedTab : 1;
                 }
                 openPage(mRequestedPage);
             }

@@ -121,8 +121,6 @@ void PauseScene::buildConfirmation(GameUIWindow& window, const char* question, f
     auto* text = window.addObject<GameUIText>(n * widthFactor, n * heightFactor, x, y + 3 * u);
     text->setText(question);
     text->render();
-    const Vector2 offset(global("MainMenu_MenuTxt_X"), global("MainMenu_MenuTxt_Y"));
-    const float th = global("MainMenu_MenuTxt_Height");
     const struct {
         const char* label;
         float x;
@@ -133,9 +131,7 @@ void PauseScene::buildConfirmation(GameUIWindow& window, const char* question, f
         button->setLabel(b.label);
         button->setIconType(b.icon);
         button->mId = b.id;
-        button->mLabelOffset = offset;
-        const float scale = characters(b.label) * th * 0.5f;
-        button->mLabelScale = Vector2(scale, scale);
+        button->placeLabelBeside(1.3f * u, 1.1f * u);
     }
 }
 
@@ -471,7 +467,11 @@ void PauseScene::render() {
     mBackdrop->draw();
     Scene::render();
     if (mMenuWindow.isVisible) {
-        mMenuWindow.draw();
+        // Under a question the menu's rows would peek out around it: the scroll shows alone.
+        if (mQuitConfirmWindow.isVisible || mReturnConfirmWindow.isVisible)
+            mMenuWindow.drawBackground();
+        else
+            mMenuWindow.draw();
         if (mMenuWindow.visible)
             mPauseTitle->draw();
     }

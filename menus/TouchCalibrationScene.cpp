@@ -5,6 +5,7 @@
 #include "core/Window.h"
 #include "data/GlobalData.h"
 #include "graphics/FontTexture.h"
+#include "graphics/Texture.h"
 #include "graphics/Mesh.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
@@ -24,7 +25,7 @@ Sprite* makeText(const std::string& text) {
     font->setText(text);
     font->renderText();
     auto* sprite = new Sprite(std::shared_ptr<Texture>(font), SquareMesh, basicShader);
-    sprite->scale = Vector2(7.0f * static_cast<float>(text.size()), kTextHeight);
+    sprite->scale = fitToAspect(sprite->texture.get(), Vector2(7.0f * static_cast<float>(text.size()), kTextHeight));
     return sprite;
 }
 
@@ -33,7 +34,8 @@ void setText(Sprite& sprite, const std::string& text) {
         font->setText(text);
         font->renderText();
     }
-    sprite.scale = Vector2(7.0f * static_cast<float>(text.size()), kTextHeight);
+    // At the text's own aspect inside the box a length gives (stretched to it, it read squashed).
+    sprite.scale = fitToAspect(sprite.texture.get(), Vector2(7.0f * static_cast<float>(text.size()), kTextHeight));
 }
 
 } // namespace

@@ -25,6 +25,9 @@ constexpr std::array<const char*, 13> kIconKeys = {
     "LvlComplete_QuitIcon",
 };
 
+// The selected label's colour, dark on the light stroke.
+constexpr std::uint8_t kSelectedInk[3] = {30, 34, 51};
+
 // The main menu's two text-button types.
 bool isMainMenuType(std::int32_t type) {
     return type == 5 || type == 6;
@@ -163,21 +166,15 @@ void GameUIButton::draw() {
     GameUIObject::draw();
     if (mBrush) {
         if (!mUnhighlighted && !isIconOnly()) {
-            mLabel.setColor(255, 255, 255, 255);
+            // Dark ink on the stroke: white on the orange read at 2:1 only.
+            mLabel.setColor(kSelectedInk[0], kSelectedInk[1], kSelectedInk[2], 255);
             mLabel.render();
-            if (isMainMenuType(mIconType)) {
-                const float characters = static_cast<float>(mLabel.text().size());
-                const float strokeShift = mLabel.text().size() <= 9 ? characters * 12.5f : characters * 8.5f;
-                mBrush->position =
-                    Vector2(position.x + mLabelOffset.x + strokeShift, position.y + mLabelOffset.y + 7.5f);
-                mBrush->scale = Vector2((size.x + mLabel.size.x) * 2.25f, (size.y + mLabel.size.y) * 2.25f);
-            } else {
-                // Behind the word only: over the icon the stroke smeared it into a blob.
-                layoutLabel();
-                const Vector2 word = fitToAspect(mLabel.mFontTexture.get(), mLabel.size);
-                mBrush->position = mLabel.position;
-                mBrush->scale = Vector2(word.x * 1.5f + 8.0f, word.y * 1.9f);
-            }
+            // The stroke is centred on the word and sized from it, its paint (the middle 92 % of
+            // its width, 62 % of its height) reaching past the word on every side.
+            layoutLabel();
+            const Vector2 word = fitToAspect(mLabel.mFontTexture.get(), mLabel.size);
+            mBrush->position = mLabel.position;
+            mBrush->scale = Vector2((word.x + 14.0f) / 0.92f, (word.y + 4.0f) / 0.62f);
             mBrush->draw();
         } else if (mUnhighlighted) {
             mLabel.setColor(0, 0, 0, 0);
@@ -190,6 +187,14 @@ void GameUIButton::draw() {
 
 void GameUIButton::setLabel(const std::string& text) {
     mLabel.setText(text);
+}
+
+void GameUIButton::placeLabelBeside(float halfHeight, float gap) {
+    const Vector2 word = aspectAtHeight(mLabel.mFontTexture.get(), halfHeight);
+    if (size.x <= 0.0f || size.y <= 0.0f)
+        return;
+    mLabelScale = Vector2(word.x / (size.x * 0.03125f), word.y / (size.y * 0.03125f));
+    mLabelOffset = Vector2(size.x + gap + word.x, 0.0f);
 }
 
 void GameUIButton::setIconType(std::int32_t type) {

@@ -33,6 +33,10 @@ public:
     void activate() override;
 
     void setLabel(const std::string& text);
+    // The label right of the icon, `gap` from it, at the given half height and its own aspect:
+    // words beside icons of one size then share one font size (a box per length gave "Yes" a
+    // larger one than "No").
+    void placeLabelBeside(float halfHeight, float gap);
     // The icon of type 0 to 12 (GlobalData keys); 5 and 6 are the main menu's text buttons.
     void setIconType(std::int32_t type);
     void onInput(Event event);
@@ -40,7 +44,7 @@ public:
     std::int32_t mId = 0;               // announced with every press
     GameUIText mLabel;                  // empty text: an icon-only button
     AnimatedSprite* mBrush = nullptr;   // the engine's shared stroke, while started
-    bool mUnhighlighted = false;        // the next highlight restarts the stroke
+    bool mUnhighlighted = true;         // the next highlight restarts the stroke (the first one too)
     bool mSelected = false;
     Vector2 mBaseSize;                  // an icon-only button's size when unhighlighted
     Vector2 mLabelScale;                // the label's box in 1/32 of the button's size

@@ -5,6 +5,9 @@
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "graphics/Texture.h"
+
+#include <algorithm>
 
 GameUIText::GameUIText(float width, float height, float x, float y)
     : GameUIObject(width, height, x, y),
@@ -37,10 +40,23 @@ void GameUIText::render() {
     mFontTexture->renderText();
 }
 
+void GameUIText::keepSizeOf(const std::string& sample) {
+    FontTexture measure(64, 2, getGlobal("Font_Menu", "0"));
+    measure.loadFont();
+    measure.setText(sample);
+    measure.renderText();
+    mSampleAspect = measure.height > 0 ? static_cast<float>(measure.width) / static_cast<float>(measure.height) : 0.0f;
+}
+
 void GameUIText::draw() {
     if (!mSprite)
         return;
     mSprite->position = position;
-    mSprite->scale = fitToAspect(mFontTexture.get(), size);
+    Vector2 scale = fitToAspect(mFontTexture.get(), size);
+    if (mSampleAspect > 0.0f) {
+        const float height = std::min(size.y, size.x / mSampleAspect);
+        scale = fitToAspect(mFontTexture.get(), Vector2(size.x, height));
+    }
+    mSprite->scale = scale;
     mSprite->draw();
 }

@@ -21,8 +21,12 @@ public:
     // The text colour as bytes (red, green, blue, alpha); rendered at the next render.
     void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     void render();
+    // Texts that change (a count) keep one size: the size the sample, as long as any of them,
+    // takes in the box; a longer text still shrinks to fit.
+    void keepSizeOf(const std::string& sample);
     // The text at its own aspect, as large as the box allows.
     void draw() override;
 
     std::shared_ptr<FontTexture> mFontTexture;
+    float mSampleAspect = 0.0f;  // width over height of the size sample; 0: fitted per text
 };

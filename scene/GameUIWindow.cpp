@@ -94,9 +94,13 @@ void GameUIWindow::loadGraphics() {
 }
 
 void GameUIWindow::draw() {
+    drawBackground();
+    forEachShownWidget(&GameUIObject::draw);
+}
+
+void GameUIWindow::drawBackground() {
     if (graphic)
         graphic->draw();
-    forEachShownWidget(&GameUIObject::draw);
 }
 
 void GameUIWindow::open() {

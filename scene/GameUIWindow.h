@@ -34,6 +34,8 @@ public:
     void loadGraphics() override;
     // The background, then (while they show) the buttons and sliders, then the texts.
     void draw() override;
+    // The background alone: the window under a question, whose widgets would peek out around it.
+    void drawBackground();
 
     // Creates a widget (GameUIText, GameUIButton or GameUISlider) owned by the window: texts
     // join mTexts, the others mObjects; started at once when the window's scene is current.

@@ -1,6 +1,7 @@
 #include "scene/KeptBoard.h"
 
 #include "core/Engine.h"
+#include "graphics/DrawRecord.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
 
@@ -130,25 +131,7 @@ void KeptBoard::drawMoversOver() {
             mRegions.push_back(mover.box);
     }
     // Overlapping regions become one where that draws fewer pixels than both.
-    auto area = [](const Box& b) { return static_cast<std::int64_t>(b[2]) * b[3]; };
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t a = 0; a < mRegions.size() && !merged; ++a)
-            for (std::size_t b = a + 1; b < mRegions.size() && !merged; ++b) {
-                if (!overlaps(mRegions[a], mRegions[b]))
-                    continue;
-                const std::int32_t left = std::min(mRegions[a][0], mRegions[b][0]);
-                const std::int32_t bottom = std::min(mRegions[a][1], mRegions[b][1]);
-                const std::int32_t right = std::max(mRegions[a][0] + mRegions[a][2], mRegions[b][0] + mRegions[b][2]);
-                const std::int32_t top = std::max(mRegions[a][1] + mRegions[a][3], mRegions[b][1] + mRegions[b][3]);
-                const Box both{left, bottom, right - left, top - bottom};
-                if (area(both) > area(mRegions[a]) + area(mRegions[b]))
-                    continue;
-                mRegions[a] = both;
-                mRegions.erase(mRegions.begin() + static_cast<std::ptrdiff_t>(b));
-                merged = true;
-            }
-    }
+    mergeOverlappingBoxes(mRegions);
     // Inside each region every part of the run again, back to front.
     for (const Box& region : mRegions) {
         glEnable(GL_SCISSOR_TEST);

@@ -3,6 +3,8 @@
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "data/TypeRegistry.h"
+#include "graphics/DrawKey.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/Graphic.h"
 #include "scene/CollisionMask.h"
 #include "scene/Entity.h"
@@ -156,15 +158,36 @@ void Scene::render() {
             if (entity->isVisible)
                 mDrawn.push_back(entity);
     }
-    if (!mKeptBoard)
-        mKeptBoard = std::make_unique<KeptBoard>();
-    for (std::size_t i = mKeptBoard->draw(*this, mDrawn); i < mDrawn.size(); ++i)
-        mDrawn[i]->draw();
+    if (DrawRecord* record = DrawRecord::open()) {
+        drawIntoRecord(*record);
+    } else {
+        if (!mKeptBoard)
+            mKeptBoard = std::make_unique<KeptBoard>();
+        for (std::size_t i = mKeptBoard->draw(*this, mDrawn); i < mDrawn.size(); ++i)
+            mDrawn[i]->draw();
+    }
     if (gEngine && gEngine->mDebugDraw)
         for (auto bucket = mLayerIndex.rbegin(); bucket != mLayerIndex.rend(); ++bucket)
             if (bucket->first <= maxLayer)
                 for (Entity* entity : bucket->second)
                     entity->drawDebug();
+}
+
+void Scene::drawIntoRecord(DrawRecord& record) {
+    // Each part as the kept board takes it: keyed while it says what its pixels depend on.
+    for (Entity* entity : mDrawn)
+        for (std::size_t part = 0; part < entity->keptParts(); ++part) {
+            if (record.recording()) {
+                DrawKey key;
+                const bool still = entity->keptDraw(key, part) == Entity::KeptDraw::Still;
+                PixelBox box{0, 0, 0, 0};
+                const bool bounded = entity->drawBounds(record.viewport().data(), box.data(), part, false);
+                record.add(still ? &key : nullptr, bounded ? std::vector<PixelBox>{box} : std::vector<PixelBox>{});
+            } else if (record.enterNext()) {
+                DrawRecordEntered entered(record);
+                entity->drawPart(part);
+            }
+        }
 }
 
 Entity* Scene::firstDrawnEntity() const {

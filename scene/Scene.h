@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class DrawRecord;
 class Entity;
 class Grid;
 class KeptBoard;
@@ -112,8 +113,12 @@ public:
     // While set, entities added to the current scene are not started: a caller that adds a whole
     // level at once starts them afterwards in list order, as entering does.
     bool mHoldStarts = false;
+    // The engine keeps the scene's frame and draws it again only where it changed (KeptScreen).
+    bool mKeepsScreen = false;
 
 private:
+    // This frame's draws into the record being made or replayed, part by part.
+    void drawIntoRecord(DrawRecord& record);
     // The base step: `step` on every timed entity not yet handled this turn, then idle.
     void stepTimedEntities(void (Entity::*step)());
 

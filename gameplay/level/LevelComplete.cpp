@@ -130,6 +130,7 @@ void LevelComplete::buildLevelCompleteMenu() {
     // Right of the character and inside the panel's cream, whatever the numbers' length.
     auto* moves = mLevelCompleteWindow.addObject<GameUIText>(160.0f, 0.55f * t, 105.0f, 90.0f);
     moves->setText("Moves taken: ");
+    moves->keepSizeOf(movesText(9999, "9999"));  // one font size whatever the numbers
     const struct {
         std::int32_t id, icon;
         float x, y;
@@ -157,8 +158,7 @@ void LevelComplete::buildConfirmation(GameUIWindow& window, const std::string& q
         button->mId = id;
         button->setIconType(iconType);
         button->setLabel(label);
-        button->mLabelOffset = Vector2(icon + 8.0f + word.x, 0.0f);
-        button->mLabelScale = Vector2(word.x / (icon * 0.03125f), word.y / (icon * 0.03125f));
+        button->placeLabelBeside(word.y, 8.0f);
     };
     // The order of adding is the keyboard's order: "No" first, then "Yes".
     labelled(2.5f * v, kNo, 7, "No");
@@ -300,10 +300,15 @@ void LevelComplete::render() {
         return;
     if (mDimmer)
         mDimmer->draw();
-    mLevelCompleteWindow.draw();
-    for (Sprite* sprite : {mCongratsSprite, mDragonSprite, mDragonSprite2, static_cast<Sprite*>(mPlayerSprite)})
-        if (sprite)
-            sprite->draw();
+    // Under a question the panel shows alone: its buttons and pictures peeked out around it.
+    if (mMainMenuWindow.visible || mQuitWindow.visible) {
+        mLevelCompleteWindow.drawBackground();
+    } else {
+        mLevelCompleteWindow.draw();
+        for (Sprite* sprite : {mCongratsSprite, mDragonSprite, mDragonSprite2, static_cast<Sprite*>(mPlayerSprite)})
+            if (sprite)
+                sprite->draw();
+    }
     if (mMainMenuWindow.visible)
         mMainMenuWindow.draw();
     if (mQuitWindow.visible)

@@ -22,6 +22,10 @@
 namespace {
 
 enum Icon : std::int32_t { kHint, kPause, kRestart, kUndo };
+// A hint page at 16:9 inside the scroll's cream, clear of its bottom border (at 576 x 324 it
+// hung over it).
+const Vector2 kHintPageScale(533.0f, 300.0f);
+constexpr float kHintPageY = -20.0f;
 constexpr std::int32_t kNextArrow = 31;
 constexpr std::int32_t kPreviousArrow = 30;
 // The icons' boxes (half-sizes) at rest, under the pointer and at the top of the undo pulse;
@@ -149,12 +153,15 @@ void LevelHud::buildHintMenu() {
     const float t = 0.5f * global("PauseMenu_MenuTxt_Height");
     mHintWindow.addObject<GameUIText>(12.5f * 5.0f, t, 0.0f, y + 6.825f * u)->setText("Hints");
     mHintWindow.addObject<GameUIText>(7.5f * 5.0f, t, x + 15.0f * u, y + 6.825f * u)->setText("1 / 1");
-    auto* next = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x + 16.5f * u, y);
+    // The arrows stand on the page's blank side margins, drawn over it (under it they showed
+    // pale through the page).
+    const float arrowX = kHintPageScale.x - 0.75f * u - 6.0f;
+    auto* next = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x + arrowX, y + kHintPageY);
     next->mId = kNextArrow;
     next->setIconType(3);
     if (next->mSprite)
         next->mSprite->reflectX = true;
-    auto* previous = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x - 16.5f * u, y);
+    auto* previous = mHintWindow.addObject<GameUIButton>(0.75f * u, 0.75f * u, x - arrowX, y + kHintPageY);
     previous->mId = kPreviousArrow;
     previous->setIconType(3);
     const std::int32_t number = levelNumber(mLevel->getLevelName());
@@ -173,8 +180,8 @@ void LevelHud::buildHintPages() {
     for (const std::string& key : mPageKeys) {
         auto* page = new Sprite(getTexture(getGlobal(key, "0"), false), SquareMesh, basicShader);
         page->load();
-        page->scale = Vector2(576.0f, 324.0f);
-        page->position = Vector2(0.0f, -35.0f);
+        page->scale = kHintPageScale;
+        page->position = mHintWindow.position + Vector2(0.0f, kHintPageY);
         mHintPages.push_back(page);
     }
     showPage();
@@ -340,11 +347,11 @@ void LevelHud::render(bool iconsShown) {
         mHintWindow.graphic->draw();
     if (!mHintPage || !mHintOpened)
         return;
+    mHintPage->draw();
     if (mShowNextHint && !mHintWindow.mObjects.empty())
         mHintWindow.mObjects[0]->draw();
     if (mShowPreviousHint && mHintWindow.mObjects.size() > 1)
         mHintWindow.mObjects[1]->draw();
-    mHintPage->draw();
     for (GameUIObject* text : mHintWindow.mTexts)
         text->draw();
 }

@@ -1,10 +1,14 @@
 #include "core/ConfigText.h"
 #include "core/Engine.h"
 #include "kit/TestKit.h"
+#include "platform/NativeWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -48,9 +52,9 @@ TEST_F(ConfigTest, PostProcessingTrueWinsOverFalse) {
 }
 
 TEST_F(ConfigTest, NumbersWithCarriageReturnsBadTextAndSizes) {
-    load("width=1600\r\nheight=900\r\ntouchXComp=-4.5\ntouchYComp=abc\n");
-    EXPECT_EQ(engine.mWidth, 1600);
-    EXPECT_EQ(engine.mHeight, 900);
+    load("width=1200\r\nheight=700\r\ntouchXComp=-4.5\ntouchYComp=abc\n");
+    EXPECT_EQ(engine.mWidth, 1200);
+    EXPECT_EQ(engine.mHeight, 700);
     EXPECT_FLOAT_EQ(engine.mTouchXComp, -4.5f);
     EXPECT_FLOAT_EQ(engine.mTouchYComp, 32.0f);  // not a number: the default stays
 }
@@ -60,6 +64,37 @@ TEST_F(ConfigTest, WidthWithoutHeightOrAfterFullscreenChangesNothing) {
     EXPECT_EQ(engine.mWidth, 1280);
     load("width=0\nheight=900\n");
     EXPECT_EQ(engine.mWidth, 1280);
+}
+
+// The lines the settings reader printed about config.cfg.
+std::vector<std::string> configLines(const std::string& printed) {
+    std::vector<std::string> lines;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("config.cfg:", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+TEST_F(ConfigTest, AWindowLargerThanTheScreenIsBroughtDownToFitAtItsAspect) {
+    int screenWidth = 0, screenHeight = 0;
+    platform::getScreenSize(screenWidth, screenHeight);
+    testing::internal::CaptureStdout();
+    load("width=3000\nheight=2000\n");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_LE(engine.mWidth, screenWidth);
+    EXPECT_EQ(engine.mHeight, screenHeight) << "2000 is the tighter side on a wide screen";
+    EXPECT_NEAR(static_cast<double>(engine.mWidth) / engine.mHeight, 1.5, 0.01);
+    EXPECT_EQ(configLines(said).size(), 1u) << said;
+    EXPECT_NE(said.find("3000 x 2000"), std::string::npos) << said;
+
+    // A value past any screen is refused in one line quoting at most 80 bytes of it.
+    testing::internal::CaptureStdout();
+    load("width=" + std::string(500, '9') + "\nheight=900\n");
+    const std::string refused = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> lines = configLines(refused);
+    ASSERT_EQ(lines.size(), 1u) << refused;
+    EXPECT_LT(lines[0].size(), 200u);
 }
 
 // A file that sets nothing (random bytes, a typo'd key) says so in one line, quoting at most 80
@@ -192,6 +227,25 @@ TEST(WindowPlace, TheWholeWindowLiesOnTheScreen) {
         Engine::windowedPlace(c.width, c.height, c.screenWidth, c.screenHeight, x, y);
         EXPECT_EQ(x, c.x) << c.width << "x" << c.height;
         EXPECT_EQ(y, c.y) << c.width << "x" << c.height;
+    }
+}
+
+// A size larger than the screen comes down to fit, keeping its aspect; one that fits stays.
+TEST(WindowPlace, FitToScreenKeepsTheAspect) {
+    const struct {
+        int width, height, screenWidth, screenHeight, fitWidth, fitHeight;
+        bool changed;
+    } cases[] = {
+        {1280, 720, 1280, 720, 1280, 720, false},  {800, 600, 1920, 1080, 800, 600, false},
+        {3000, 2000, 1280, 720, 1080, 720, true},  {16384, 16384, 1280, 720, 720, 720, true},
+        {2560, 1440, 1280, 720, 1280, 720, true},  {4000, 100, 1280, 720, 1280, 32, true},
+        {1600, 900, 0, 0, 1600, 900, false},  // screen unknown: left alone
+    };
+    for (const auto& c : cases) {
+        int width = c.width, height = c.height;
+        EXPECT_EQ(Engine::fitToScreen(width, height, c.screenWidth, c.screenHeight), c.changed);
+        EXPECT_EQ(width, c.fitWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.fitHeight) << c.width << "x" << c.height;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "audio/AudioSystem.h"
 #include "core/Engine.h"
 #include "data/GlobalData.h"
+#include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Texture.h"
 #include "menus/PreLoader.h"
@@ -109,6 +110,50 @@ TEST_F(PicturePrefetch, APrefetchedPictureMakesTheTextureAPlainLoadMakes) {
     }
     EXPECT_EQ(picturesDecodedAtLoad(), decodedBefore + 1);
     EXPECT_EQ(picturesWaitingForLoad(), 0u);
+}
+
+// Loaded while uploads wait (as the start-up's screens load): sized at once from the file's
+// header, uploaded later, by the frames' trickle or by the first bind, into the texture a plain
+// load makes; a missing or broken file is reported by its upload and leaves it unloaded.
+TEST_F(PicturePrefetch, AWaitingUploadGivesThePlainLoadsTexture) {
+    gfxtest::writeRampPng(folder.file("first.png"), 37, 11);
+    gfxtest::writeRampPng(folder.file("second.png"), 16, 4);
+    {
+        std::ofstream broken(folder.file("broken.png"), std::ios::binary);
+        // A sound header (4 x 4) over nothing.
+        const char header[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x04";
+        broken.write(header, sizeof header - 1);
+    }
+    const Uploaded first = plainLoad(folder.file("first.png"));
+    const Uploaded second = plainLoad(folder.file("second.png"));
+
+    waitForUploads(true);
+    Texture trickled(folder.file("first.png")), bound(folder.file("second.png")), broken(folder.file("broken.png"));
+    for (Texture* texture : {&trickled, &bound, &broken})
+        ASSERT_TRUE(texture->load());
+    waitForUploads(false);
+    EXPECT_EQ(trickled.width, 37);
+    EXPECT_EQ(trickled.height, 11);
+    EXPECT_EQ(trickled.textureName, 0u);
+    EXPECT_TRUE(trickled.uploadWaiting());
+    EXPECT_EQ(texturesWaitingForUpload(), 3u);
+
+    // The first draw of one uploads it on the spot.
+    bindTextureUnit0(&bound);
+    EXPECT_FALSE(bound.uploadWaiting());
+    EXPECT_TRUE(uploaded(bound) == second);
+    // The others go up with the frames, in their order.
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 400 && texturesWaitingForUpload() > 0; ++i) {
+        uploadWaitingTextures(1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(texturesWaitingForUpload(), 0u);
+    EXPECT_TRUE(trickled.loaded);
+    EXPECT_TRUE(uploaded(trickled) == first);
+    EXPECT_FALSE(broken.loaded);
+    EXPECT_NE(said.find("broken.png"), std::string::npos) << said;
 }
 
 TEST_F(PicturePrefetch, APictureChangedOrGoneAfterItsPrefetchIsReadAfresh) {

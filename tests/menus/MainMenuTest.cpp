@@ -5,6 +5,7 @@
 #include "audio/AudioSettings.h"
 #include "audio/Sound.h"
 #include "core/Input.h"
+#include "graphics/Sprite.h"
 #include "menus/MainMenu.h"
 #include "menus/PreLoader.h"
 #include "platform/audio/Fmod.h"
@@ -12,6 +13,9 @@
 #include "scene/GameUIButton.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,27 @@ TEST_F(Menu, KeysMoveThroughThePages) {
     }
     EXPECT_FALSE(engine.mPaused);
     EXPECT_FALSE(engine.mQuit);
+}
+
+// The logo bobs as far at any frame rate: it moved a fixed step a frame, so it reached 2.4 times
+// as far at 144 frames a second as at 60.
+TEST_F(Menu, TheLogoBobsAsFarAtAnyFrameRate) {
+    const float start = menu().mTitleLogoSprite->position.y;
+    std::vector<float> reaches;
+    for (const int fps : {10, 30, 60, 144}) {
+        engine.mElapsedTime = 0.0f;
+        menu().mTitleLogoSprite->position.y = start;
+        float low = start, high = start;
+        for (int i = 0; i < 7 * fps; ++i) {  // a whole period and more
+            frame(1.0 / fps);
+            low = std::min(low, menu().mTitleLogoSprite->position.y);
+            high = std::max(high, menu().mTitleLogoSprite->position.y);
+        }
+        reaches.push_back(high - low);
+    }
+    for (const float reach : reaches)
+        EXPECT_NEAR(reach, reaches[2], 0.7f) << "each frame rate against 60";
+    EXPECT_GT(reaches[2], 10.0f) << "it bobs";
 }
 
 TEST_F(Menu, QuitYesEndsTheGame) {

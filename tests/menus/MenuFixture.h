@@ -6,6 +6,8 @@
 #include "core/Window.h"
 #include "kit/LevelKit.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +47,20 @@ protected:
     Window window;
     bool windowOpen = false;
     bool soundStarted = false;
+};
+
+// The front end with a real window, for tests that draw; skipped without a display.
+class WindowedMenuFixture : public MenuFixture {
+protected:
+    void SetUp() override {
+        MenuFixture::SetUp();
+        if (!openWindow())
+            GTEST_SKIP() << "no display";
+        beforeFrontEnd();
+        makeFrontEnd();
+    }
+    // What the engine's start-up makes before the scenes that a test needs too.
+    virtual void beforeFrontEnd() {}
 };
 
 } // namespace menutest

@@ -158,7 +158,7 @@ TEST_F(MapFixture, ResumeStartsTheFurthestLevelAndHidesWhenItsFileIsGone) {
     engine.mUserData.recordLevel("001");  // played again: the furthest stays 003
     loadMap();
     enter(map);
-    EXPECT_FLOAT_EQ(map.mResumeText->position.x, 480.0f);
+    EXPECT_FLOAT_EQ(map.mResumeText->position.x + map.mResumeText->scale.x, 624.0f);  // in view, clear of the edge
     click(map.mResumeText->position);
     ASSERT_NE(engine.mPreLoader, nullptr);
     EXPECT_EQ(engine.mPreLoader->mLevelName, "003");
@@ -191,8 +191,7 @@ TEST_F(MapFixture, PagesTurnAtBothSideEdges) {
         map.mAvatar->position = Vector2(c.key == vk::Right ? bounds[0] - 2.0f : bounds[2] + 2.0f, 50.0f);
         map.mVelocity = Vector2();
         testkit::pressKey(c.key);
-        frame();
-        frame();  // the first frame in which the key counts as held: 5 units, past the edge
+        frame();  // the key walks from the frame of its press: 5 units, past the edge
         testkit::releaseKey(c.key);
         EXPECT_EQ(map.mOpenPage, c.landsOn) << "from page " << int(c.page);
         EXPECT_NEAR(map.mAvatar->position.x, c.x, 1e-3f) << "from page " << int(c.page);
@@ -236,6 +235,46 @@ TEST_F(MapFixture, ClicksWalkTheAvatarAndOutsideTheBandCloseOnlyAnOpenPage) {
     EXPECT_EQ(map.mOpenPage, 0) << "below the band an open page closes";
 }
 
+// A walk to a point and a key held ends in the same place at any frame rate: the step is the
+// frame's share and never passes the point (at 10 frames a second a click slid 45-130 units
+// past it, out of the spot's reach).
+TEST_F(MapFixture, WalksEndInTheSamePlaceAtEveryFrameRate) {
+    loadMap();
+    enter(map);
+    click(Vector2(300.0f, 0.0f));
+    ASSERT_EQ(map.mOpenPage, 3);
+    const Vector2 start(0.0f, 0.0f), target(250.0f, 110.0f);
+    std::vector<Vector2> keyEnds;
+    for (const int fps : {10, 20, 30, 60, 144}) {
+        const double frameTime = 1.0 / fps;
+        map.mAvatar->position = start;
+        map.mVelocity = Vector2();
+        map.mWalkTarget = target;
+        for (int i = 0; i < 4 * fps; ++i)
+            frame(frameTime);
+        EXPECT_NEAR(map.mAvatar->position.x, target.x, 0.01f) << fps << " fps";
+        EXPECT_NEAR(map.mAvatar->position.y, target.y, 0.01f) << fps << " fps";
+        EXPECT_TRUE(map.mWalkTarget == Vector2()) << fps << " fps: arrived";
+
+        // Right held for half a second, then let go: it walks, then glides to a stop.
+        map.mAvatar->position = start;
+        map.mVelocity = Vector2();
+        testkit::pressKey(vk::Right);
+        for (int i = 0; i < fps / 2; ++i)
+            frame(frameTime);
+        testkit::releaseKey(vk::Right);
+        for (int i = 0; i < 3 * fps; ++i)
+            frame(frameTime);
+        keyEnds.push_back(map.mAvatar->position);
+    }
+    for (const Vector2& end : keyEnds) {
+        EXPECT_NEAR(end.x, keyEnds.front().x, 1.0f);
+        EXPECT_NEAR(end.y, 0.0f, 1e-3f);
+    }
+    // 300 a second for half a second, and the glide's 300 / (60 ln(1 / 0.9)) after it.
+    EXPECT_NEAR(keyEnds.front().x, 150.0f + 300.0f / (60.0f * std::log(1.0f / 0.9f)), 2.0f);
+}
+
 TEST_F(MapFixture, ClickingTheSelectedSpotStartsItsLevel) {
     loadMap();
     enter(map);
@@ -270,6 +309,25 @@ TEST_F(MapFixture, EscapeClosesThePageThenLeavesForTheMainMenu) {
     frame();
     click(map.mBackText->position);
     EXPECT_EQ(engine.mNextScene, &mainMenu);
+}
+
+TEST_F(MapFixture, EnterOpensTheTabLeftHighlightedByAClosedPage) {
+    loadMap();
+    enter(map);
+    tap(vk::Right);
+    tap(vk::Right);
+    tap(vk::Enter);
+    ASSERT_EQ(map.mOpenPage, 3);
+    tap(vk::Escape);
+    ASSERT_EQ(map.mOpenPage, 0);
+    frame();
+    EXPECT_EQ(map.mHighlightedTab, 3);
+    tap(vk::Space);
+    EXPECT_EQ(map.mOpenPage, 3) << "the highlighted tab, not page 1";
+    tap(vk::Escape);
+    tap(vk::Left);
+    tap(vk::Enter);
+    EXPECT_EQ(map.mOpenPage, 2) << "the arrows move on from it";
 }
 
 TEST_F(MapFixture, KeysOnTheClosedMapMoveTheRequestedTab) {
@@ -380,7 +438,7 @@ TEST_F(MapFixture, FinishingALevelOpensTheNextSpotThroughTheMainMenu) {
     EXPECT_TRUE(map.isSelectable("002"));
     EXPECT_EQ(map.iconOf("003"), Icon::Lock);
     EXPECT_EQ(engine.mUserData.getCurrentLevel(), "002");
-    EXPECT_FLOAT_EQ(map.mResumeText->position.x, 480.0f);
+    EXPECT_FLOAT_EQ(map.mResumeText->position.x + map.mResumeText->scale.x, 624.0f);  // in view, clear of the edge
 }
 
 } // namespace

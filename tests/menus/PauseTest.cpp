@@ -5,6 +5,7 @@
 #include "MenuFixture.h"
 
 #include "core/Input.h"
+#include "editor/Editor.h"
 #include "gameplay/objects/Player.h"
 #include "graphics/AnimatedSprite.h"
 #include "menus/MainMenu.h"
@@ -142,15 +143,81 @@ TEST_F(Pause, EscapeOnTheEndTitleGoesToTheMainMenu) {
     EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
 }
 
-// With the pictures: the scroll rolls open and shut, and the pause lasts until it has.
-class PauseWithArt : public Pause {
-protected:
-    void SetUp() override {
-        MenuFixture::SetUp();
-        if (!openWindow())
-            GTEST_SKIP() << "no display";
-        makeFrontEnd();
+// F11 on a paused level opens the editor as from a running one: the pause closes first (the
+// editor used to sit under the pause menu, never updated, deaf to Escape).
+TEST_F(Pause, TheEditorKeyClosesThePauseFirst) {
+    GridScene& played = play();
+    engine.mEditorAllowed = true;
+    tap(vk::Escape);
+    ASSERT_TRUE(engine.mPaused);
+    testkit::pressKey(vk::F1 + 10);
+    testkit::releaseKey(vk::F1 + 10);
+    EXPECT_FALSE(engine.mPaused);
+    EXPECT_FALSE(pause().mMenuWindow.isVisible);
+    ASSERT_NE(engine.mEditor, nullptr);
+    EXPECT_EQ(engine.mNextScene, engine.mEditor);
+    EXPECT_EQ(engine.mSceneBeforeEditor, &played);
+    engine.mNextScene = &played;
+    delete engine.mEditor;
+    engine.mEditor = nullptr;
+}
+
+// Escape closes what is on top and nothing more, on every page of the main menu and the pause.
+TEST_F(Pause, EscapeGoesBackOneStep) {
+    engine.mNextScene = engine.mMainMenu;
+    frame();
+    frame();
+    const struct {
+        MainMenuPage from, under, to;
+    } pages[] = {
+        {PageHowToPlay, PageMain, PageMain},         {PageSettings, PageMain, PageMain},
+        {PageCredits, PageMain, PageMain},           {PageQuit, PageMain, PageMain},
+        {PageReset, PageSettings, PageSettings},     {PageRestartNotice, PageSettings, PageSettings},
+        {PageMain, PageMain, PageMain},
+    };
+    for (const auto& p : pages) {
+        menu().backToMainPage();
+        frame();
+        if (p.under != PageMain) {
+            menu().openPage(p.under);
+            frame();
+        }
+        menu().openPage(p.from);
+        frame();
+        tap(vk::Escape);
+        EXPECT_EQ(menu().mPage, p.to) << p.from;
+        EXPECT_EQ(menu().mCurrentWindow, menu().windowOf(p.to)) << p.from;
+        EXPECT_FALSE(p.from != p.to && menu().windowOf(p.from)->isVisible) << p.from << " closed";
     }
+
+    play();
+    const struct {
+        int opener;  // the menu row opened first, or -1
+        PauseMenuState to;
+    } states[] = {{2, PauseStateMenu}, {3, PauseStateMenu}, {1, PauseStateMenu}};
+    for (const auto& s : states) {
+        tap(vk::Escape);
+        ASSERT_TRUE(engine.mPaused);
+        frame();
+        activate(pause().mMenuWindow, static_cast<std::size_t>(s.opener));
+        for (int i = 0; i < 60; ++i)
+            frame();
+        tap(vk::Escape);
+        for (int i = 0; i < 60; ++i)
+            frame();
+        EXPECT_TRUE(engine.mPaused) << "row " << s.opener << ": the pause stays";
+        EXPECT_EQ(pause().mState, s.to) << "row " << s.opener;
+        tap(vk::Escape);  // and from the menu itself: resumed
+        for (int i = 0; i < 60 && engine.mPaused; ++i)
+            frame();
+        EXPECT_FALSE(engine.mPaused) << "row " << s.opener;
+    }
+}
+
+// With the pictures: the scroll rolls open and shut, and the pause lasts until it has.
+class PauseWithArt : public menutest::WindowedMenuFixture {
+protected:
+    GridScene& play() { return startMap(kMap); }
 };
 
 TEST_F(PauseWithArt, ResumeWaitsForTheScrollToRollShut) {

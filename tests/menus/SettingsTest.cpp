@@ -7,6 +7,7 @@
 #include "audio/Sound.h"
 #include "graphics/ResourceCache.h"
 #include "menus/MainMenu.h"
+#include "platform/Keys.h"
 #include "scene/GameUIButton.h"
 #include "scene/GameUISlider.h"
 
@@ -152,6 +153,11 @@ TEST_F(Settings, ResetAsksFirstThenTheSaveFileIsGone) {
     press(6);
     EXPECT_EQ(menu().mPage, PageReset);
     EXPECT_TRUE(std::filesystem::exists(save)) << "asked, not done";
+    EXPECT_EQ(*menu().mCurrentSelection, 1u) << "the question starts on \"No\"";
+    tap(vk::Enter);
+    EXPECT_EQ(menu().mPage, PageSettings);
+    EXPECT_TRUE(std::filesystem::exists(save)) << "two quick Enters keep the progress";
+    press(6);
     menu().mResetWindow.mObjects.at(0)->activate();  // "Yes"
     frame();
     EXPECT_FALSE(std::filesystem::exists(save));
@@ -172,6 +178,9 @@ TEST_F(Settings, AResetThatFailsSaysSo) {
     frame();
     EXPECT_EQ(menu().mPage, PageReset);
     EXPECT_EQ(menu().mResetText->text(), "Could not delete!");
+    // Nothing changed: the level to resume and the unlocks stay.
+    EXPECT_EQ(engine.mUserData.getCurrentLevel(), "003");
+    EXPECT_TRUE(engine.mUserData.hasLevel("003"));
     menu().mResetWindow.mObjects.at(1)->activate();  // "No"
     frame();
     EXPECT_EQ(menu().mPage, PageSettings);

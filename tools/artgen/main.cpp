@@ -48,14 +48,14 @@ bool cursor(const std::string& out) {
 
 bool brushStroke(const std::string& out) {
     // 2 x 4 cells of 256 x 64: the stroke painted in from the left, frame by frame. A button
-    // draws the cell 2.25 times the size of its label and shifted right of it, so the paint keeps
-    // to the band of the cell that lies behind the label (x 0.08-0.62, the middle quarter of y).
+    // centres the cell on its label and sizes it from the word, so the paint (x 0.04-0.96,
+    // y 0.19-0.81 when done) lies under the whole word.
     Raster canvas(512, 256);
     for (int frame = 0; frame < 8; ++frame) {
         Frame cell(canvas, frame % 2, frame / 2, 256, 64);
-        const float reach = 26.0f + 128.0f * static_cast<float>(frame) / 7.0f;
-        cell.line(26.0f, 33.0f, reach, 31.0f, 15.0f, alpha(kOrange, 0.9f));
-        cell.line(30.0f, 37.0f, std::max(30.0f, reach - 8.0f), 37.0f, 4.0f, alpha(kRed, 0.35f));
+        const float reach = 30.0f + 196.0f * static_cast<float>(frame) / 7.0f;
+        cell.line(30.0f, 32.0f, reach, 32.0f, 40.0f, alpha(kOrange, 0.95f));
+        cell.line(34.0f, 47.0f, std::max(34.0f, reach - 10.0f), 47.0f, 4.0f, alpha(kRed, 0.25f));
     }
     return canvas.savePng(out + "/sprites/MainMenu_BrushStroke.png");
 }

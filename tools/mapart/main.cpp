@@ -242,7 +242,8 @@ std::vector<std::pair<float, float>> route(int page) {
 // left of it near the right edge.
 constexpr float kLabelWidth = 90.0f;
 float labelX(const Spot& spot) {
-    return spot.x + (spot.x > kPageWidth - 200.0f ? -1.0f : 1.0f) * (46.0f + kLabelWidth / 2.0f);
+    // Clear of the selection ring drawn round the spot (about 66 picture pixels).
+    return spot.x + (spot.x > kPageWidth - 200.0f ? -1.0f : 1.0f) * (72.0f + kLabelWidth / 2.0f);
 }
 
 void tree(Frame& f, float x, float y, int page, const Theme& theme) {

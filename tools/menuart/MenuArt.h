@@ -13,6 +13,7 @@ void menuBase(Frame& f);
 void menuClouds(Frame& f);
 void menuMountains(Frame& f);
 void menuLogo(Frame& f);
+void menuButtonPlate(Frame& f);
 void menuCharacter(Frame& f, int i);
 
 void keyboardKeys(Frame& f, float cx, float cy, float scale);

@@ -109,6 +109,13 @@ void menuMountains(Frame& f) {
               alpha(kDarkTeal, 0.8f));
 }
 
+// The plate under the main page's buttons: the scenery behind them is too dark for the words.
+void menuButtonPlate(Frame& f) {
+    const float w = f.width(), h = f.height();
+    f.rect(10, 10, w - 20, h - 20, 60, alpha(kInk, 0.35f));
+    f.rect(22, 22, w - 44, h - 44, 50, linearGradient(0, 30, alpha(kCream, 0.9f), 0, h - 30, alpha(kSand, 0.9f)));
+}
+
 void menuLogo(Frame& f) {
     const float w = f.width(), h = f.height();
     f.rect(20, 20, w - 40, h - 40, 110, alpha(kInk, 0.55f));

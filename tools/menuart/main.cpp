@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     ok = ok && savePicture(textures + "MainMenu_Cloud.png", 1280, 720, menuClouds);
     ok = ok && savePicture(textures + "MainMenu_Mountains.png", 1280, 720, menuMountains);
     ok = ok && savePicture(textures + "MainMenu_Logo.png", 2100, 720, menuLogo);
+    ok = ok && savePicture(textures + "MainMenu_Plate.png", 480, 560, menuButtonPlate);
     ok = ok && saveSheet(sprites + "MainMenu_Tavrin.png", 8, 400, 400, menuCharacter);
     ok = ok && savePicture(ui + "HowToPlay_Keys.png", 920, 700, howToPlayKeys);
     ok = ok && savePicture(ui + "HowToPlay_Pad.png", 920, 700, howToPlayPad);

@@ -1,0 +1,148 @@
+#include "graphics/DrawRecord.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+DrawRecord* gOpenRecord = nullptr;
+
+std::int64_t area(const PixelBox& box) {
+    return static_cast<std::int64_t>(box[2]) * box[3];
+}
+
+} // namespace
+
+bool boxesOverlap(const PixelBox& a, const PixelBox& b) {
+    if (a[2] <= 0 || a[3] <= 0 || b[2] <= 0 || b[3] <= 0)
+        return false;
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+void mergeOverlappingBoxes(std::vector<PixelBox>& boxes) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t a = 0; a < boxes.size() && !merged; ++a)
+            for (std::size_t b = a + 1; b < boxes.size() && !merged; ++b) {
+                if (!boxesOverlap(boxes[a], boxes[b]))
+                    continue;
+                const std::int32_t left = std::min(boxes[a][0], boxes[b][0]);
+                const std::int32_t bottom = std::min(boxes[a][1], boxes[b][1]);
+                const std::int32_t right = std::max(boxes[a][0] + boxes[a][2], boxes[b][0] + boxes[b][2]);
+                const std::int32_t top = std::max(boxes[a][1] + boxes[a][3], boxes[b][1] + boxes[b][3]);
+                const PixelBox both{left, bottom, right - left, top - bottom};
+                if (area(both) > area(boxes[a]) + area(boxes[b]))
+                    continue;
+                boxes[a] = both;
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(b));
+                merged = true;
+            }
+    }
+}
+
+PixelBox clipSpanToPixels(float left, float bottom, float right, float top, const PixelBox& viewport,
+                          std::int32_t margin) {
+    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+        return viewport;
+    const auto toPixels = [](float clip, std::int32_t start, std::int32_t size) {
+        return static_cast<double>(start) + (static_cast<double>(clip) + 1.0) * 0.5 * static_cast<double>(size);
+    };
+    const double x0 = std::max(std::floor(toPixels(left, viewport[0], viewport[2])) - margin, double(viewport[0]));
+    const double x1 = std::min(std::ceil(toPixels(right, viewport[0], viewport[2])) + margin,
+                               double(viewport[0] + viewport[2]));
+    const double y0 = std::max(std::floor(toPixels(bottom, viewport[1], viewport[3])) - margin, double(viewport[1]));
+    const double y1 = std::min(std::ceil(toPixels(top, viewport[1], viewport[3])) + margin,
+                               double(viewport[1] + viewport[3]));
+    if (x1 <= x0 || y1 <= y0)
+        return PixelBox{0, 0, 0, 0};
+    return PixelBox{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+                    static_cast<std::int32_t>(y1 - y0)};
+}
+
+DrawRecord* DrawRecord::open() {
+    return gOpenRecord && gOpenRecord->mDepth == 0 ? gOpenRecord : nullptr;
+}
+
+void DrawRecord::beginRecording(const std::int32_t viewport[4]) {
+    mMode = Mode::Recording;
+    mDraws.clear();
+    mViewport = PixelBox{viewport[0], viewport[1], viewport[2], viewport[3]};
+    mDepth = 0;
+    mMatched = true;
+    gOpenRecord = this;
+}
+
+void DrawRecord::beginReplay(const PixelBox& box) {
+    mMode = Mode::Replaying;
+    mReplayBox = box;
+    glScissor(box[0], box[1], box[2], box[3]);
+    mScissor = box;
+    mNext = 0;
+    mDepth = 0;
+    gOpenRecord = this;
+}
+
+void DrawRecord::end() {
+    if (mMode == Mode::Replaying && mNext != mDraws.size())
+        mMatched = false;
+    mMode = Mode::Off;
+    mDepth = 0;
+    if (gOpenRecord == this)
+        gOpenRecord = nullptr;
+}
+
+void DrawRecord::add(const DrawKey* key, std::vector<PixelBox> boxes) {
+    Draw draw;
+    draw.keyed = key != nullptr;
+    if (key)
+        draw.key = *key;
+    draw.boxes = boxes.empty() ? std::vector<PixelBox>{mViewport} : std::move(boxes);
+    mDraws.push_back(std::move(draw));
+}
+
+bool DrawRecord::enterNext() {
+    if (mNext >= mDraws.size()) {
+        // More draws than recorded: drawn, and the frame is not trusted.
+        mMatched = false;
+        ++mDepth;
+        scissorTo(mReplayBox);
+        return true;
+    }
+    const Draw& draw = mDraws[mNext++];
+    // Only inside the replayed box, and there only where the draw may write: a picture's clear
+    // margins cost no fill.
+    std::int32_t left = 0, bottom = 0, right = 0, top = 0;
+    bool inside = false;
+    for (const PixelBox& box : draw.boxes) {
+        if (!boxesOverlap(box, mReplayBox))
+            continue;
+        const std::int32_t l = std::max(box[0], mReplayBox[0]), b = std::max(box[1], mReplayBox[1]);
+        const std::int32_t r = std::min(box[0] + box[2], mReplayBox[0] + mReplayBox[2]);
+        const std::int32_t t = std::min(box[1] + box[3], mReplayBox[1] + mReplayBox[3]);
+        left = inside ? std::min(left, l) : l;
+        bottom = inside ? std::min(bottom, b) : b;
+        right = inside ? std::max(right, r) : r;
+        top = inside ? std::max(top, t) : t;
+        inside = true;
+    }
+    if (!inside)
+        return false;
+    ++mDepth;
+    scissorTo(PixelBox{left, bottom, right - left, top - bottom});
+    return true;
+}
+
+void DrawRecord::leave() {
+    if (--mDepth == 0)
+        scissorTo(mReplayBox);
+}
+
+void DrawRecord::scissorTo(const PixelBox& box) {
+    if (box == mScissor)
+        return;
+    glScissor(box[0], box[1], box[2], box[3]);
+    mScissor = box;
+}

@@ -1,0 +1,84 @@
+// A frame's draws as a list, so that a screen kept from one frame to the next is drawn again
+// only where its draws changed. While a record is made, every draw a scene's render reaches
+// (sprites, meshes, particles, the entities of a scene) adds what its pixels depend on and the
+// window pixels it may write, and draws nothing; while it is replayed inside a box, the same
+// render draws only the draws that may write inside it. A draw made inside another (a sprite's
+// mesh) is the outer one's.
+#pragma once
+#include "graphics/DrawKey.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using PixelBox = std::array<std::int32_t, 4>;  // left, bottom, width, height in window pixels
+
+// Whether two boxes share a pixel (an empty box shares none).
+bool boxesOverlap(const PixelBox& a, const PixelBox& b);
+// Joins overlapping boxes where one box holds fewer pixels than the two.
+void mergeOverlappingBoxes(std::vector<PixelBox>& boxes);
+
+// The viewport pixels inside a span of clip space (-1..1), widened by `margin` pixels on each side
+// and cut to the viewport; empty (width 0) when nothing is left.
+PixelBox clipSpanToPixels(float left, float bottom, float right, float top, const PixelBox& viewport,
+                          std::int32_t margin);
+
+class DrawRecord {
+public:
+    struct Draw {
+        DrawKey key;
+        bool keyed = false;              // false: its pixels may differ in every frame
+        std::vector<PixelBox> boxes;     // where it may write (the viewport when not told)
+    };
+
+    // The record being made or replayed, and not inside a draw of it; else null.
+    static DrawRecord* open();
+
+    // Between these two every draw is recorded instead of made.
+    void beginRecording(const std::int32_t viewport[4]);
+    // Between these two the recorded render draws again only what may write inside `box`, each
+    // draw scissored to where it may write there (the scissor test on, the caller's to switch).
+    void beginReplay(const PixelBox& box);
+    void end();
+
+    bool recording() const { return mMode == Mode::Recording; }
+    // While recording: a draw keyed by `key` (null: not comparable between frames) that writes
+    // inside `boxes` (none: anywhere in the viewport).
+    void add(const DrawKey* key, std::vector<PixelBox> boxes);
+    // While replaying: whether the next draw may write inside the replayed box; when it may,
+    // the draws made until the matching leave() are its own.
+    bool enterNext();
+    void leave();
+    // Whether the replays met the draws as recorded.
+    bool replayMatched() const { return mMatched; }
+
+    const std::vector<Draw>& draws() const { return mDraws; }
+    const PixelBox& viewport() const { return mViewport; }
+    void clear() { mDraws.clear(); }
+
+private:
+    enum class Mode { Off, Recording, Replaying };
+    void scissorTo(const PixelBox& box);
+
+    Mode mMode = Mode::Off;
+    std::vector<Draw> mDraws;
+    PixelBox mViewport{0, 0, 0, 0};
+    PixelBox mReplayBox{0, 0, 0, 0};
+    PixelBox mScissor{0, 0, 0, 0};  // the scissor box last set while replaying
+    std::size_t mNext = 0;
+    std::int32_t mDepth = 0;
+    bool mMatched = true;
+};
+
+// Inside a draw that DrawRecord::enterNext let through: nested draws are its own.
+class DrawRecordEntered {
+public:
+    explicit DrawRecordEntered(DrawRecord& record) : mRecord(record) {}
+    ~DrawRecordEntered() { mRecord.leave(); }
+    DrawRecordEntered(const DrawRecordEntered&) = delete;
+    DrawRecordEntered& operator=(const DrawRecordEntered&) = delete;
+
+private:
+    DrawRecord& mRecord;
+};

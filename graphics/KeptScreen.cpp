@@ -1,0 +1,130 @@
+#include "graphics/KeptScreen.h"
+
+#include "core/Engine.h"
+
+#include <GL/glew.h>
+
+#include <utility>
+
+namespace {
+
+std::int64_t pixelsIn(const std::vector<PixelBox>& boxes) {
+    std::int64_t pixels = 0;
+    for (const PixelBox& box : boxes)
+        pixels += static_cast<std::int64_t>(box[2]) * box[3];
+    return pixels;
+}
+
+} // namespace
+
+void KeptScreen::release() {
+    mKept.release();
+    mRecord.clear();
+    mLast.clear();
+    mHaveLast = false;
+}
+
+bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
+    const auto& now = mRecord.draws();
+    const auto& before = mLast.draws();
+    if (!mHaveLast || now.size() != before.size() || mRecord.viewport() != mLast.viewport())
+        return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const DrawRecord::Draw& a = before[i];
+        const DrawRecord::Draw& b = now[i];
+        if (a.keyed && b.keyed && a.boxes == b.boxes && a.key == b.key)
+            continue;
+        for (const auto* list : {&a.boxes, &b.boxes})
+            for (const PixelBox& box : *list)
+                if (box[2] > 0 && box[3] > 0)
+                    boxes.push_back(box);
+    }
+    mergeOverlappingBoxes(boxes);
+    return true;
+}
+
+void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* record) {
+    mKept.forget();
+    mDrawn = Drawn::Straight;
+    mBoxPixels = 0;
+    if (!record) {
+        render();
+        return;
+    }
+    // Every draw, each only where it may write.
+    glEnable(GL_SCISSOR_TEST);
+    record->beginReplay(record->viewport());
+    render();
+    record->end();
+    glDisable(GL_SCISSOR_TEST);
+    if (!record->replayMatched()) {
+        // Drawn otherwise than recorded: drawn again in full over a cleared frame.
+        mHaveLast = false;
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        render();
+    }
+}
+
+void KeptScreen::draw(const std::function<void()>& render) {
+    // The level's own shortcuts off (the full picture asked for) or a scissor set by the caller:
+    // the frame as drawn without keeping.
+    if (!gEngine || !gEngine->mFillShortcuts || glIsEnabled(GL_SCISSOR_TEST)) {
+        mHaveLast = false;
+        drawStraight(render, nullptr);
+        return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    mRecord.beginRecording(viewport);
+    render();
+    mRecord.end();
+
+    std::vector<PixelBox> boxes;
+    const bool comparable = changedBoxes(boxes);
+    std::swap(mRecord, mLast);
+    mHaveLast = true;
+    // The record just made is mLast now: the replays walk it.
+    DrawRecord& replayed = mLast;
+    const std::int64_t screen = static_cast<std::int64_t>(viewport[2]) * viewport[3];
+    DrawKey frame;
+    for (GLint value : viewport)
+        frame.addInt(value);
+    frame.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
+    if (!comparable || static_cast<double>(pixelsIn(boxes)) >= kStraightShare * static_cast<double>(screen) ||
+        !mKept.fit()) {
+        drawStraight(render, &replayed);
+        return;
+    }
+    mDrawn = Drawn::Parts;
+    if (!mKept.holds(frame)) {
+        boxes.assign(1, PixelBox{viewport[0], viewport[1], viewport[2], viewport[3]});
+        mDrawn = Drawn::Whole;
+    } else if (boxes.empty()) {
+        mDrawn = Drawn::Copied;
+    }
+    mBoxPixels = pixelsIn(boxes);
+    if (!boxes.empty()) {
+        mKept.beginRedraw(true);
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        bool matched = true;
+        for (const PixelBox& box : boxes) {
+            glScissor(box[0], box[1], box[2], box[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+            replayed.beginReplay(box);
+            render();
+            replayed.end();
+            matched = matched && replayed.replayMatched();
+        }
+        glDisable(GL_SCISSOR_TEST);
+        mKept.endRedraw(std::move(frame));
+        // A render that drew otherwise than it recorded cannot be trusted to the kept pixels.
+        if (!matched) {
+            mHaveLast = false;
+            drawStraight(render, nullptr);
+            return;
+        }
+    }
+    mKept.copyIntoFrame();
+}

@@ -1,0 +1,44 @@
+// A whole screen kept from one frame to the next: the frame's draws are recorded first (see
+// DrawRecord), compared with the frame before's, and drawn again, into kept pixels, only inside
+// the boxes of the draws that changed (their old and new pixels); the kept pixels are then
+// copied into the frame. A frame whose draws cannot be compared, or changed over most of the
+// screen, is drawn whole straight into the target, each draw scissored to where it may write.
+#pragma once
+#include "graphics/DrawRecord.h"
+#include "graphics/KeptFrame.h"
+
+#include <cstdint>
+#include <functional>
+
+class KeptScreen {
+public:
+    enum class Drawn { Straight, Whole, Parts, Copied };
+
+    // `render` draws the whole frame into the bound target's viewport; it is called once to
+    // record, then once for each box drawn again (or once more, in full).
+    void draw(const std::function<void()>& render);
+    // Hands the kept pixels back while the context stands and forgets the last frame.
+    void release();
+
+    // How the last frame was drawn, and how many pixels its boxes held (0 when straight).
+    Drawn lastDrawn() const { return mDrawn; }
+    std::int64_t lastBoxPixels() const { return mBoxPixels; }
+
+    // Changed boxes over this share of the viewport draw the frame straight.
+    static constexpr double kStraightShare = 0.7;
+
+private:
+    // The boxes of the draws that changed since the last frame; false when the two frames
+    // cannot be compared draw by draw.
+    bool changedBoxes(std::vector<PixelBox>& boxes) const;
+    // The whole frame into the target; with `record` (this frame's), each draw only where it
+    // may write.
+    void drawStraight(const std::function<void()>& render, DrawRecord* record);
+
+    DrawRecord mRecord;
+    DrawRecord mLast;
+    bool mHaveLast = false;
+    KeptFrame mKept;
+    Drawn mDrawn = Drawn::Straight;
+    std::int64_t mBoxPixels = 0;
+};

@@ -1,0 +1,154 @@
+// The front end's screens drawn through a kept screen (each frame's draws recorded, only what
+// changed drawn again, each draw only where it may write) against the same moment drawn in
+// full, frame after frame while each screen runs at rest: the splash screen fading, the main
+// menu and its settings page, the map's tabs and an open page with its particles, the touch
+// calibration, and the pause menu over a level. Drawn into a texture both ways, the bytes must
+// be equal.
+#include "GraphicsFixture.h"
+
+#include "core/Engine.h"
+#include "graphics/KeptScreen.h"
+#include "graphics/RenderState.h"
+#include "menus/MainMenu.h"
+#include "menus/Overworld.h"
+#include "menus/PauseScene.h"
+#include "scene/Scene.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gfxtest {
+namespace {
+
+enum class Screen { Splash, MainMenu, Settings, MapTabs, MapPage, Calibration, Pause };
+
+struct ScreenCase {
+    const char* name;
+    Screen screen;
+    bool mostlyKept;  // most frames copy the kept pixels or draw them again in part
+};
+
+class KeptScreenTest : public LevelWindowTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override {
+        LevelWindowTest::SetUp();
+        if (!opened)
+            return;
+        openLevel("001");
+        if (HasFatalFailure())
+            return;
+        engine.mUserData.load();
+        engine.createFrontEndScenes();
+        glGenTextures(1, &target);
+        glBindTexture(GL_TEXTURE_2D, target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gLastBoundTexture = nullptr;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void TearDown() override {
+        if (opened) {
+            kept.release();
+            glDeleteFramebuffers(1, &framebuffer);
+            glDeleteTextures(1, &target);
+            engine.mPaused = false;
+            engine.mNextScene = nullptr;
+            engine.runFrame();
+            engine.deleteFrontEndScenes();
+        }
+        LevelWindowTest::TearDown();
+    }
+    void show(Screen screen) {
+        auto* menu = static_cast<MainMenu*>(engine.mMainMenu);
+        auto* map = static_cast<Overworld*>(engine.mOverworld);
+        switch (screen) {
+        case Screen::Splash: engine.mNextScene = engine.mSplashScreen; break;
+        case Screen::MainMenu:
+        case Screen::Settings: engine.mNextScene = menu; break;
+        case Screen::MapTabs:
+        case Screen::MapPage: engine.mNextScene = map; break;
+        case Screen::Calibration: engine.mNextScene = engine.mTouchCalibrationScene; break;
+        case Screen::Pause: engine.mNextScene = level.get(); break;
+        }
+        frames(1);
+        if (screen == Screen::Settings)
+            menu->openPage(PageSettings);
+        if (screen == Screen::MapPage) {
+            std::int8_t page = 1;
+            map->openPage(page);
+        }
+        if (screen == Screen::Pause) {
+            engine.mPauseAllowed = true;
+            engine.requestPause();
+        }
+    }
+    // The frame as the engine draws it: the scene, and the pause menu over it.
+    void render() {
+        glLoadIdentity();
+        engine.mCurrentScene->render();
+        if (engine.mPaused && engine.mPauseScene)
+            engine.mPauseScene->render();
+    }
+    std::vector<unsigned char> drawn(const std::function<void()>& draw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, 1280, 720);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw();
+        std::vector<unsigned char> pixels(1280 * 720 * 4);
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        window.setViewport(1280, 720);
+        return pixels;
+    }
+    static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int count = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4)
+            count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] || a[i + 3] != b[i + 3];
+        return count;
+    }
+
+    KeptScreen kept;
+    GLuint target = 0;
+    GLuint framebuffer = 0;
+};
+
+TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
+    show(GetParam().screen);
+    frames(90);  // entered, settled, the splash's first logo fading in
+    std::map<KeptScreen::Drawn, int> ways;
+    for (int frame = 0; frame < 45; ++frame) {
+        frames(1);
+        const std::vector<unsigned char> fast = drawn([this] { kept.draw([this] { render(); }); });
+        ways[kept.lastDrawn()] += 1;
+        const std::vector<unsigned char> full = drawn([this] { render(); });
+        ASSERT_EQ(differing(fast, full), 0) << "frame " << frame;
+    }
+    // The splash's fading logo and the main menu's bobbing mountains and drifting clouds change
+    // most of the screen in every frame: those draw straight.
+    const int keptFrames = ways[KeptScreen::Drawn::Copied] + ways[KeptScreen::Drawn::Parts];
+    if (GetParam().mostlyKept)
+        EXPECT_GT(keptFrames, 40);
+    else
+        EXPECT_GT(ways[KeptScreen::Drawn::Straight], 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
+                         ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
+                                           ScreenCase{"MainMenu", Screen::MainMenu, false},
+                                           ScreenCase{"Settings", Screen::Settings, false},
+                                           ScreenCase{"MapTabs", Screen::MapTabs, true},
+                                           ScreenCase{"MapPage", Screen::MapPage, true},
+                                           ScreenCase{"Calibration", Screen::Calibration, true},
+                                           ScreenCase{"Pause", Screen::Pause, true}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace gfxtest
