@@ -53,6 +53,10 @@ bool parseAnimationFrames(const std::string& text, std::vector<std::uint32_t>& f
         const std::optional<std::uint32_t> to = parseUInt32(item.substr(dash + 1));
         if (!from || !to)
             return false;
+        // A typed "0-4294967295" asked for 16 GB and ended the editor: no more than a sheet holds.
+        const std::uint32_t span = *from < *to ? *to - *from : *from - *to;
+        if (frames.size() + span > kMaxSheetFrames)
+            return false;
         for (std::uint32_t frame = *from; frame != *to; frame = frame < *to ? frame + 1 : frame - 1)
             frames.push_back(frame);
     }

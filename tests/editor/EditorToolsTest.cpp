@@ -192,7 +192,8 @@ TEST(AnimationPanelText, FrameListsAndNewNames) {
         bool reads;
         std::vector<std::uint32_t> frames;
     } lists[] = {{"0,1, 2 4-6", true, {0, 1, 2, 4, 5}}, {"5-2", true, {5, 4, 3}}, {"3-3", true, {}},
-                 {"", true, {}},                       {"1,x", false, {}}};
+                 {"", true, {}},                       {"1,x", false, {}},
+                 {"0-4294967295", false, {}},          {"0-40000,0-40000", false, {}}};
     for (const auto& test : lists) {
         SCOPED_TRACE(test.text);
         std::vector<std::uint32_t> frames;
