@@ -76,6 +76,17 @@ std::map<std::string, PictureDecode>& prefetchedPictures() {
     return *pictures;
 }
 
+// Forgets the decode made ahead of the file, handing back its texture; a decode still running
+// finishes on its worker and is dropped there.
+void dropPrefetchedPicture(const std::string& path) {
+    auto& pictures = prefetchedPictures();
+    const auto found = pictures.find(path);
+    if (found == pictures.end())
+        return;
+    found->second.releaseTexture();
+    pictures.erase(found);
+}
+
 // The workers' own futures (each decodes one batch in turn) and the flag that stops them.
 struct PictureWorkers {
     std::vector<std::future<void>> running;
@@ -212,6 +223,16 @@ void Texture::uploadIfWaiting() {
     textureName = loadImage(fileOnDisk(filename), false);
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
+}
+
+void Texture::unload() {
+    if (mUploadWaiting) {
+        mUploadWaiting = false;
+        std::erase(waitingTextures(), this);
+        dropPrefetchedPicture(fileOnDisk(filename));
+    }
+    releaseTextureName();
+    loaded = false;
 }
 
 std::string Texture::fileOnDisk(const std::string& name) {

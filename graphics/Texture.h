@@ -34,6 +34,9 @@ public:
     // The upload that waited, now (a failed one leaves the texture not loaded).
     void uploadIfWaiting();
     bool uploadWaiting() const { return mUploadWaiting; }
+    // Hands back the GL texture (or drops the upload still waiting and its decode made ahead) and
+    // leaves the texture not loaded, its size kept: the next load reads the picture again.
+    void unload();
     // Decodes (or takes the decode made ahead of this take of the file) and uploads one image,
     // setting width and height; 0 on failure.
     // `waitForAhead` false: a decode made ahead that is not done yet is not waited for.

@@ -10,6 +10,9 @@
 #include "graphics/Texture.h"
 #include "platform/Keys.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // One frame of gameplay time, as the timeline counts it.
@@ -24,6 +27,13 @@ bool skipReleased() {
 void showCursorUnlessDebug(float alpha) {
     if (gEngine)
         gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : alpha);
+}
+
+// Shown from now on: its picture comes back if the last exit let it go (decoded ahead by enter).
+void showOn(Sprite& sprite, const std::shared_ptr<Texture>& texture) {
+    if (texture)
+        texture->load();
+    sprite.setTexture(texture);
 }
 
 } // namespace
@@ -48,7 +58,14 @@ void SplashScreen::enter() {
         gEngine->mPauseAllowed = false;
     mLogoSprite.color.w = 0.0f;
     mElapsed = -gameplayFrameTime();  // the first update reads 0
-    mLogoSprite.setTexture(mLogo1Texture);
+    // Shown again (a level without a next level returns here): the pictures the last exit let go
+    // decode on a worker, each taken when it first shows.
+    std::vector<std::string> names;
+    for (const std::shared_ptr<Texture>* texture : {&mLogo1Texture, &mLogo2Texture, &mInputHintTexture})
+        if (*texture && !(*texture)->loaded)
+            names.push_back((*texture)->filename);
+    prefetchTextures(names);
+    showOn(mLogoSprite, mLogo1Texture);
     mDone = false;
     showCursorUnlessDebug(0.0f);
 }
@@ -57,6 +74,11 @@ void SplashScreen::exit() {
     // The logo sound is left to ring on into the main menu.
     if (gEngine)
         gEngine->mPauseAllowed = true;
+    // Only a level without a next level shows the splash again: its pictures go until then.
+    mLogoSprite.setTexture(nullptr);
+    for (const std::shared_ptr<Texture>* texture : {&mLogo1Texture, &mLogo2Texture, &mInputHintTexture, &mLogo4Texture})
+        if (*texture)
+            (*texture)->unload();
 }
 
 void SplashScreen::update() {
@@ -72,7 +94,7 @@ void SplashScreen::update() {
         alpha = 1.0f - (t - 2.0f);
     } else if (t <= 5.0f) {
         if (mLogoSprite.texture != mLogo2Texture) {
-            mLogoSprite.setTexture(mLogo2Texture);
+            showOn(mLogoSprite, mLogo2Texture);
             if (mLogoSound)
                 mLogoSound->play(0.5f, false);
         }
@@ -85,7 +107,7 @@ void SplashScreen::update() {
         alpha = 1.0f - (t - 5.0f);
     } else if (t <= 9.0f) {
         if (mLogoSprite.texture != mInputHintTexture)
-            mLogoSprite.setTexture(mInputHintTexture);
+            showOn(mLogoSprite, mInputHintTexture);
         if (skip)
             t = 11.0f;
         alpha = t - 6.0f;

@@ -1,7 +1,8 @@
 // The first scene of every run: two logos and the input-hint picture, each faded in and out on
 // one full-view sprite, then the switch to the scene that follows (the main menu). Enter or
 // Space skips the second logo and the hint (in debug builds at any time); the first logo
-// always shows. A level without a next level returns here, and the sequence plays again.
+// always shows. A level without a next level returns here, and the sequence plays again; its
+// pictures are let go at its end and decoded again, on a worker, when it next shows.
 #pragma once
 #include "graphics/Sprite.h"
 #include "scene/Scene.h"
@@ -35,7 +36,7 @@ public:
     std::shared_ptr<Texture> mLogo1Texture;
     std::shared_ptr<Texture> mLogo2Texture;
     std::shared_ptr<Texture> mInputHintTexture;
-    std::shared_ptr<Texture> mLogo4Texture;  // loaded, never shown
+    std::shared_ptr<Texture> mLogo4Texture;  // loaded at the start, never shown
     Sprite mLogoSprite;
     std::shared_ptr<Sound> mLogoSound;  // plays with the second logo
 };

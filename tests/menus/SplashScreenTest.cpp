@@ -1,12 +1,19 @@
 // The splash screen's timeline on a fake clock: the logos' fades, the skips of Enter and Space,
-// the one switch to the main menu, and Escape never pausing while it runs.
+// the one switch to the main menu, Escape never pausing while it runs, and its pictures let go
+// at its end and drawn the same when it shows again.
 #include "MenuFixture.h"
 
 #include "core/Input.h"
+#include "graphics/Texture.h"
 #include "menus/SplashScreen.h"
 #include "platform/Keys.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -97,6 +104,62 @@ TEST_F(Splash, DebugBuildsSkipAtOnceAndEscapeNeverPauses) {
     EXPECT_EQ(engine.mNextScene, engine.mMainMenu);
     frame(0.1);
     EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
+}
+
+class SplashPictures : public menutest::WindowedMenuFixture {
+protected:
+    void beforeFrontEnd() override { engine.mTargetFps = 0; }
+    void runUntil(float t) {
+        while (splash().mElapsed + 0.05f < t)
+            frame(0.1);
+    }
+    std::vector<std::uint8_t> drawn() {
+        frame(0.0);
+        std::vector<std::uint8_t> pixels(1280 * 720 * 4);
+        glFinish();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // The frames at the middle of each picture's showing, from the splash's enter to its end.
+    std::vector<std::vector<std::uint8_t>> playThrough() {
+        std::vector<std::vector<std::uint8_t>> pictures;
+        for (float t : {1.5f, 4.0f, 7.5f}) {
+            runUntil(t);
+            EXPECT_TRUE(splash().mLogoSprite.texture && splash().mLogoSprite.texture->textureName != 0) << t;
+            pictures.push_back(drawn());
+        }
+        for (int i = 0; i < 40 && engine.mCurrentScene == engine.mSplashScreen; ++i)
+            frame(0.1);
+        EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
+        return pictures;
+    }
+};
+
+TEST_F(SplashPictures, LetGoAtItsEndAndDrawnTheSameWhenItShowsAgain) {
+    frame(0.1);
+    ASSERT_EQ(engine.mCurrentScene, engine.mSplashScreen);
+    const auto first = playThrough();
+    const std::shared_ptr<Texture> pictures[] = {splash().mLogo1Texture, splash().mLogo2Texture,
+                                                 splash().mInputHintTexture, splash().mLogo4Texture};
+    for (const auto& picture : pictures) {
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(picture->loaded) << picture->filename;
+        EXPECT_EQ(picture->textureName, 0u) << picture->filename;
+        EXPECT_GT(picture->width, 0) << "the size stays: " << picture->filename;
+    }
+    engine.mNextScene = engine.mSplashScreen;
+    frame(0.1);
+    ASSERT_EQ(engine.mCurrentScene, engine.mSplashScreen);
+    const auto again = playThrough();
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_TRUE(again[i] == first[i]) << "picture " << i;
+        if (i > 0) {
+            EXPECT_FALSE(first[i] == first[i - 1]) << "each picture shows: " << i;
+        }
+    }
 }
 
 } // namespace
