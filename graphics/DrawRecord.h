@@ -82,3 +82,23 @@ public:
 private:
     DrawRecord& mRecord;
 };
+
+// Makes one draw as the open record asks: while recording, `describe(record)` adds it instead
+// of drawing; while replaying, `draw()` only when it may write inside the replayed box (its
+// nested draws its own); with no record open, `draw()`.
+template <typename Describe, typename Draw>
+void drawThroughRecord(Describe&& describe, Draw&& draw) {
+    DrawRecord* record = DrawRecord::open();
+    if (!record) {
+        draw();
+        return;
+    }
+    if (record->recording()) {
+        describe(*record);
+        return;
+    }
+    if (!record->enterNext())
+        return;
+    DrawRecordEntered entered(*record);
+    draw();
+}

@@ -161,18 +161,8 @@ void Mesh::draw(std::int32_t first, std::int32_t count) {
     if (!uploaded)
         return;
     // Drawn by no sprite: the record can tell neither its inputs nor its pixels.
-    if (DrawRecord* record = DrawRecord::open()) {
-        if (record->recording()) {
-            record->add(nullptr, {});
-            return;
-        }
-        if (!record->enterNext())
-            return;
-        DrawRecordEntered entered(*record);
-        drawArrays(first, count);
-        return;
-    }
-    drawArrays(first, count);
+    drawThroughRecord([](DrawRecord& record) { record.add(nullptr, {}); },
+                      [&] { drawArrays(first, count); });
 }
 
 void Mesh::drawArrays(std::int32_t first, std::int32_t count) {

@@ -344,19 +344,9 @@ void ParticleEmitter::setMaxParticleCount(std::uint32_t count) {
 void ParticleEmitter::draw() {
     if (!loaded)
         return;
-    if (DrawRecord* record = DrawRecord::open()) {
-        // New in every frame the clock moves: never keyed, but told where it draws.
-        if (record->recording()) {
-            record->add(nullptr, shownBoxes(record->viewport()));
-            return;
-        }
-        if (!record->enterNext())
-            return;
-        DrawRecordEntered entered(*record);
-        drawPoints();
-        return;
-    }
-    drawPoints();
+    // New in every frame the clock moves: never keyed, but told where it draws.
+    drawThroughRecord([this](DrawRecord& record) { record.add(nullptr, shownBoxes(record.viewport())); },
+                      [this] { drawPoints(); });
 }
 
 std::vector<PixelBox> ParticleEmitter::shownBoxes(const PixelBox& viewport) const {

@@ -167,23 +167,15 @@ void Sprite::draw() {
     float zoom = 1.0f;
     if (!placed(at, zoom))
         return;
-    if (DrawRecord* record = DrawRecord::open()) {
-        if (record->recording()) {
-            DrawKey key;
-            const bool keyed = appendDrawKey(key);
-            PixelBox box{0, 0, 0, 0};
-            if (!viewportBounds(record->viewport().data(), box.data(), true))
-                box = PixelBox{0, 0, 0, 0};
-            record->add(keyed ? &key : nullptr, {box});
-            return;
-        }
-        if (!record->enterNext())
-            return;
-        DrawRecordEntered entered(*record);
-        drawPlaced(at, zoom);
-        return;
-    }
-    drawPlaced(at, zoom);
+    const auto describe = [this](DrawRecord& record) {
+        DrawKey key;
+        const bool keyed = appendDrawKey(key);
+        PixelBox box{0, 0, 0, 0};
+        if (!viewportBounds(record.viewport().data(), box.data(), true))
+            box = PixelBox{0, 0, 0, 0};
+        record.add(keyed ? &key : nullptr, {box});
+    };
+    drawThroughRecord(describe, [&] { drawPlaced(at, zoom); });
 }
 
 void Sprite::drawPlaced(Vector2 at, float zoom) {
