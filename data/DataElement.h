@@ -87,6 +87,16 @@ public:
     // The subtree in a tag-like form on standard output.
     void debugPrint() const;
 
+    // An element with `bytes` of room after it in its own block, freed with it: where the reader
+    // lays out the parameters it read (ParamMap::lend).
+    struct Room {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void* operator new(std::size_t size, Room room) { return ::operator new(size + room.bytes); }
+    static void operator delete(void* block) noexcept { ::operator delete(block); }
+    static void operator delete(void* block, Room) noexcept { ::operator delete(block); }
+
     DataElement* parent = nullptr;  // the holder, not owned; null for a root
     std::string name;
     std::string sourcePath;         // set by a successful loadFile; never copied

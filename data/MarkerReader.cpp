@@ -1,9 +1,11 @@
 #include "data/MarkerReader.h"
 
+#include "core/Heap.h"
 #include "data/DataElement.h"
 #include "data/Markers.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -104,20 +106,16 @@ private:
         // A name cut by the end of the text makes no element.
         if (nameEnd == mText.size())
             return false;
-        auto* element = new DataElement;
-        element->name.assign(mText.data() + nameStart, nameEnd - nameStart);
+        mAt = nameEnd;
+        mParams.clear();
+        while (takeParam()) {
+        }
+        DataElement* element = makeElement({mText.data() + nameStart, nameEnd - nameStart});
         element->parent = mCurrent;
         mCurrent->children.push_back(element);
         mCurrent = element;
         ++mDepth;
         mInHeader = true;
-        mAt = nameEnd;
-        mParams.clear();
-        while (takeParam()) {
-        }
-        element->params.reserve(mParams.size());
-        for (const ParamText& param : mParams)
-            store(param, element->params);
         if (markerAt(mAt, markers::kCloseHeader)) {
             mInHeader = false;
             mAt += kSize;
@@ -134,21 +132,69 @@ private:
         return text.size() <= kShortText && text.data() + kShortText <= mText.data() + mText.size();
     }
 
-    void store(const ParamText& param, ParamMap& params) const {
-        if (!isShort(param.key) || !params.sortsLast(param.key)) {
-            params.insert_or_assign(param.key, param.value);
+    using Entry = ParamMap::value_type;
+
+    // A parameter made in its place, each text at its final size (a short one copied as a
+    // block of fixed size, then cut).
+    void construct(Entry* at, const ParamText& param) const {
+        void* place = at;
+        const std::string_view key = param.key, value = param.value;
+        Entry* entry = nullptr;
+        if (isShort(key) && isShort(value)) {
+            entry = ::new (place) Entry(std::piecewise_construct, std::forward_as_tuple(key.data(), kShortText),
+                                        std::forward_as_tuple(value.data(), kShortText));
+            entry->second.resize(value.size());
+        } else if (isShort(key)) {
+            entry = ::new (place)
+                Entry(std::piecewise_construct, std::forward_as_tuple(key.data(), kShortText), std::forward_as_tuple(value));
+        } else {
+            ::new (place) Entry(key, value);
             return;
         }
-        ParamMap::value_type* entry = nullptr;
-        if (isShort(param.value)) {
-            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
-                                        std::forward_as_tuple(param.value.data(), kShortText));
-            entry->second.resize(param.value.size());
-        } else {
-            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
-                                        std::forward_as_tuple(param.value));
+        entry->first.resize(key.size());
+    }
+    // The bytes a text takes outside std::string's own buffer.
+    static std::size_t heldBytes(std::string_view text) { return text.size() > kShortText ? text.size() + 1 : 0; }
+
+    // The element of a header with the parameters in mParams. In the writer's form (each key
+    // once, in byte-wise order) they are laid out, texts and all, in the element's own block and
+    // lent to its map, so that freeing the element never visits them; else they are stored one
+    // by one, as the state machine would.
+    DataElement* makeElement(std::string_view name) const {
+        std::size_t textBytes = 0;
+        bool inOrder = true;
+        for (std::size_t i = 0; i < mParams.size(); ++i) {
+            if (i > 0 && !ParamMap::keyLess(mParams[i - 1].key, mParams[i].key)) {
+                inOrder = false;
+                break;
+            }
+            textBytes += heldBytes(mParams[i].key) + heldBytes(mParams[i].value);
         }
-        entry->first.resize(param.key.size());
+        if (!inOrder || mParams.empty()) {
+            auto* element = new DataElement;
+            element->name.assign(name);
+            element->params.reserve(mParams.size());
+            for (const ParamText& param : mParams)
+                element->params.insert_or_assign(param.key, param.value);
+            return element;
+        }
+        constexpr std::size_t kEntriesAt = (sizeof(DataElement) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+        const std::size_t entryBytes = mParams.size() * sizeof(Entry);
+        auto* element = new (DataElement::Room{kEntriesAt - sizeof(DataElement) + entryBytes + textBytes}) DataElement;
+        // The name is the caller's to change, so it is a block of its own, made before the carve.
+        element->name.assign(name);
+        auto* entries = reinterpret_cast<Entry*>(reinterpret_cast<char*>(element) + kEntriesAt);
+        {
+            HeapCarveScope carve(reinterpret_cast<char*>(entries) + entryBytes, textBytes);
+            Entry* entry = entries;
+            for (const ParamText& param : mParams)
+                construct(entry++, param);
+            // Every text went into the carve (std::string takes exactly its length and one).
+            [[maybe_unused]] const std::size_t left = carve.left();
+            assert(left == 0);
+        }
+        element->params.lend(entries, mParams.size());
+        return element;
     }
 
     // One parameter in the writer's form at mAt, kept in mParams; false, with nothing read, for
