@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     std::string getParam(const std::string& key, const std::string& fallback) const;
     // The stored value, or null when the key is absent.
     const std::string* findParam(std::string_view key) const;
+    // The same as a view, which makes no string of a value as read from a file; it lasts until
+    // the parameters change or are looked at as strings.
+    std::optional<std::string_view> findParamText(std::string_view key) const { return params.findText(key); }
     void setParam(const std::string& key, const std::string& value);
 
     // False (and nothing changes) when `element` is already a child; does not detach it elsewhere.

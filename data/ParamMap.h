@@ -2,13 +2,18 @@
 // std::map's interface the game uses (find, count, insert_or_assign, emplace, erase, operator[],
 // iteration in key order). Kept in one sorted vector: a file's parameters arrive in key order
 // (the writer writes them so), so reading appends without a tree node per parameter, which was
-// most of the reader's time. A map read from a file may instead borrow its entries: they lie,
-// texts and all, in its element's own block, are never destroyed one by one, and are copied out
-// into storage of the map's own before anything changes them.
+// most of the reader's time.
+//
+// A map read from a file starts as the texts where the reader found them (spans of bytes kept
+// in its element's own block): reading and freeing a tree makes no strings. The first look at
+// the entries makes them, keys and values, in one block of the map's own that is freed whole
+// (its strings are never destroyed one by one); the first change copies them into storage that
+// is changed as usual. So even a look changes the map's insides: one thread at a time.
 #pragma once
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,43 +26,52 @@ public:
     using iterator = value_type*;
     using const_iterator = const value_type*;
 
+    // Where a parameter's key and value lie in the bytes of a map read from a file.
+    struct TextSpan {
+        std::uint32_t keyAt, keySize, valueAt, valueSize;
+    };
+
     ParamMap() = default;
-    ParamMap(const ParamMap& other) : mEntries(other.begin(), other.end()) {}
-    // Borrowed entries go with the element that holds them, so a move copies them.
-    ParamMap(ParamMap&& other) : mEntries(std::move(other.mEntries)) {
-        if (other.mLent)
+    // A copy of texts as read stays texts as read, in a block of its own.
+    ParamMap(const ParamMap& other) {
+        if (other.mSpans)
+            copyRead(other);
+        else
             mEntries.assign(other.begin(), other.end());
+    }
+    // Texts as read in their element's block go with it, so a move copies them.
+    ParamMap(ParamMap&& other) noexcept(false) {
+        if (other.mSpans && !other.mOwnsRead)
+            copyRead(other);
+        else
+            swap(other);
         other.clear();
     }
     ParamMap& operator=(const ParamMap& other) {
         if (this != &other) {
-            std::vector<value_type> copy(other.begin(), other.end());
-            dropLent();
-            mEntries = std::move(copy);
+            ParamMap copy(other);
+            swap(copy);
         }
         return *this;
     }
     ParamMap& operator=(ParamMap&& other) {
-        if (this == &other)
-            return *this;
-        if (other.mLent)
-            return *this = static_cast<const ParamMap&>(other);
-        dropLent();
-        mEntries = std::move(other.mEntries);
-        other.clear();
+        if (this != &other) {
+            ParamMap moved(std::move(other));
+            swap(moved);
+        }
         return *this;
     }
-    ~ParamMap() = default;
+    ~ParamMap() { drop(); }
 
-    // Changeable access copies borrowed entries out first; read-only access does not.
+    // Changeable access copies entries read or made in a block out first; a look does not.
     iterator begin() { own(); return mEntries.data(); }
     iterator end() { own(); return mEntries.data() + mEntries.size(); }
-    const_iterator begin() const { return mLent ? mLent : mEntries.data(); }
-    const_iterator end() const { return mLent ? mLent + mLentSize : mEntries.data() + mEntries.size(); }
-    std::size_t size() const { return mLent ? mLentSize : mEntries.size(); }
+    const_iterator begin() const { return made(); }
+    const_iterator end() const { return made() + size(); }
+    std::size_t size() const { return mCount != 0 ? mCount : mEntries.size(); }
     bool empty() const { return size() == 0; }
     void clear() {
-        dropLent();
+        drop();
         mEntries.clear();
     }
 
@@ -87,16 +101,22 @@ public:
         own();
         return mEntries.emplace_back(std::forward<Args>(args)...);
     }
-    // For the reader: takes `count` entries in byte-wise key order, each key once, that lie in
-    // the block of the element holding this map with their texts, and that are never destroyed
-    // (neither here nor by their holder). Only for an empty map.
-    void lend(const value_type* entries, std::size_t count) {
-        mEntries.clear();
-        mLent = count > 0 ? entries : nullptr;
-        mLentSize = static_cast<std::uint32_t>(count);
+    // For the reader, on an empty map: `count` parameters (keys each once, in byte-wise order)
+    // as spans of `bytes`; spans and bytes lie in the block of the element holding this map and
+    // stay as they are while it lives.
+    void adoptRead(const TextSpan* spans, const char* bytes, std::size_t count) {
+        clear();
+        if (count == 0)
+            return;
+        mSpans = spans;
+        mBytes = bytes;
+        mCount = static_cast<std::uint32_t>(count);
     }
-    // Whether the entries are borrowed still (nothing changed them since they were lent).
-    bool borrowed() const { return mLent != nullptr; }
+    // Whether the entries are still the texts as read (nothing has looked at them yet).
+    bool asRead() const { return mSpans != nullptr; }
+    // The value of `key` without making strings of texts as read; null when the key is absent.
+    // The view lasts until the map changes or is looked at through its entries.
+    std::optional<std::string_view> findText(std::string_view key) const;
     // Byte-wise order of keys, as the map keeps them.
     static bool keyLess(std::string_view a, std::string_view b) {
         const std::size_t common = std::min(a.size(), b.size());
@@ -149,20 +169,53 @@ public:
     bool operator==(const ParamMap& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
 
 private:
-    // Copies borrowed entries into storage of the map's own; the borrowed ones stay as they
-    // are, with their element's block.
-    void own() {
-        if (!mLent)
-            return;
-        std::vector<value_type> copy;
-        copy.reserve(std::max<std::size_t>(mLentSize, kFirstRoom));
-        copy.assign(mLent, mLent + mLentSize);
-        mEntries = std::move(copy);
-        dropLent();
+    // The entries as strings: those of the map's own, or those made in the block.
+    const value_type* made() const {
+        if (mSpans) [[unlikely]]
+            makeEntries();
+        return mCount != 0 ? mBlock : mEntries.data();
     }
-    void dropLent() {
-        mLent = nullptr;
-        mLentSize = 0;
+    // Makes the strings of the texts as read in one block (ParamMap.cpp).
+    void makeEntries() const;
+    // Takes a copy of the other's texts as read, in a block of this map's own.
+    void copyRead(const ParamMap& other);
+    // Room after the last text read, where a short text's copy of fixed size may read.
+    static constexpr std::size_t kReadTail = 16;
+    void swap(ParamMap& other) noexcept {
+        mEntries.swap(other.mEntries);
+        std::swap(mSpans, other.mSpans);
+        std::swap(mBytes, other.mBytes);
+        std::swap(mOwnsRead, other.mOwnsRead);
+        std::swap(mBlock, other.mBlock);
+        std::swap(mCount, other.mCount);
+    }
+    void dropRead() const {
+        // A copy's spans begin its block.
+        if (mOwnsRead)
+            ::operator delete(const_cast<TextSpan*>(mSpans));
+        mOwnsRead = false;
+        mSpans = nullptr;
+        mBytes = nullptr;
+    }
+    // Copies entries read or made in the block into storage of the map's own.
+    void own() {
+        if (mCount == 0)
+            return;
+        const value_type* from = made();
+        std::vector<value_type> copy;
+        copy.reserve(std::max<std::size_t>(mCount, kFirstRoom));
+        copy.assign(from, from + mCount);
+        drop();
+        mEntries = std::move(copy);
+    }
+    // Forgets the entries read or made in the block; the block's strings are not destroyed one
+    // by one, as their texts lie in the block too.
+    void drop() {
+        if (mBlock)
+            ::operator delete(mBlock);
+        mBlock = nullptr;
+        dropRead();
+        mCount = 0;
     }
     const_iterator lowerBound(std::string_view key) const {
         // Reading appends in key order: the end is the usual place.
@@ -194,7 +247,12 @@ private:
     }
 
     static constexpr std::size_t kFirstRoom = 8;
-    std::vector<value_type> mEntries;     // sorted by key, byte-wise; empty while borrowing
-    const value_type* mLent = nullptr;    // borrowed entries, or null
-    std::uint32_t mLentSize = 0;
+    std::vector<value_type> mEntries;  // the map's own, sorted by key, byte-wise
+    // Read from a file (spans of bytes) or made from that (entries in a block), while mCount is
+    // not zero; mEntries is empty meanwhile.
+    mutable const TextSpan* mSpans = nullptr;
+    mutable const char* mBytes = nullptr;
+    mutable value_type* mBlock = nullptr;
+    mutable std::uint32_t mCount = 0;
+    mutable bool mOwnsRead = false;  // the spans and bytes are in a block of the map's own (a copy)
 };
