@@ -10,6 +10,7 @@
 #include "data/DataElement.h"
 #include "gameplay/objects/Goal.h"
 #include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelHud.h"
 #include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
@@ -199,6 +200,41 @@ TEST(Campaign, NoTwoSolutionsShareMoreThanHalfAsABeginningOrAnEnd) {
             EXPECT_LE(2 * commonPrefix(a, b), shorter) << solutions[i].first << " and " << solutions[j].first << " begin alike";
             EXPECT_LE(2 * commonPrefix(ra, rb), shorter) << solutions[i].first << " and " << solutions[j].first << " end alike";
         }
+}
+
+// The entity classes a level holds.
+std::vector<std::string> entityClasses(const std::string& text) {
+    DataElement root;
+    std::string error;
+    std::vector<std::string> classes;
+    if (!textToArc(text, root, error) || root.children.empty())
+        return classes;
+    for (const DataElement* part : root.children.front()->children)
+        if (part->name == "entityContainer")
+            for (const DataElement* entity : part->children)
+                classes.push_back(entity->name);
+    return classes;
+}
+
+// A hint page that teaches an object shows from the level that first has it on, never before.
+TEST(Campaign, HintPagesFollowTheObjectsMet) {
+    const std::pair<const char*, const char*> taught[] = {{"Hole", "third_hint"},
+                                                          {"Portal", "fourth_hint"},
+                                                          {"PressurePlate", "fifth_hint"},
+                                                          {"MissileSpawner", "seventh_hint"},
+                                                          {"DeadlockDetector", "second_hint"}};
+    std::vector<std::string> met;
+    for (const std::string& name : campaign()) {
+        for (const std::string& type : entityClasses(testkit::readTextFile(kLevels + name + ".arc.txt")))
+            if (std::find(met.begin(), met.end(), type) == met.end())
+                met.push_back(type);
+        const std::vector<std::string> pages = LevelHud::hintPageKeys(std::stoi(name));
+        for (const auto& [type, page] : taught) {
+            const bool shown = std::find(pages.begin(), pages.end(), page) != pages.end();
+            const bool seen = std::find(met.begin(), met.end(), type) != met.end();
+            EXPECT_EQ(shown, seen) << name << ": the page " << page << " and the " << type << "s met so far";
+        }
+    }
 }
 
 // The pars rise to the end: the last nine levels take 25 moves or more, the last the most.
