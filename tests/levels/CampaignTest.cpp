@@ -72,18 +72,26 @@ int parOf(const std::string& level) {
     return par;
 }
 
-// The levelToLoad of every goal in the level's text.
-std::vector<std::string> goalTargets(const std::string& text) {
+// Calls `visit` with each entity element of the level's text.
+template <typename Visit>
+void forEachEntity(const std::string& text, Visit visit) {
     DataElement root;
     std::string error;
-    std::vector<std::string> targets;
     if (!textToArc(text, root, error) || root.children.empty())
-        return targets;
+        return;
     for (const DataElement* part : root.children.front()->children)
         if (part->name == "entityContainer")
             for (const DataElement* entity : part->children)
-                if (entity->name == "Goal")
-                    targets.push_back(entity->getParam("levelToLoad", ""));
+                visit(*entity);
+}
+
+// The levelToLoad of every goal in the level's text.
+std::vector<std::string> goalTargets(const std::string& text) {
+    std::vector<std::string> targets;
+    forEachEntity(text, [&](const DataElement& entity) {
+        if (entity.name == "Goal")
+            targets.push_back(entity.getParam("levelToLoad", ""));
+    });
     return targets;
 }
 
@@ -202,20 +210,6 @@ TEST(Campaign, NoTwoSolutionsShareMoreThanHalfAsABeginningOrAnEnd) {
         }
 }
 
-// The entity classes a level holds.
-std::vector<std::string> entityClasses(const std::string& text) {
-    DataElement root;
-    std::string error;
-    std::vector<std::string> classes;
-    if (!textToArc(text, root, error) || root.children.empty())
-        return classes;
-    for (const DataElement* part : root.children.front()->children)
-        if (part->name == "entityContainer")
-            for (const DataElement* entity : part->children)
-                classes.push_back(entity->name);
-    return classes;
-}
-
 // A hint page that teaches an object shows from the level that first has it on, never before.
 TEST(Campaign, HintPagesFollowTheObjectsMet) {
     const std::pair<const char*, const char*> taught[] = {{"Hole", "third_hint"},
@@ -225,9 +219,10 @@ TEST(Campaign, HintPagesFollowTheObjectsMet) {
                                                           {"DeadlockDetector", "second_hint"}};
     std::vector<std::string> met;
     for (const std::string& name : campaign()) {
-        for (const std::string& type : entityClasses(testkit::readTextFile(kLevels + name + ".arc.txt")))
-            if (std::find(met.begin(), met.end(), type) == met.end())
-                met.push_back(type);
+        forEachEntity(testkit::readTextFile(kLevels + name + ".arc.txt"), [&](const DataElement& entity) {
+            if (std::find(met.begin(), met.end(), entity.name) == met.end())
+                met.push_back(entity.name);
+        });
         const std::vector<std::string> pages = LevelHud::hintPageKeys(std::stoi(name));
         for (const auto& [type, page] : taught) {
             const bool shown = std::find(pages.begin(), pages.end(), page) != pages.end();
