@@ -211,6 +211,32 @@ TEST(Campaign, TheLastLevelHasTheLongestPar) {
     EXPECT_GT(last, longest);
 }
 
+// The finale holds the most to think about: more states within its par than any other level
+// within its own. Each other level is searched to its par with room for one state fewer than
+// the finale has there, so one that reaches as many stops short and fails.
+TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    options.stopAtShortest = true;
+    options.maxDepth = parOf(last);
+    ASSERT_GT(options.maxDepth, 0);
+    const auto finale = levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"),
+                                                     options.maxDepth, options);
+    ASSERT_TRUE(finale.error.empty()) << last << ": " << finale.error;
+    ASSERT_GT(finale.withinPar, 0u);
+    options.maxStates = finale.withinPar - 1;
+    for (int i = 1; i < kCampaignLength; ++i) {
+        const std::string name = levelName(i);
+        options.maxDepth = parOf(name);
+        ASSERT_GT(options.maxDepth, 0) << name;
+        const auto report =
+            levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), options.maxDepth, options);
+        EXPECT_TRUE(report.error.empty()) << name << " has as many states within its par as " << last << " ("
+                                          << finale.withinPar << "): " << report.error;
+        EXPECT_LT(report.withinPar, finale.withinPar) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),
                          [](const auto& test) { return "Level" + test.param; });
 
