@@ -237,6 +237,22 @@ TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
     }
 }
 
+// The finale's dead ends are many and told: a third or more of its states within par are dead,
+// its detectors fire in half of them or more and in no state from which the goal can still be
+// reached. Its whole space is searched, so that "dead" is exact.
+TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    const auto report =
+        levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"), parOf(last), options);
+    ASSERT_TRUE(report.error.empty()) << last << ": " << report.error;
+    ASSERT_TRUE(report.deadKnown) << last;
+    EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
+    EXPECT_GE(3 * report.dead, report.withinPar) << last;
+    EXPECT_GE(2 * report.deadTold, report.dead) << last;
+    EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),
                          [](const auto& test) { return "Level" + test.param; });
 
