@@ -79,7 +79,6 @@ std::vector<std::string> levelCodePictures(const std::string& levelName) {
         for (const std::string& name : LevelHud::iconImages(true))
             names.push_back(name);
     std::vector<std::string> keys = LevelHud::hintPageKeys(LevelHud::levelNumber(levelName));
-    // The empty page is among the hint pages of a level without any.
     for (const char* key : {"GridOverlay", "PauseMenu_Scroll", "PauseMenu_BackIcon", "LvlComplete",
                             "PauseMenu_Confirmation", "LvlComplete_Congrats", "LvlComplete_Dragon", "LvlComplete_Player",
                             "LvlComplete_PlayIcon", "LvlComplete_RestartIcon", "LvlComplete_BTMIcon",
