@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,10 +155,40 @@ TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
     EXPECT_EQ(told.falseAlarms, 0u);
     EXPECT_EQ(told.firstPrompt, "LLLL");
 
+    // The wall cell is the rule that tells the most, and once told it is listed no more.
+    ASSERT_FALSE(without.groupCandidates.empty());
+    EXPECT_EQ(without.groupCandidates.front(), std::make_pair(std::string("box:1,2"), without.deadBoxCells.front().second));
+    for (const auto& [rule, count] : told.groupCandidates)
+        EXPECT_NE(rule, "box:1,2");
+
     DataElement underTheHole = plain;
     addBoxDetector(underTheHole, 4, 2);
     const auto lie = levelsearch::searchLevel(underTheHole, 7, options);
     EXPECT_GT(lie.falseAlarms, 0u);
+}
+
+TEST(LevelSearch, FindsTwoBoxesThatAreLostOnlyTogether) {
+    // Either box alone against the left wall leaves the other for the hole; side by side there
+    // (the wall above the second) neither moves again. No one cell is dead, the pair is.
+    const char* map = "#########\n####G####\n####O####\n#..B.BP.#\n#.......#\n#########";
+    levelsearch::Options options;
+    const DataElement plain = testkit::levelElementFromMap(map);
+    const auto without = levelsearch::searchLevel(plain, 6, options);
+    ASSERT_TRUE(without.deadKnown);
+    ASSERT_GT(without.dead, 0u);
+    EXPECT_TRUE(without.deadBoxCells.empty());
+    ASSERT_EQ(without.groupCandidates.size(), 1u);
+    EXPECT_EQ(without.groupCandidates.front(), std::make_pair(std::string("box:1,2+box:2,2"), without.dead));
+
+    // The game's group rule fires in exactly those states.
+    DataElement grouped = plain;
+    for (int column : {1, 2})
+        objects::addAt(grouped, DeadlockDetector::kClassName, column, 2,
+                       {{"detectMultiBoxes", "true"}, {"groupTags", "1"}});
+    const auto told = levelsearch::searchLevel(grouped, 6, options);
+    EXPECT_EQ(told.deadTold, without.dead);
+    EXPECT_EQ(told.falseAlarms, 0u);
+    EXPECT_TRUE(told.groupCandidates.empty());
 }
 
 TEST(LevelSearch, ListsEveryShortestSolution) {

@@ -12,7 +12,11 @@ that detects only a box that has no move left to rewind.
 Keys: next (the level the goal leads to), spawner (direction letter and interval, for every
 spawner), clouds (yes/no), backdrop (yes/no), detectors (more box detectors, on cells that hold
 something else, such as a plate or the player's start: "1,4 4,1", column and row from the bottom
-as the level search names them).
+as the level search names them), groups (detectors with other rules, as the level search lists
+them: "box:C,R" a box on the cell, "player:C,R" the player there, and groups of cells joined by
+'+' that fire only together: "box:C,R+box:C,R" boxes on all, "freebox:C,R+player:C,R" a box not
+in a hole and the player, "open:C,R+player:C,R" / "shut:C,R+player:C,R" the door on that cell
+open or shut and the player; each group gets its own group number).
 The entity blocks are those of tools/levelmaps/templates.txt, taken from the first levels.
 """
 import os
@@ -51,6 +55,44 @@ def block(kind, ident, x, y, **params):
             # A new property goes after the position line.
             text = re.sub(r'(\n            position = "[^"]*")', lambda m: m.group(1) + line, text, count=1)
     return text
+
+
+def group_detectors(path, group, number):
+    """The detectors of one "groups" word: (properties, cell) for each of its cells."""
+    members = []
+    for word in group.split('+'):
+        kind, _, cell = word.partition(':')
+        try:
+            c, r = (int(v) for v in cell.split(','))
+        except ValueError:
+            raise SystemExit('%s: bad group member %r' % (path, word))
+        members.append((kind, (c, r)))
+    kinds = sorted(kind for kind, _ in members)
+    off = {'detectBox': 'false'}
+    if len(members) == 1:
+        kind, cell = members[0]
+        if kind == 'box':
+            return [({}, cell)]
+        if kind == 'player':
+            return [(dict(off, detectPlayer='true'), cell)]
+    elif all(kind == 'box' for kind in kinds):
+        return [(dict(off, detectMultiBoxes='true', groupTags=number), cell) for _, cell in members]
+    elif kinds == ['freebox', 'player']:
+        return [(dict(off, detectMultiBoxAndPlayer='true', groupTags=number,
+                      **{'dMBAPDetectBox' if kind == 'freebox' else 'dMBAPDetectPlayer': 'true'}), cell)
+                for kind, cell in members]
+    elif len(kinds) == 2 and kinds[1] == 'player' and kinds[0] in ('open', 'shut'):
+        result = []
+        for kind, cell in members:
+            params = dict(off, detectMultiDoorsAndPlayer='true', groupTags=number)
+            if kind == 'player':
+                params['dMDAPDetectPlayer'] = 'true'
+            else:
+                params['dMDAPDetectDoor'] = 'true'
+                params['dMDAPCheckIsDoorOpen'] = 'true' if kind == 'open' else 'false'
+            result.append((params, cell))
+        return result
+    raise SystemExit('%s: no detector rule for group %r' % (path, group))
 
 
 def read_map(path):
@@ -155,6 +197,11 @@ def make(path, out_dir):
         if cells.get((c, r), '#') in '#x':
             raise SystemExit('%s: detector %s not on a free cell' % (path, cell))
         entities.append(block('DeadlockDetector', take(), *world(c, r)))
+    for number, group in enumerate(keys.get('groups', '').split(), start=1):
+        for params, cell in group_detectors(path, group, number):
+            if cells.get(cell, '#') == '#':
+                raise SystemExit('%s: group %s on a wall' % (path, group))
+            entities.append(block('DeadlockDetector', take(), *world(*cell), **params))
     entities.append(block('Player', take(), *player))
     entities.append(T['SoundEmitter'])
     if keys.get('clouds', 'no') == 'yes':

@@ -86,7 +86,62 @@ struct Node {
     std::size_t deep = 0;         // the deep hash when first reached
     bool prompt = false;          // the undo prompt shows
     std::vector<std::int32_t> boxCells;  // cells of the boxes not in a hole (column * 1024 + row)
+    std::vector<std::int32_t> atoms;     // what a detector can test, see atomsOf
 };
+
+// What one detector can test on its cell, as kind * 2^20 + column * 1024 + row.
+enum AtomKind : std::int32_t { AnyBox = 1, FreeBox = 2, PlayerOn = 3, DoorOpen = 4, DoorShut = 5 };
+
+std::int32_t cellOf(const Entity& entity) {
+    return static_cast<std::int32_t>(std::lround(entity.gridPos.x)) * 1024 +
+           static_cast<std::int32_t>(std::lround(entity.gridPos.y));
+}
+
+std::vector<std::int32_t> atomsOf(const GridScene& level) {
+    std::vector<std::int32_t> atoms;
+    for (const Entity* entity : level.mEntities) {
+        if (const auto* box = dynamic_cast<const Box*>(entity)) {
+            atoms.push_back(AnyBox << 20 | cellOf(*box));
+            if (hasTag("Box", box->tags))
+                atoms.push_back(FreeBox << 20 | cellOf(*box));
+        } else if (const auto* door = dynamic_cast<const Door*>(entity)) {
+            atoms.push_back((door->mOpen ? DoorOpen : DoorShut) << 20 | cellOf(*door));
+        }
+    }
+    if (level.mPlayer)
+        atoms.push_back(PlayerOn << 20 | cellOf(*level.mPlayer));
+    std::sort(atoms.begin(), atoms.end());
+    atoms.erase(std::unique(atoms.begin(), atoms.end()), atoms.end());
+    return atoms;
+}
+
+// The rules the detectors build from atoms: one box or the player alone, two boxes, a free box
+// with the player, a door state with the player. Each as a key of one or two atoms (a < b).
+void rulesOf(const std::vector<std::int32_t>& atoms, std::vector<std::int64_t>& rules) {
+    rules.clear();
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const std::int32_t a = atoms[i] >> 20;
+        if (a == AnyBox || a == PlayerOn)
+            rules.push_back(atoms[i]);
+        for (std::size_t j = i + 1; j < atoms.size(); ++j) {
+            const std::int32_t b = atoms[j] >> 20;
+            if ((a == AnyBox && b == AnyBox) || (a == FreeBox && b == PlayerOn) ||
+                ((a == DoorOpen || a == DoorShut) && b == PlayerOn))
+                rules.push_back(static_cast<std::int64_t>(atoms[i]) << 32 | atoms[j]);
+        }
+    }
+}
+
+std::string atomText(std::int32_t atom) {
+    static const char* const kinds[] = {"", "box", "freebox", "player", "open", "shut"};
+    const std::int32_t cell = atom & ((1 << 20) - 1);
+    return std::string(kinds[atom >> 20]) + ":" + std::to_string(cell / 1024) + "," + std::to_string(cell % 1024);
+}
+
+std::string ruleText(std::int64_t rule) {
+    const auto low = static_cast<std::int32_t>(rule & 0xffffffff), high = static_cast<std::int32_t>(rule >> 32);
+    return high ? atomText(high) + "+" + atomText(low) : atomText(low);
+}
 
 std::vector<std::int32_t> boxCellsOf(const GridScene& level) {
     std::vector<std::int32_t> cells;
@@ -138,6 +193,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     nodes.back().paths = 1;
     nodes.back().deep = run.deepHash();
     nodes.back().boxCells = boxCellsOf(run.level());
+    nodes.back().atoms = atomsOf(run.level());
     keys.push_back(run.key(true));
     known.emplace(keys.back(), 0);
 
@@ -265,6 +321,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 node.deep = run.deepHash();
                 node.prompt = run.level().mDeadlocked;
                 node.boxCells = boxCellsOf(run.level());
+                node.atoms = atomsOf(run.level());
                 nodes.push_back(node);
                 if (node.prompt && report.firstPrompt.empty())
                     report.firstPrompt = movesTo(nodes, child);
@@ -391,6 +448,47 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                                                  counts.first);
         std::stable_sort(report.deadBoxCells.begin(), report.deadBoxCells.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
+
+        // Rules for more detectors: those that hold in no live state at any depth (a detector
+        // must never lie), with the untold dead states within par each would tell.
+        std::unordered_map<std::int64_t, bool> inLive;
+        std::vector<std::int64_t> rules;
+        for (std::uint32_t i = 0; i < nodes.size(); ++i)
+            if (alive[i]) {
+                rulesOf(nodes[i].atoms, rules);
+                for (std::int64_t rule : rules)
+                    inLive[rule] = true;
+            }
+        std::unordered_map<std::int64_t, std::vector<std::uint32_t>> tells;
+        for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+            if (alive[i] || nodes[i].prompt || (par > 0 && nodes[i].depth > par))
+                continue;
+            rulesOf(nodes[i].atoms, rules);
+            for (std::int64_t rule : rules)
+                if (!inLive.count(rule))
+                    tells[rule].push_back(i);
+        }
+        // Greedy: each time the rule that tells the most dead states not told yet.
+        std::vector<bool> told(nodes.size(), false);
+        for (int picked = 0; picked < 16 && !tells.empty(); ++picked) {
+            std::int64_t best = 0;
+            std::size_t bestCount = 0;
+            for (const auto& [rule, states] : tells) {
+                std::size_t count = 0;
+                for (std::uint32_t state : states)
+                    count += told[state] ? 0 : 1;
+                if (count > bestCount || (count == bestCount && count > 0 && rule < best)) {
+                    best = rule;
+                    bestCount = count;
+                }
+            }
+            if (bestCount == 0)
+                break;
+            for (std::uint32_t state : tells[best])
+                told[state] = true;
+            tells.erase(best);
+            report.groupCandidates.emplace_back(ruleText(best), bestCount);
+        }
     }
     return report;
 }

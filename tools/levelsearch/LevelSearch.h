@@ -57,6 +57,13 @@ struct Report {
     // Cells ("column,row") where a box that is not in a hole stands only in dead states within
     // par, with how many dead states a box detector there would tell; most first.
     std::vector<std::pair<std::string, std::size_t>> deadBoxCells;
+    // Detector rules that hold in no live state (of the whole space searched) and in dead states
+    // within par the undo prompt does not tell yet, picked greedily, each with the dead states it
+    // adds: a box ("box:C,R", any box, in a hole or not) or the player ("player:C,R") on a cell,
+    // or a group of two: "box:C,R+box:C,R", "freebox:C,R+player:C,R" (a box not in a hole),
+    // "open:C,R+player:C,R" or "shut:C,R+player:C,R" (the door on that cell). The make_level.py
+    // "groups" key reads the same words.
+    std::vector<std::pair<std::string, std::size_t>> groupCandidates;
     double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
     int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
     int backwardChangesMax = 0;  // and most over the shortest solutions

@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
                       << "); a box only in dead states on";
             for (const auto& [cell, count] : report.deadBoxCells)
                 std::cerr << " " << cell << " (" << count << ")";
+            std::cerr << "\n  more detectors, greedy (the dead states each adds):";
+            for (const auto& [rule, count] : report.groupCandidates)
+                std::cerr << " " << rule << " (" << count << ")";
             std::cerr << "\n";
         }
         for (const auto& result : removed) {
