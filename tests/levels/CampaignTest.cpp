@@ -284,6 +284,20 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
 }
 
+// Levels whose group detectors were placed from their whole space: that space is searched again
+// and no detector may fire in a state from which the goal can still be reached.
+TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
+    for (const char* name : {"024"}) {
+        levelsearch::Options options;
+        const auto report =
+            levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), parOf(name), options);
+        ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
+        ASSERT_TRUE(report.deadKnown) << name;
+        EXPECT_GT(report.deadTold, 0u) << name;
+        EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),
                          [](const auto& test) { return "Level" + test.param; });
 
