@@ -14,7 +14,7 @@ spawner), clouds (yes/no), backdrop (yes/no), detectors (more box detectors, on 
 something else, such as a plate or the player's start: "1,4 4,1", column and row from the bottom
 as the level search names them), groups (detectors with other rules, as the level search lists
 them: "box:C,R" a box on the cell, "player:C,R" the player there, and groups of cells joined by
-'+' that fire only together: "box:C,R+box:C,R" boxes on all, "freebox:C,R+player:C,R" a box not
+'+' that fire only together: "box:C,R+box:C,R" boxes on all, "freebox:C,R+player:C,R" boxes not
 in a hole and the player, "open:C,R+player:C,R" / "shut:C,R+player:C,R" the door on that cell
 open or shut and the player; each group gets its own group number).
 The entity blocks are those of tools/levelmaps/templates.txt, taken from the first levels.
@@ -77,7 +77,7 @@ def group_detectors(path, group, number):
             return [(dict(off, detectPlayer='true'), cell)]
     elif all(kind == 'box' for kind in kinds):
         return [(dict(off, detectMultiBoxes='true', groupTags=number), cell) for _, cell in members]
-    elif kinds == ['freebox', 'player']:
+    elif set(kinds) == {'freebox', 'player'} and kinds.count('player') == 1:
         return [(dict(off, detectMultiBoxAndPlayer='true', groupTags=number,
                       **{'dMBAPDetectBox' if kind == 'freebox' else 'dMBAPDetectPlayer': 'true'}), cell)
                 for kind, cell in members]

@@ -90,7 +90,8 @@ struct Node {
 };
 
 // What one detector can test on its cell, as kind * 2^20 + column * 1024 + row.
-enum AtomKind : std::int32_t { AnyBox = 1, FreeBox = 2, PlayerOn = 3, DoorOpen = 4, DoorShut = 5 };
+// The player's kind is the highest, so that it comes last in a rule.
+enum AtomKind : std::int32_t { AnyBox = 1, FreeBox = 2, DoorOpen = 3, DoorShut = 4, PlayerOn = 5 };
 
 std::int32_t cellOf(const Entity& entity) {
     return static_cast<std::int32_t>(std::lround(entity.gridPos.x)) * 1024 +
@@ -115,32 +116,44 @@ std::vector<std::int32_t> atomsOf(const GridScene& level) {
     return atoms;
 }
 
-// The rules the detectors build from atoms: one box or the player alone, two boxes, a free box
-// with the player, a door state with the player. Each as a key of one or two atoms (a < b).
+// An atom in 15 bits (kind, column, row; boards are under 64 cells a side) and a rule of up to
+// three of them in one key, the least atom in the lowest bits.
+std::int64_t packed(std::int32_t atom) {
+    const std::int32_t cell = atom & ((1 << 20) - 1);
+    return static_cast<std::int64_t>(atom >> 20) << 12 | (cell / 1024 & 63) << 6 | (cell % 1024 & 63);
+}
+
+// The rules the detectors build from atoms: one box or the player alone, boxes together (two or
+// three), free boxes (one or two) with the player, a door state with the player.
 void rulesOf(const std::vector<std::int32_t>& atoms, std::vector<std::int64_t>& rules) {
     rules.clear();
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-        const std::int32_t a = atoms[i] >> 20;
-        if (a == AnyBox || a == PlayerOn)
-            rules.push_back(atoms[i]);
-        for (std::size_t j = i + 1; j < atoms.size(); ++j) {
-            const std::int32_t b = atoms[j] >> 20;
-            if ((a == AnyBox && b == AnyBox) || (a == FreeBox && b == PlayerOn) ||
-                ((a == DoorOpen || a == DoorShut) && b == PlayerOn))
-                rules.push_back(static_cast<std::int64_t>(atoms[i]) << 32 | atoms[j]);
+    auto kind = [&](std::size_t i) { return atoms[i] >> 20; };
+    const std::size_t n = atoms.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kind(i) == AnyBox || kind(i) == PlayerOn)
+            rules.push_back(packed(atoms[i]));
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const std::int32_t a = kind(i), b = kind(j);
+            const bool boxes = a == AnyBox && b == AnyBox;
+            if (boxes || (a == FreeBox && b == PlayerOn) || ((a == DoorOpen || a == DoorShut) && b == PlayerOn))
+                rules.push_back(packed(atoms[j]) << 15 | packed(atoms[i]));
+            for (std::size_t k = j + 1; k < n; ++k)
+                if ((boxes && kind(k) == AnyBox) || (a == FreeBox && b == FreeBox && kind(k) == PlayerOn))
+                    rules.push_back(packed(atoms[k]) << 30 | packed(atoms[j]) << 15 | packed(atoms[i]));
         }
     }
 }
 
-std::string atomText(std::int32_t atom) {
-    static const char* const kinds[] = {"", "box", "freebox", "player", "open", "shut"};
-    const std::int32_t cell = atom & ((1 << 20) - 1);
-    return std::string(kinds[atom >> 20]) + ":" + std::to_string(cell / 1024) + "," + std::to_string(cell % 1024);
-}
-
 std::string ruleText(std::int64_t rule) {
-    const auto low = static_cast<std::int32_t>(rule & 0xffffffff), high = static_cast<std::int32_t>(rule >> 32);
-    return high ? atomText(high) + "+" + atomText(low) : atomText(low);
+    static const char* const kinds[] = {"", "box", "freebox", "open", "shut", "player"};
+    std::string text;
+    for (; rule != 0; rule >>= 15) {
+        const std::int64_t atom = rule & 0x7fff;
+        if (!text.empty())
+            text += "+";
+        text += std::string(kinds[atom >> 12]) + ":" + std::to_string(atom >> 6 & 63) + "," + std::to_string(atom & 63);
+    }
+    return text;
 }
 
 std::vector<std::int32_t> boxCellsOf(const GridScene& level) {

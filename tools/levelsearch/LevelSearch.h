@@ -60,7 +60,8 @@ struct Report {
     // Detector rules that hold in no live state (of the whole space searched) and in dead states
     // within par the undo prompt does not tell yet, picked greedily, each with the dead states it
     // adds: a box ("box:C,R", any box, in a hole or not) or the player ("player:C,R") on a cell,
-    // or a group of two: "box:C,R+box:C,R", "freebox:C,R+player:C,R" (a box not in a hole),
+    // or a group that fires only together: "box:C,R+box:C,R" (two or three boxes),
+    // "freebox:C,R+player:C,R" (one or two boxes not in a hole with the player),
     // "open:C,R+player:C,R" or "shut:C,R+player:C,R" (the door on that cell). The make_level.py
     // "groups" key reads the same words.
     std::vector<std::pair<std::string, std::size_t>> groupCandidates;
