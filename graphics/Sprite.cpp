@@ -18,6 +18,45 @@
 
 namespace {
 
+// The square's corners from the top left counter-clockwise, as SquareMesh and sheet cells, with
+// texture coordinates along its sides.
+bool squareQuad(const std::vector<Vector2>& corners, const std::vector<Vector2>& coords, std::size_t first) {
+    if (first + 4 > corners.size() || first + 4 > coords.size())
+        return false;
+    const Vector2* p = &corners[first];
+    const Vector2* t = &coords[first];
+    return p[0] == Vector2{-1.0f, 1.0f} && p[1] == Vector2{-1.0f, -1.0f} && p[2] == Vector2{1.0f, -1.0f} &&
+           p[3] == Vector2{1.0f, 1.0f} && t[0].x == t[1].x && t[2].x == t[3].x && t[0].y == t[3].y &&
+           t[1].y == t[2].y;
+}
+
+// The texture's alpha bytes, row by row, read back from GL.
+std::vector<std::uint8_t> readBackAlpha(const Texture& texture) {
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.textureName);
+    gLastBoundTexture = nullptr;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    return alpha;
+}
+
+// Every texel of the texture opaque; read back once for its pixels.
+bool allOpaque(const Texture& texture) {
+    if (texture.mOpaqueOfVersion == texture.pixelsVersion)
+        return texture.mAllOpaque;
+    const std::vector<std::uint8_t> alpha = readBackAlpha(texture);
+    texture.mAllOpaque = std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t value) { return value == 255; });
+    texture.mOpaqueOfVersion = texture.pixelsVersion;
+    return texture.mAllOpaque;
+}
+
+// Pictures smaller than this fill too few pixels for their sampling to count.
+constexpr std::int64_t kNearestMinTexels = 64 * 64;
+
 // The part of the quad corner span [-1, 1] x [-1, 1] that can show a texel with alpha: the
 // texels with alpha, widened by the reach of the linear filter, through the quad's texture
 // coordinates. Only for a quad whose corners are the square's, mapped to an axis-aligned span
@@ -28,13 +67,9 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     if (first + 4 > corners.size() || first + 4 > coords.size() || texture.width <= 0 || texture.height <= 0 ||
         texture.textureName == 0 || dynamic_cast<const FontTexture*>(&texture))
         return false;
-    const Vector2* p = &corners[first];
-    const Vector2* t = &coords[first];
-    // The square's corners from the top left counter-clockwise, as SquareMesh and sheet cells.
-    if (!(p[0] == Vector2{-1.0f, 1.0f} && p[1] == Vector2{-1.0f, -1.0f} && p[2] == Vector2{1.0f, -1.0f} &&
-          p[3] == Vector2{1.0f, 1.0f}) ||
-        t[0].x != t[1].x || t[2].x != t[3].x || t[0].y != t[3].y || t[1].y != t[2].y)
+    if (!squareQuad(corners, coords, first))
         return false;
+    const Vector2* t = &coords[first];
     const float uLeft = t[0].x, uRight = t[2].x, vTop = t[0].y, vBottom = t[1].y;
     const float u0 = std::min(uLeft, uRight), u1 = std::max(uLeft, uRight);
     const float v0 = std::min(vTop, vBottom), v1 = std::max(vTop, vBottom);
@@ -45,15 +80,7 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     // made none, without keeping the bytes.
     const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
     if (texture.mShownMask.size() != words * static_cast<std::size_t>(h)) {
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        GLint packAlignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture.textureName);
-        gLastBoundTexture = nullptr;
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        const std::vector<std::uint8_t> alpha = readBackAlpha(texture);
         texture.mShownMask = shownTexelMask(alpha.data(), w, h, 1, static_cast<std::size_t>(w));
     }
     const auto column0 = static_cast<std::int32_t>(std::floor(u0 * static_cast<float>(w)));
@@ -184,15 +211,59 @@ void Sprite::drawPlaced(Vector2 at, float zoom) {
         program = untinted;
     program->use();
     bindTextureUnit0(texture.get());
-    program->setMatrix(computeTransform(at, zoom));
+    const Matrix3 transform = computeTransform(at, zoom);
+    program->setMatrix(transform);
     program->setTime(gShaderTime);
     program->setColor(color);
     program->setAngle(angle);
     program->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
+    const bool nearest = texelsOnPixels(transform) && sampleNearestOnUnit0(true);
     if (mShowsCell)
         mCellQuads->draw(4 * mCellIndex, 4);
     else
         mesh->draw();
+    if (nearest)
+        sampleNearestOnUnit0(false);
+}
+
+bool Sprite::texelsOnPixels() const {
+    Vector2 at;
+    float zoom = 1.0f;
+    return placed(at, zoom) && texelsOnPixels(computeTransform(at, zoom));
+}
+
+bool Sprite::texelsOnPixels(const Matrix3& m) const {
+    // The plain program samples once at the pixel's centre; others may sample around it.
+    // The linear filter's weights at a texel centre are 0 only up to the rounding of the
+    // interpolation: a product with a tint could round the other way, so only white sprites, or
+    // a fading one whose every texel is opaque (its filtered alpha exactly 1 whatever the weights).
+    if (!gEngine || !gEngine->mFillShortcuts || shader != basicShader || m.m[1] != 0.0f || m.m[3] != 0.0f ||
+        color.x != 1.0f || color.y != 1.0f || color.z != 1.0f || texture->textureName == 0 ||
+        static_cast<std::int64_t>(texture->width) * texture->height < kNearestMinTexels)
+        return false;
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    if (!drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+        !squareQuad(drawn.positions, drawn.texCoords, first))
+        return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Vector2* t = &drawn.texCoords[first];
+    const double w = texture->width, h = texture->height;
+    // The quad's left and top edges in pixels and texels, its width and height in both.
+    const double pixelLeft = viewport[0] + (double(m.m[6]) - m.m[0] + 1.0) * 0.5 * viewport[2];
+    const double pixelTop = viewport[1] + (double(m.m[7]) + m.m[4] + 1.0) * 0.5 * viewport[3];
+    const double pixelWidth = std::fabs(double(m.m[0]) * viewport[2]);
+    const double pixelHeight = std::fabs(double(m.m[4]) * viewport[3]);
+    const double texelLeft = t[0].x * w, texelTop = t[0].y * h;
+    const double texelWidth = std::fabs((double(t[2].x) - t[0].x) * w);
+    const double texelHeight = std::fabs((double(t[1].y) - t[0].y) * h);
+    // Far inside the rasteriser's snapping of corners (1/256 of a pixel).
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 1.0 / 1024.0; };
+    const auto whole = [&](double value) { return near(value, std::round(value)); };
+    return whole(pixelLeft) && whole(pixelTop) && whole(texelLeft) && whole(texelTop) && pixelWidth >= 1.0 &&
+           near(pixelWidth, texelWidth) && near(pixelHeight, texelHeight) &&
+           (color.w == 1.0f || allOpaque(*texture));
 }
 
 bool Sprite::appendDrawKey(DrawKey& key) const {

@@ -63,6 +63,10 @@ public:
         std::int32_t shown[4];
     };
     mutable std::vector<ShownTexels> mShownTexels;
+    // Whether every texel's alpha byte is 255, read back from the GL texture when first asked
+    // of the pixels of upload mOpaqueOfVersion.
+    mutable bool mAllOpaque = false;
+    mutable std::uint64_t mOpaqueOfVersion = ~std::uint64_t{0};
 
 private:
     bool mUploadWaiting = false;

@@ -128,7 +128,10 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
         frames(1);
         const std::vector<unsigned char> fast = drawn([this] { kept.draw([this] { render(); }); });
         ways[kept.lastDrawn()] += 1;
+        // In full: every shortcut off (each sprite sampled through its own filter).
+        engine.mFillShortcuts = false;
         const std::vector<unsigned char> full = drawn([this] { render(); });
+        engine.mFillShortcuts = true;
         ASSERT_EQ(differing(fast, full), 0) << "frame " << frame;
     }
     // The splash's fading logo and the main menu's bobbing mountains and drifting clouds change
@@ -142,8 +145,8 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
                          ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
-                                           ScreenCase{"MainMenu", Screen::MainMenu, false},
-                                           ScreenCase{"Settings", Screen::Settings, false},
+                                           ScreenCase{"MainMenu", Screen::MainMenu, true},
+                                           ScreenCase{"Settings", Screen::Settings, true},
                                            ScreenCase{"MapTabs", Screen::MapTabs, true},
                                            ScreenCase{"MapPage", Screen::MapPage, true},
                                            ScreenCase{"Calibration", Screen::Calibration, true},
