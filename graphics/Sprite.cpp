@@ -44,14 +44,89 @@ std::vector<std::uint8_t> readBackAlpha(const Texture& texture) {
     return alpha;
 }
 
-// Every texel of the texture opaque; read back once for its pixels.
-bool allOpaque(const Texture& texture) {
+// The texture's largest rectangle of opaque texels (Texture::mOpaqueTexels); read back once for
+// its pixels.
+const std::int32_t* opaqueTexels(const Texture& texture) {
     if (texture.mOpaqueOfVersion == texture.pixelsVersion)
-        return texture.mAllOpaque;
+        return texture.mOpaqueTexels;
     const std::vector<std::uint8_t> alpha = readBackAlpha(texture);
-    texture.mAllOpaque = std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t value) { return value == 255; });
+    const std::int32_t w = texture.width, h = texture.height;
+    // Row by row, each column's run of opaque texels ending in the row, and the largest
+    // rectangle standing on the row under those runs.
+    std::vector<std::int32_t> run(static_cast<std::size_t>(w) + 1, 0);
+    std::vector<std::int32_t> rising;
+    std::int64_t best = 0;
+    std::int32_t found[4] = {0, 0, 0, 0};
+    for (std::int32_t row = 0; row < h; ++row) {
+        for (std::int32_t column = 0; column < w; ++column)
+            run[static_cast<std::size_t>(column)] =
+                alpha[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(column)] == 255
+                    ? run[static_cast<std::size_t>(column)] + 1
+                    : 0;
+        rising.clear();
+        for (std::int32_t column = 0; column <= w; ++column) {
+            while (!rising.empty() && run[static_cast<std::size_t>(rising.back())] >= run[static_cast<std::size_t>(column)]) {
+                const std::int32_t height = run[static_cast<std::size_t>(rising.back())];
+                rising.pop_back();
+                const std::int32_t left = rising.empty() ? 0 : rising.back() + 1;
+                if (static_cast<std::int64_t>(height) * (column - left) > best) {
+                    best = static_cast<std::int64_t>(height) * (column - left);
+                    found[0] = left;
+                    found[1] = row + 1 - height;
+                    found[2] = column;
+                    found[3] = row + 1;
+                }
+            }
+            rising.push_back(column);
+        }
+    }
+    std::copy(found, found + 4, texture.mOpaqueTexels);
     texture.mOpaqueOfVersion = texture.pixelsVersion;
-    return texture.mAllOpaque;
+    return texture.mOpaqueTexels;
+}
+
+bool allOpaque(const Texture& texture) {
+    const std::int32_t* opaque = opaqueTexels(texture);
+    return opaque[0] == 0 && opaque[1] == 0 && opaque[2] == texture.width && opaque[3] == texture.height;
+}
+
+// Blending that leaves nothing of what lies under a source of alpha 1.
+bool opaqueSourceCovers() {
+    if (!glIsEnabled(GL_BLEND))
+        return true;
+    GLint factors[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &factors[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &factors[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &factors[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &factors[3]);
+    GLint equation = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    return equation == GL_FUNC_ADD && factors[0] == GL_SRC_ALPHA && factors[1] == GL_ONE_MINUS_SRC_ALPHA &&
+           (factors[2] == GL_SRC_ALPHA || factors[2] == GL_ONE) && factors[3] == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// The viewport pixels (left, bottom, width, height) whose centres lie inside a span of clip
+// space widened by `margin` pixels on each side (narrowed when negative); false when none.
+bool spanToPixels(float left, float bottom, float right, float top, const std::int32_t viewport[4], double margin,
+                  std::int32_t bounds[4]) {
+    const auto toPixels = [](float ndc, std::int32_t start, std::int32_t size) {
+        return static_cast<double>(start) + (static_cast<double>(ndc) + 1.0) * 0.5 * static_cast<double>(size);
+    };
+    const auto start = [margin](double edge) { return std::ceil(edge - 0.5 - margin); };
+    const auto end = [margin](double edge) { return std::floor(edge - 0.5 + margin) + 1.0; };
+    const double x0 = std::max(start(toPixels(left, viewport[0], viewport[2])), static_cast<double>(viewport[0]));
+    const double x1 = std::min(end(toPixels(right, viewport[0], viewport[2])),
+                               static_cast<double>(viewport[0] + viewport[2]));
+    const double y0 = std::max(start(toPixels(bottom, viewport[1], viewport[3])), static_cast<double>(viewport[1]));
+    const double y1 = std::min(end(toPixels(top, viewport[1], viewport[3])),
+                               static_cast<double>(viewport[1] + viewport[3]));
+    if (!(x1 > x0 && y1 > y0))
+        return false;
+    bounds[0] = static_cast<std::int32_t>(x0);
+    bounds[1] = static_cast<std::int32_t>(y0);
+    bounds[2] = static_cast<std::int32_t>(x1 - x0);
+    bounds[3] = static_cast<std::int32_t>(y1 - y0);
+    return true;
 }
 
 // Pictures smaller than this fill too few pixels for their sampling to count.
@@ -200,7 +275,10 @@ void Sprite::draw() {
         PixelBox box{0, 0, 0, 0};
         if (!viewportBounds(record.viewport().data(), box.data(), true))
             box = PixelBox{0, 0, 0, 0};
-        record.add(keyed ? &key : nullptr, {box});
+        PixelBox cover{0, 0, 0, 0};
+        if (keyed)
+            coverBounds(record.viewport().data(), cover.data());
+        record.add(keyed ? &key : nullptr, {box}, cover);
     };
     drawThroughRecord(describe, [&] { drawPlaced(at, zoom); });
 }
@@ -224,6 +302,37 @@ void Sprite::drawPlaced(Vector2 at, float zoom) {
         mesh->draw();
     if (nearest)
         sampleNearestOnUnit0(false);
+}
+
+bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
+    Vector2 at;
+    float zoom = 1.0f;
+    if (color.w != 1.0f || shader != basicShader || !texture || texture->textureName == 0 ||
+        dynamic_cast<const FontTexture*>(texture.get()) || !placed(at, zoom))
+        return false;
+    const Matrix3 m = computeTransform(at, zoom);
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f || !drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+        !squareQuad(drawn.positions, drawn.texCoords, first) || !opaqueSourceCovers())
+        return false;
+    const std::int32_t* opaque = opaqueTexels(*texture);
+    const Vector2* t = &drawn.texCoords[first];
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    // Samples whose filter reads opaque texels only: a texel in from the rectangle's edges.
+    const float u0 = std::max(std::min(t[0].x, t[2].x), static_cast<float>(opaque[0] + 1) / w);
+    const float u1 = std::min(std::max(t[0].x, t[2].x), static_cast<float>(opaque[2] - 1) / w);
+    const float v0 = std::max(std::min(t[0].y, t[1].y), static_cast<float>(opaque[1] + 1) / h);
+    const float v1 = std::min(std::max(t[0].y, t[1].y), static_cast<float>(opaque[3] - 1) / h);
+    if (!(u1 > u0 && v1 > v0) || t[2].x == t[0].x || t[1].y == t[0].y)
+        return false;
+    const auto x = [&](float u) { return -1.0f + 2.0f * (u - t[0].x) / (t[2].x - t[0].x); };
+    const auto y = [&](float v) { return 1.0f - 2.0f * (v - t[0].y) / (t[1].y - t[0].y); };
+    TransformedSpan through;
+    for (Vector2 p : {Vector2{x(u0), y(v0)}, Vector2{x(u1), y(v1)}})
+        through.add(m, p);
+    // Only pixels whose centres lie inside, well clear of the edges.
+    return spanToPixels(through.left, through.bottom, through.right, through.top, viewport, -1.0 / 64.0, bounds);
 }
 
 bool Sprite::texelsOnPixels() const {
@@ -330,27 +439,9 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     const float left = through.left, right = through.right, bottom = through.bottom, top = through.top;
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
         return false;
-    // From -1..1 to window pixels: those whose centres lie inside the corners' span, with a
-    // margin far above the rasteriser's snapping and the shader's rounding.
-    constexpr double kMargin = 1.0 / 64.0;
-    const auto toPixels = [](float ndc, std::int32_t start, std::int32_t size) {
-        return static_cast<double>(start) + (static_cast<double>(ndc) + 1.0) * 0.5 * static_cast<double>(size);
-    };
-    const auto start = [](double edge) { return std::ceil(edge - 0.5 - kMargin); };
-    const auto end = [](double edge) { return std::floor(edge - 0.5 + kMargin) + 1.0; };
-    const double x0 = std::max(start(toPixels(left, viewport[0], viewport[2])), static_cast<double>(viewport[0]));
-    const double x1 = std::min(end(toPixels(right, viewport[0], viewport[2])),
-                               static_cast<double>(viewport[0] + viewport[2]));
-    const double y0 = std::max(start(toPixels(bottom, viewport[1], viewport[3])), static_cast<double>(viewport[1]));
-    const double y1 = std::min(end(toPixels(top, viewport[1], viewport[3])),
-                               static_cast<double>(viewport[1] + viewport[3]));
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    bounds[0] = static_cast<std::int32_t>(x0);
-    bounds[1] = static_cast<std::int32_t>(y0);
-    bounds[2] = static_cast<std::int32_t>(x1 - x0);
-    bounds[3] = static_cast<std::int32_t>(y1 - y0);
-    return true;
+    // Those whose centres lie inside the corners' span, with a margin far above the rasteriser's
+    // snapping and the shader's rounding.
+    return spanToPixels(left, bottom, right, top, viewport, 1.0 / 64.0, bounds);
 }
 
 void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {

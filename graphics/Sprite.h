@@ -39,6 +39,9 @@ public:
     // picture shows (a texture's clear margins write nothing), read back from the texture once.
     bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow = false) const;
 
+    // The viewport pixels the next draw writes whatever lies under them (its picture opaque
+    // there, its colour's alpha 1), rounded inward; false when it cannot tell of any.
+    bool coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const;
     // Whether the next draw puts every texel centre of what it shows on a pixel centre, one to
     // one, with the plain program and the engine's shortcuts on: it samples the nearest texel
     // then, which gives the linear filter's bytes at less cost.

@@ -63,9 +63,10 @@ public:
         std::int32_t shown[4];
     };
     mutable std::vector<ShownTexels> mShownTexels;
-    // Whether every texel's alpha byte is 255, read back from the GL texture when first asked
-    // of the pixels of upload mOpaqueOfVersion.
-    mutable bool mAllOpaque = false;
+    // The largest rectangle of texels whose alpha bytes are all 255 (left, top, right, bottom as
+    // columns and rows, right and bottom past it; right <= left: none), read back from the GL
+    // texture when first asked of the pixels of upload mOpaqueOfVersion.
+    mutable std::int32_t mOpaqueTexels[4] = {0, 0, 0, 0};
     mutable std::uint64_t mOpaqueOfVersion = ~std::uint64_t{0};
 
 private:
