@@ -44,49 +44,9 @@ std::vector<std::uint8_t> readBackAlpha(const Texture& texture) {
     return alpha;
 }
 
-// The texture's largest rectangle of opaque texels (Texture::mOpaqueTexels); read back once for
-// its pixels.
-const std::int32_t* opaqueTexels(const Texture& texture) {
-    if (texture.mOpaqueOfVersion == texture.pixelsVersion)
-        return texture.mOpaqueTexels;
-    const std::vector<std::uint8_t> alpha = readBackAlpha(texture);
-    const std::int32_t w = texture.width, h = texture.height;
-    // Row by row, each column's run of opaque texels ending in the row, and the largest
-    // rectangle standing on the row under those runs.
-    std::vector<std::int32_t> run(static_cast<std::size_t>(w) + 1, 0);
-    std::vector<std::int32_t> rising;
-    std::int64_t best = 0;
-    std::int32_t found[4] = {0, 0, 0, 0};
-    for (std::int32_t row = 0; row < h; ++row) {
-        for (std::int32_t column = 0; column < w; ++column)
-            run[static_cast<std::size_t>(column)] =
-                alpha[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(column)] == 255
-                    ? run[static_cast<std::size_t>(column)] + 1
-                    : 0;
-        rising.clear();
-        for (std::int32_t column = 0; column <= w; ++column) {
-            while (!rising.empty() && run[static_cast<std::size_t>(rising.back())] >= run[static_cast<std::size_t>(column)]) {
-                const std::int32_t height = run[static_cast<std::size_t>(rising.back())];
-                rising.pop_back();
-                const std::int32_t left = rising.empty() ? 0 : rising.back() + 1;
-                if (static_cast<std::int64_t>(height) * (column - left) > best) {
-                    best = static_cast<std::int64_t>(height) * (column - left);
-                    found[0] = left;
-                    found[1] = row + 1 - height;
-                    found[2] = column;
-                    found[3] = row + 1;
-                }
-            }
-            rising.push_back(column);
-        }
-    }
-    std::copy(found, found + 4, texture.mOpaqueTexels);
-    texture.mOpaqueOfVersion = texture.pixelsVersion;
-    return texture.mOpaqueTexels;
-}
-
+// Every texel of the texture opaque, as its decoded pixels told.
 bool allOpaque(const Texture& texture) {
-    const std::int32_t* opaque = opaqueTexels(texture);
+    const std::int32_t* opaque = texture.mOpaqueTexels;
     return opaque[0] == 0 && opaque[1] == 0 && opaque[2] == texture.width && opaque[3] == texture.height;
 }
 
@@ -313,10 +273,11 @@ bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4])
     const Matrix3 m = computeTransform(at, zoom);
     const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
     const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
-    if (m.m[1] != 0.0f || m.m[3] != 0.0f || !drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+    const std::int32_t* opaque = texture->mOpaqueTexels;
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f || opaque[2] - opaque[0] < 3 || opaque[3] - opaque[1] < 3 ||
+        !drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
         !squareQuad(drawn.positions, drawn.texCoords, first) || !opaqueSourceCovers())
         return false;
-    const std::int32_t* opaque = opaqueTexels(*texture);
     const Vector2* t = &drawn.texCoords[first];
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     // Samples whose filter reads opaque texels only: a texel in from the rectangle's edges.

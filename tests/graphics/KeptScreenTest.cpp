@@ -35,6 +35,7 @@ struct ScreenCase {
     const char* name;
     Screen screen;
     bool mostlyKept;  // most frames copy the kept pixels or draw them again in part
+    int settle = 90;  // frames before the compared ones
 };
 
 class KeptScreenTest : public LevelWindowTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -126,7 +127,7 @@ protected:
 
 TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
-    frames(90);  // entered, settled, the splash's first logo fading in
+    frames(GetParam().settle);  // entered, settled, the splash's first logo fading in
     std::map<KeptScreen::Drawn, int> ways;
     for (int frame = 0; frame < 45; ++frame) {
         frames(1);
@@ -149,6 +150,8 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
                          ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
+                                           // The second logo fading out, then the input hint in.
+                                           ScreenCase{"SplashLater", Screen::Splash, false, 335},
                                            ScreenCase{"MainMenu", Screen::MainMenu, true},
                                            ScreenCase{"Settings", Screen::Settings, true},
                                            ScreenCase{"MapTabs", Screen::MapTabs, true},
