@@ -10,7 +10,7 @@
 // In instructions, with llvmpipe rasterising on the main thread (its fill counted):
 //     SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 xvfb-run -a -s '-screen 0 1280x720x24'
 //         valgrind --tool=callgrind --toggle-collect='*timedScreenFrame*' bench_screens_at_rest
-//         --frames=10 --benchmark_filter='Level|MainMenu'
+//         --frames=60 --benchmark_filter='Level|MainMenu'
 // (each benchmark's frames apart: add --dump-after='*timedScreenFrame*' and sum per benchmark,
 // or run one benchmark per valgrind run).
 #include "BenchGame.h"

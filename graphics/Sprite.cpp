@@ -1,6 +1,7 @@
 #include "graphics/Sprite.h"
 
 #include "core/Engine.h"
+#include "core/Window.h"
 #include "graphics/DrawKey.h"
 #include "graphics/DrawRecord.h"
 #include "graphics/FontTexture.h"
@@ -316,10 +317,15 @@ bool Sprite::texelsOnPixels(const Matrix3& m) const {
     if (!drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
         !squareQuad(drawn.positions, drawn.texCoords, first))
         return false;
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
     const Vector2* t = &drawn.texCoords[first];
     const double w = texture->width, h = texture->height;
+    // Most sprites are drawn larger or smaller than their texels: told apart by the window's
+    // viewport before asking GL for the one drawn into.
+    if (gEngine->mWindow && gEngine->mWindow->mViewportWidth > 0 &&
+        std::fabs(std::fabs(double(m.m[0]) * gEngine->mWindow->mViewportWidth) - std::fabs((double(t[2].x) - t[0].x) * w)) > 0.5)
+        return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     // The quad's left and top edges in pixels and texels, its width and height in both.
     const double pixelLeft = viewport[0] + (double(m.m[6]) - m.m[0] + 1.0) * 0.5 * viewport[2];
     const double pixelTop = viewport[1] + (double(m.m[7]) + m.m[4] + 1.0) * 0.5 * viewport[3];
