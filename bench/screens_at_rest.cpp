@@ -3,13 +3,14 @@
 // the main menu, its settings page, the map's tabs and an open page, the pause menu over level
 // 001 and the touch calibration, and of level 001 itself, all in one process. Counters: the
 // frame's main-thread CPU (`cpu_us`), its ratio to the level's (`cpu_vs_level`, the level's
-// benchmark runs first), how the kept screen drew the last frame, and the process's resident
-// memory after it (`rss_mb`, `peak_rss_mb`).
+// benchmark runs first), how the kept screen drew the last frame (the label, `box_pixels`) and
+// the measured frames (`copied_share`, `parts_share`, `straight_share`, `mean_box_pixels`), and
+// the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
 //
 // In instructions, with llvmpipe rasterising on the main thread (its fill counted):
 //     SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 xvfb-run -a -s '-screen 0 1280x720x24'
 //         valgrind --tool=callgrind --toggle-collect='*timedScreenFrame*' bench_screens_at_rest
-//         --frames=10 --benchmark_filter='Level|MainMenu'
+//         --frames=60 --benchmark_filter='Level|MainMenu'
 // (each benchmark's frames apart: add --dump-after='*timedScreenFrame*' and sum per benchmark,
 // or run one benchmark per valgrind run).
 #include "BenchGame.h"
@@ -86,21 +87,26 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
         engine.runFrame();
     double cpu = 0.0;
     std::int64_t frames = 0;
+    // How the kept screen drew each measured frame, and the pixels of its boxes.
+    std::int64_t ways[4] = {0, 0, 0, 0};
+    double boxPixels = 0.0;
+    const auto oneFrame = [&] {
+        const double start = threadCpuUs();
+        timedScreenFrame();
+        cpu += threadCpuUs() - start;
+        ++frames;
+        if (engine.mKeptScreen && !isLevel) {
+            ways[static_cast<int>(engine.mKeptScreen->lastDrawn())] += 1;
+            boxPixels += static_cast<double>(engine.mKeptScreen->lastBoxPixels());
+        }
+    };
     if (gFrames > 0) {
         for (auto _ : state)
-            for (int i = 0; i < gFrames; ++i) {
-                const double start = threadCpuUs();
-                timedScreenFrame();
-                cpu += threadCpuUs() - start;
-                ++frames;
-            }
+            for (int i = 0; i < gFrames; ++i)
+                oneFrame();
     } else {
-        for (auto _ : state) {
-            const double start = threadCpuUs();
-            timedScreenFrame();
-            cpu += threadCpuUs() - start;
-            ++frames;
-        }
+        for (auto _ : state)
+            oneFrame();
     }
     const double perFrame = frames > 0 ? cpu / static_cast<double>(frames) : 0.0;
     if (isLevel)
@@ -115,6 +121,13 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     if (engine.mKeptScreen && !isLevel) {
         state.SetLabel(drawnName(engine.mKeptScreen->lastDrawn()));
         state.counters["box_pixels"] = static_cast<double>(engine.mKeptScreen->lastBoxPixels());
+        const double count = frames > 0 ? static_cast<double>(frames) : 1.0;
+        state.counters["mean_box_pixels"] = boxPixels / count;
+        state.counters["straight_share"] = static_cast<double>(ways[static_cast<int>(KeptScreen::Drawn::Straight)]) / count;
+        state.counters["copied_share"] = static_cast<double>(ways[static_cast<int>(KeptScreen::Drawn::Copied)]) / count;
+        state.counters["parts_share"] = static_cast<double>(ways[static_cast<int>(KeptScreen::Drawn::Parts)] +
+                                                            ways[static_cast<int>(KeptScreen::Drawn::Whole)]) /
+                                        count;
     }
 }
 

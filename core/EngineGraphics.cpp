@@ -112,6 +112,7 @@ void Engine::releaseGraphics() {
     delete mGamepadNotice;
     mGamepadNotice = nullptr;
     mKeptScreen.reset();
+    releaseNearestSampler();
     // Also when post-processing was switched off since: its objects still stand.
     if (mPostResourcesCreated && graphicsReady()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

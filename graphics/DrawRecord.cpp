@@ -43,6 +43,26 @@ void mergeOverlappingBoxes(std::vector<PixelBox>& boxes) {
     }
 }
 
+void addBoxOutside(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& pieces) {
+    if (!boxesOverlap(box, cover)) {
+        if (box[2] > 0 && box[3] > 0)
+            pieces.push_back(box);
+        return;
+    }
+    const std::int32_t left = box[0], bottom = box[1], right = box[0] + box[2], top = box[1] + box[3];
+    const std::int32_t coverLeft = std::max(left, cover[0]), coverRight = std::min(right, cover[0] + cover[2]);
+    const std::int32_t coverBottom = std::max(bottom, cover[1]), coverTop = std::min(top, cover[1] + cover[3]);
+    // Whole rows below and above the cover, then the columns beside it between them.
+    if (coverBottom > bottom)
+        pieces.push_back(PixelBox{left, bottom, right - left, coverBottom - bottom});
+    if (top > coverTop)
+        pieces.push_back(PixelBox{left, coverTop, right - left, top - coverTop});
+    if (coverLeft > left)
+        pieces.push_back(PixelBox{left, coverBottom, coverLeft - left, coverTop - coverBottom});
+    if (right > coverRight)
+        pieces.push_back(PixelBox{coverRight, coverBottom, right - coverRight, coverTop - coverBottom});
+}
+
 PixelBox clipSpanToPixels(float left, float bottom, float right, float top, const PixelBox& viewport,
                           std::int32_t margin) {
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
@@ -94,8 +114,9 @@ void DrawRecord::end() {
         gOpenRecord = nullptr;
 }
 
-void DrawRecord::add(const DrawKey* key, std::vector<PixelBox> boxes) {
+void DrawRecord::add(const DrawKey* key, std::vector<PixelBox> boxes, const PixelBox& cover) {
     Draw draw;
+    draw.cover = cover;
     draw.keyed = key != nullptr;
     if (key)
         draw.key = *key;

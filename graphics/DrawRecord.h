@@ -18,6 +18,8 @@ using PixelBox = std::array<std::int32_t, 4>;  // left, bottom, width, height in
 bool boxesOverlap(const PixelBox& a, const PixelBox& b);
 // Joins overlapping boxes where one box holds fewer pixels than the two.
 void mergeOverlappingBoxes(std::vector<PixelBox>& boxes);
+// `box` less `cover`, as up to four boxes added to `pieces`.
+void addBoxOutside(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& pieces);
 
 // The viewport pixels inside a span of clip space (-1..1), widened by `margin` pixels on each side
 // and cut to the viewport; empty (width 0) when nothing is left.
@@ -30,6 +32,7 @@ public:
         DrawKey key;
         bool keyed = false;              // false: its pixels may differ in every frame
         std::vector<PixelBox> boxes;     // where it may write (the viewport when not told)
+        PixelBox cover{0, 0, 0, 0};      // pixels it alone decides, whatever lies under them
     };
 
     // The record being made or replayed, and not inside a draw of it; else null.
@@ -44,8 +47,9 @@ public:
 
     bool recording() const { return mMode == Mode::Recording; }
     // While recording: a draw keyed by `key` (null: not comparable between frames) that writes
-    // inside `boxes` (none: anywhere in the viewport).
-    void add(const DrawKey* key, std::vector<PixelBox> boxes);
+    // inside `boxes` (none: anywhere in the viewport) and writes every pixel of `cover` whatever
+    // was there (an opaque part).
+    void add(const DrawKey* key, std::vector<PixelBox> boxes, const PixelBox& cover = PixelBox{0, 0, 0, 0});
     // While replaying: whether the next draw may write inside the replayed box; when it may,
     // the draws made until the matching leave() are its own.
     bool enterNext();

@@ -29,15 +29,29 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
     const auto& before = mLast.draws();
     if (!mHaveLast || now.size() != before.size() || mRecord.viewport() != mLast.viewport())
         return false;
-    for (std::size_t i = 0; i < now.size(); ++i) {
+    // From the front: the covers of the unchanged draws over the one looked at, whose pixels no
+    // change under them reaches.
+    std::vector<PixelBox> covers;
+    std::vector<PixelBox> pieces, outside;
+    for (std::size_t i = now.size(); i-- > 0;) {
         const DrawRecord::Draw& a = before[i];
         const DrawRecord::Draw& b = now[i];
-        if (a.keyed && b.keyed && a.boxes == b.boxes && a.key == b.key)
+        if (a.keyed && b.keyed && a.boxes == b.boxes && a.cover == b.cover && a.key == b.key) {
+            if (static_cast<std::int64_t>(b.cover[2]) * b.cover[3] >= kLeastCover)
+                covers.push_back(b.cover);
             continue;
+        }
         for (const auto* list : {&a.boxes, &b.boxes})
-            for (const PixelBox& box : *list)
-                if (box[2] > 0 && box[3] > 0)
-                    boxes.push_back(box);
+            for (const PixelBox& box : *list) {
+                pieces.assign(1, box);
+                for (const PixelBox& cover : covers) {
+                    outside.clear();
+                    for (const PixelBox& piece : pieces)
+                        addBoxOutside(piece, cover, outside);
+                    pieces.swap(outside);
+                }
+                boxes.insert(boxes.end(), pieces.begin(), pieces.end());
+            }
     }
     mergeOverlappingBoxes(boxes);
     return true;

@@ -26,6 +26,8 @@ public:
 
     // Changed boxes over this share of the viewport draw the frame straight.
     static constexpr double kStraightShare = 0.7;
+    // Covers of fewer pixels are not cut out of the changed boxes (each cut adds boxes to draw).
+    static constexpr std::int64_t kLeastCover = 64 * 64;
 
 private:
     // The boxes of the draws that changed since the last frame; false when the two frames

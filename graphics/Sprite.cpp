@@ -1,6 +1,7 @@
 #include "graphics/Sprite.h"
 
 #include "core/Engine.h"
+#include "core/Window.h"
 #include "graphics/DrawKey.h"
 #include "graphics/DrawRecord.h"
 #include "graphics/FontTexture.h"
@@ -18,6 +19,80 @@
 
 namespace {
 
+// The square's corners from the top left counter-clockwise, as SquareMesh and sheet cells, with
+// texture coordinates along its sides.
+bool squareQuad(const std::vector<Vector2>& corners, const std::vector<Vector2>& coords, std::size_t first) {
+    if (first + 4 > corners.size() || first + 4 > coords.size())
+        return false;
+    const Vector2* p = &corners[first];
+    const Vector2* t = &coords[first];
+    return p[0] == Vector2{-1.0f, 1.0f} && p[1] == Vector2{-1.0f, -1.0f} && p[2] == Vector2{1.0f, -1.0f} &&
+           p[3] == Vector2{1.0f, 1.0f} && t[0].x == t[1].x && t[2].x == t[3].x && t[0].y == t[3].y &&
+           t[1].y == t[2].y;
+}
+
+// The texture's alpha bytes, row by row, read back from GL.
+std::vector<std::uint8_t> readBackAlpha(const Texture& texture) {
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height), 0);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.textureName);
+    gLastBoundTexture = nullptr;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    return alpha;
+}
+
+// Every texel of the texture opaque, as its decoded pixels told.
+bool allOpaque(const Texture& texture) {
+    const std::int32_t* opaque = texture.mOpaqueTexels;
+    return opaque[0] == 0 && opaque[1] == 0 && opaque[2] == texture.width && opaque[3] == texture.height;
+}
+
+// Blending that leaves nothing of what lies under a source of alpha 1.
+bool opaqueSourceCovers() {
+    if (!glIsEnabled(GL_BLEND))
+        return true;
+    GLint factors[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &factors[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &factors[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &factors[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &factors[3]);
+    GLint equation = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    return equation == GL_FUNC_ADD && factors[0] == GL_SRC_ALPHA && factors[1] == GL_ONE_MINUS_SRC_ALPHA &&
+           (factors[2] == GL_SRC_ALPHA || factors[2] == GL_ONE) && factors[3] == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// The viewport pixels (left, bottom, width, height) whose centres lie inside a span of clip
+// space widened by `margin` pixels on each side (narrowed when negative); false when none.
+bool spanToPixels(float left, float bottom, float right, float top, const std::int32_t viewport[4], double margin,
+                  std::int32_t bounds[4]) {
+    const auto toPixels = [](float ndc, std::int32_t start, std::int32_t size) {
+        return static_cast<double>(start) + (static_cast<double>(ndc) + 1.0) * 0.5 * static_cast<double>(size);
+    };
+    const auto start = [margin](double edge) { return std::ceil(edge - 0.5 - margin); };
+    const auto end = [margin](double edge) { return std::floor(edge - 0.5 + margin) + 1.0; };
+    const double x0 = std::max(start(toPixels(left, viewport[0], viewport[2])), static_cast<double>(viewport[0]));
+    const double x1 = std::min(end(toPixels(right, viewport[0], viewport[2])),
+                               static_cast<double>(viewport[0] + viewport[2]));
+    const double y0 = std::max(start(toPixels(bottom, viewport[1], viewport[3])), static_cast<double>(viewport[1]));
+    const double y1 = std::min(end(toPixels(top, viewport[1], viewport[3])),
+                               static_cast<double>(viewport[1] + viewport[3]));
+    if (!(x1 > x0 && y1 > y0))
+        return false;
+    bounds[0] = static_cast<std::int32_t>(x0);
+    bounds[1] = static_cast<std::int32_t>(y0);
+    bounds[2] = static_cast<std::int32_t>(x1 - x0);
+    bounds[3] = static_cast<std::int32_t>(y1 - y0);
+    return true;
+}
+
+// Pictures smaller than this fill too few pixels for their sampling to count.
+constexpr std::int64_t kNearestMinTexels = 64 * 64;
+
 // The part of the quad corner span [-1, 1] x [-1, 1] that can show a texel with alpha: the
 // texels with alpha, widened by the reach of the linear filter, through the quad's texture
 // coordinates. Only for a quad whose corners are the square's, mapped to an axis-aligned span
@@ -28,13 +103,9 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     if (first + 4 > corners.size() || first + 4 > coords.size() || texture.width <= 0 || texture.height <= 0 ||
         texture.textureName == 0 || dynamic_cast<const FontTexture*>(&texture))
         return false;
-    const Vector2* p = &corners[first];
-    const Vector2* t = &coords[first];
-    // The square's corners from the top left counter-clockwise, as SquareMesh and sheet cells.
-    if (!(p[0] == Vector2{-1.0f, 1.0f} && p[1] == Vector2{-1.0f, -1.0f} && p[2] == Vector2{1.0f, -1.0f} &&
-          p[3] == Vector2{1.0f, 1.0f}) ||
-        t[0].x != t[1].x || t[2].x != t[3].x || t[0].y != t[3].y || t[1].y != t[2].y)
+    if (!squareQuad(corners, coords, first))
         return false;
+    const Vector2* t = &coords[first];
     const float uLeft = t[0].x, uRight = t[2].x, vTop = t[0].y, vBottom = t[1].y;
     const float u0 = std::min(uLeft, uRight), u1 = std::max(uLeft, uRight);
     const float v0 = std::min(vTop, vBottom), v1 = std::max(vTop, vBottom);
@@ -45,15 +116,7 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     // made none, without keeping the bytes.
     const std::size_t words = (static_cast<std::size_t>(w) + 63) / 64;
     if (texture.mShownMask.size() != words * static_cast<std::size_t>(h)) {
-        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        GLint packAlignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture.textureName);
-        gLastBoundTexture = nullptr;
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        const std::vector<std::uint8_t> alpha = readBackAlpha(texture);
         texture.mShownMask = shownTexelMask(alpha.data(), w, h, 1, static_cast<std::size_t>(w));
     }
     const auto column0 = static_cast<std::int32_t>(std::floor(u0 * static_cast<float>(w)));
@@ -173,7 +236,10 @@ void Sprite::draw() {
         PixelBox box{0, 0, 0, 0};
         if (!viewportBounds(record.viewport().data(), box.data(), true))
             box = PixelBox{0, 0, 0, 0};
-        record.add(keyed ? &key : nullptr, {box});
+        PixelBox cover{0, 0, 0, 0};
+        if (keyed)
+            coverBounds(record.viewport().data(), cover.data());
+        record.add(keyed ? &key : nullptr, {box}, cover);
     };
     drawThroughRecord(describe, [&] { drawPlaced(at, zoom); });
 }
@@ -184,15 +250,96 @@ void Sprite::drawPlaced(Vector2 at, float zoom) {
         program = untinted;
     program->use();
     bindTextureUnit0(texture.get());
-    program->setMatrix(computeTransform(at, zoom));
+    const Matrix3 transform = computeTransform(at, zoom);
+    program->setMatrix(transform);
     program->setTime(gShaderTime);
     program->setColor(color);
     program->setAngle(angle);
     program->setResolution(static_cast<float>(texture->width), static_cast<float>(texture->height));
+    const bool nearest = texelsOnPixels(transform) && sampleNearestOnUnit0(true);
     if (mShowsCell)
         mCellQuads->draw(4 * mCellIndex, 4);
     else
         mesh->draw();
+    if (nearest)
+        sampleNearestOnUnit0(false);
+}
+
+bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
+    Vector2 at;
+    float zoom = 1.0f;
+    if (color.w != 1.0f || shader != basicShader || !texture || texture->textureName == 0 ||
+        dynamic_cast<const FontTexture*>(texture.get()) || !placed(at, zoom))
+        return false;
+    const Matrix3 m = computeTransform(at, zoom);
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    const std::int32_t* opaque = texture->mOpaqueTexels;
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f || opaque[2] - opaque[0] < 3 || opaque[3] - opaque[1] < 3 ||
+        !drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+        !squareQuad(drawn.positions, drawn.texCoords, first) || !opaqueSourceCovers())
+        return false;
+    const Vector2* t = &drawn.texCoords[first];
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    // Samples whose filter reads opaque texels only: a texel in from the rectangle's edges.
+    const float u0 = std::max(std::min(t[0].x, t[2].x), static_cast<float>(opaque[0] + 1) / w);
+    const float u1 = std::min(std::max(t[0].x, t[2].x), static_cast<float>(opaque[2] - 1) / w);
+    const float v0 = std::max(std::min(t[0].y, t[1].y), static_cast<float>(opaque[1] + 1) / h);
+    const float v1 = std::min(std::max(t[0].y, t[1].y), static_cast<float>(opaque[3] - 1) / h);
+    if (!(u1 > u0 && v1 > v0) || t[2].x == t[0].x || t[1].y == t[0].y)
+        return false;
+    const auto x = [&](float u) { return -1.0f + 2.0f * (u - t[0].x) / (t[2].x - t[0].x); };
+    const auto y = [&](float v) { return 1.0f - 2.0f * (v - t[0].y) / (t[1].y - t[0].y); };
+    TransformedSpan through;
+    for (Vector2 p : {Vector2{x(u0), y(v0)}, Vector2{x(u1), y(v1)}})
+        through.add(m, p);
+    // Only pixels whose centres lie inside, well clear of the edges.
+    return spanToPixels(through.left, through.bottom, through.right, through.top, viewport, -1.0 / 64.0, bounds);
+}
+
+bool Sprite::texelsOnPixels() const {
+    Vector2 at;
+    float zoom = 1.0f;
+    return placed(at, zoom) && texelsOnPixels(computeTransform(at, zoom));
+}
+
+bool Sprite::texelsOnPixels(const Matrix3& m) const {
+    // The plain program samples once at the pixel's centre; others may sample around it.
+    // The linear filter's weights at a texel centre are 0 only up to the rounding of the
+    // interpolation: a product with a tint could round the other way, so only white sprites, or
+    // a fading one whose every texel is opaque (its filtered alpha exactly 1 whatever the weights).
+    if (!gEngine || !gEngine->mFillShortcuts || shader != basicShader || m.m[1] != 0.0f || m.m[3] != 0.0f ||
+        color.x != 1.0f || color.y != 1.0f || color.z != 1.0f || texture->textureName == 0 ||
+        static_cast<std::int64_t>(texture->width) * texture->height < kNearestMinTexels)
+        return false;
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    if (!drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+        !squareQuad(drawn.positions, drawn.texCoords, first))
+        return false;
+    const Vector2* t = &drawn.texCoords[first];
+    const double w = texture->width, h = texture->height;
+    // Most sprites are drawn larger or smaller than their texels: told apart by the window's
+    // viewport before asking GL for the one drawn into.
+    if (gEngine->mWindow && gEngine->mWindow->mViewportWidth > 0 &&
+        std::fabs(std::fabs(double(m.m[0]) * gEngine->mWindow->mViewportWidth) - std::fabs((double(t[2].x) - t[0].x) * w)) > 0.5)
+        return false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The quad's left and top edges in pixels and texels, its width and height in both.
+    const double pixelLeft = viewport[0] + (double(m.m[6]) - m.m[0] + 1.0) * 0.5 * viewport[2];
+    const double pixelTop = viewport[1] + (double(m.m[7]) + m.m[4] + 1.0) * 0.5 * viewport[3];
+    const double pixelWidth = std::fabs(double(m.m[0]) * viewport[2]);
+    const double pixelHeight = std::fabs(double(m.m[4]) * viewport[3]);
+    const double texelLeft = t[0].x * w, texelTop = t[0].y * h;
+    const double texelWidth = std::fabs((double(t[2].x) - t[0].x) * w);
+    const double texelHeight = std::fabs((double(t[1].y) - t[0].y) * h);
+    // Far inside the rasteriser's snapping of corners (1/256 of a pixel).
+    const auto near = [](double a, double b) { return std::fabs(a - b) < 1.0 / 1024.0; };
+    const auto whole = [&](double value) { return near(value, std::round(value)); };
+    return whole(pixelLeft) && whole(pixelTop) && whole(texelLeft) && whole(texelTop) && pixelWidth >= 1.0 &&
+           near(pixelWidth, texelWidth) && near(pixelHeight, texelHeight) &&
+           (color.w == 1.0f || allOpaque(*texture));
 }
 
 bool Sprite::appendDrawKey(DrawKey& key) const {
@@ -259,27 +406,9 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     const float left = through.left, right = through.right, bottom = through.bottom, top = through.top;
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
         return false;
-    // From -1..1 to window pixels: those whose centres lie inside the corners' span, with a
-    // margin far above the rasteriser's snapping and the shader's rounding.
-    constexpr double kMargin = 1.0 / 64.0;
-    const auto toPixels = [](float ndc, std::int32_t start, std::int32_t size) {
-        return static_cast<double>(start) + (static_cast<double>(ndc) + 1.0) * 0.5 * static_cast<double>(size);
-    };
-    const auto start = [](double edge) { return std::ceil(edge - 0.5 - kMargin); };
-    const auto end = [](double edge) { return std::floor(edge - 0.5 + kMargin) + 1.0; };
-    const double x0 = std::max(start(toPixels(left, viewport[0], viewport[2])), static_cast<double>(viewport[0]));
-    const double x1 = std::min(end(toPixels(right, viewport[0], viewport[2])),
-                               static_cast<double>(viewport[0] + viewport[2]));
-    const double y0 = std::max(start(toPixels(bottom, viewport[1], viewport[3])), static_cast<double>(viewport[1]));
-    const double y1 = std::min(end(toPixels(top, viewport[1], viewport[3])),
-                               static_cast<double>(viewport[1] + viewport[3]));
-    if (x1 <= x0 || y1 <= y0)
-        return false;
-    bounds[0] = static_cast<std::int32_t>(x0);
-    bounds[1] = static_cast<std::int32_t>(y0);
-    bounds[2] = static_cast<std::int32_t>(x1 - x0);
-    bounds[3] = static_cast<std::int32_t>(y1 - y0);
-    return true;
+    // Those whose centres lie inside the corners' span, with a margin far above the rasteriser's
+    // snapping and the shader's rounding.
+    return spanToPixels(left, bottom, right, top, viewport, 1.0 / 64.0, bounds);
 }
 
 void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {

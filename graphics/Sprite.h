@@ -39,6 +39,14 @@ public:
     // picture shows (a texture's clear margins write nothing), read back from the texture once.
     bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow = false) const;
 
+    // The viewport pixels the next draw writes whatever lies under them (its picture opaque
+    // there, its colour's alpha 1), rounded inward; false when it cannot tell of any.
+    bool coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const;
+    // Whether the next draw puts every texel centre of what it shows on a pixel centre, one to
+    // one, with the plain program and the engine's shortcuts on: it samples the nearest texel
+    // then, which gives the linear filter's bytes at less cost.
+    bool texelsOnPixels() const;
+
     void setTexture(std::shared_ptr<Texture> newTexture) { texture = std::move(newTexture); }
     // Recomputes the cached sine and cosine; whoever changes angle calls it.
     void refreshRotation();
@@ -78,6 +86,8 @@ private:
     bool placed(Vector2& at, float& zoom) const;
     // The draw itself, once placed (a frame's draw record sees draw).
     void drawPlaced(Vector2 at, float zoom);
+    // texelsOnPixels through the draw's transform `m`.
+    bool texelsOnPixels(const Matrix3& m) const;
 
     bool mShowsCell = false;
     Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};

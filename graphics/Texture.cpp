@@ -45,6 +45,11 @@ std::vector<std::uint64_t> shownMaskOf(const SDL_Surface* rgba) {
                           static_cast<std::size_t>(rgba->pitch));
 }
 
+void opaqueRectangleOf(const SDL_Surface* rgba, std::int32_t rectangle[4]) {
+    opaqueTexelRectangle(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h,
+                         static_cast<std::size_t>(rgba->pitch), rectangle);
+}
+
 // A decode made ahead, for the take of the file it was started on, and once uploaded ahead
 // its texture and texel mask (the pixels are gone then).
 struct PictureDecode {
@@ -53,6 +58,7 @@ struct PictureDecode {
     std::uint32_t textureName = 0;
     std::int32_t width = 0, height = 0;
     std::vector<std::uint64_t> mask;
+    std::int32_t opaque[4] = {0, 0, 0, 0};
 
     // Hands back a texture no load took, while the context exists.
     void releaseTexture() {
@@ -156,6 +162,49 @@ std::uint32_t uploadSurfaceAsTexture(SDL_Surface* surface, std::int32_t wrapMode
     return name;
 }
 
+void opaqueTexelRectangle(const std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::size_t rowBytes,
+                          std::int32_t rectangle[4]) {
+    std::fill(rectangle, rectangle + 4, 0);
+    if (width <= 0 || height <= 0)
+        return;
+    const auto opaque = [&](std::int32_t column, std::int32_t row) {
+        return rgba[static_cast<std::size_t>(row) * rowBytes + static_cast<std::size_t>(column) * 4 + 3] == 255;
+    };
+    const std::int32_t middle = height / 2;
+    std::int32_t left = 0, right = 0;
+    for (std::int32_t column = 0; column < width;) {
+        if (!opaque(column, middle)) {
+            ++column;
+            continue;
+        }
+        std::int32_t end = column;
+        while (end < width && opaque(end, middle))
+            ++end;
+        if (end - column > right - left) {
+            left = column;
+            right = end;
+        }
+        column = end;
+    }
+    if (right <= left)
+        return;
+    const auto rowOpaque = [&](std::int32_t row) {
+        for (std::int32_t column = left; column < right; ++column)
+            if (!opaque(column, row))
+                return false;
+        return true;
+    };
+    std::int32_t top = middle, bottom = middle + 1;
+    while (top > 0 && rowOpaque(top - 1))
+        --top;
+    while (bottom < height && rowOpaque(bottom))
+        ++bottom;
+    rectangle[0] = left;
+    rectangle[1] = top;
+    rectangle[2] = right;
+    rectangle[3] = bottom;
+}
+
 std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,
                                           std::size_t texelBytes, std::size_t rowBytes) {
     const std::size_t words = (static_cast<std::size_t>(width) + 63) / 64;
@@ -185,6 +234,7 @@ void Texture::releaseTextureName() {
     textureName = 0;
     mShownMask.clear();
     mShownTexels.clear();
+    std::fill(std::begin(mOpaqueTexels), std::end(mOpaqueTexels), 0);
 }
 
 std::uint64_t Texture::nextPixelsVersion() {
@@ -281,6 +331,7 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
         width = ahead.width;
         height = ahead.height;
         mShownMask = std::move(ahead.mask);
+        std::copy(std::begin(ahead.opaque), std::end(ahead.opaque), mOpaqueTexels);
         return ahead.textureName;
     }
     // Not waited for: decoded here, while the worker's decode runs on to be dropped.
@@ -297,6 +348,9 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     width = surface->w;
     height = surface->h;
     mShownMask = isPlainRgba(surface.get()) ? shownMaskOf(surface.get()) : std::vector<std::uint64_t>{};
+    std::fill(std::begin(mOpaqueTexels), std::end(mOpaqueTexels), 0);
+    if (isPlainRgba(surface.get()))
+        opaqueRectangleOf(surface.get(), mOpaqueTexels);
     const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrapModeFor(path));
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
@@ -365,8 +419,10 @@ std::size_t uploadPrefetchedPictures(std::size_t most) {
         }
         decode.width = surface->w;
         decode.height = surface->h;
-        if (isPlainRgba(surface.get()))
+        if (isPlainRgba(surface.get())) {
             decode.mask = shownMaskOf(surface.get());
+            opaqueRectangleOf(surface.get(), decode.opaque);
+        }
         uploaded += 1;
         ++entry;
     }

@@ -63,6 +63,10 @@ public:
         std::int32_t shown[4];
     };
     mutable std::vector<ShownTexels> mShownTexels;
+    // A rectangle of texels whose alpha bytes are all 255 (left, top, right, bottom as columns
+    // and rows, right and bottom past it; right <= left: none or not known), made with the mask
+    // from the decoded pixels; emptied with the name.
+    std::int32_t mOpaqueTexels[4] = {0, 0, 0, 0};
 
 private:
     bool mUploadWaiting = false;
@@ -99,6 +103,11 @@ std::size_t picturesDecodedAtLoad();
 // Pictures decoded (or decoding) ahead that no load has taken yet.
 std::size_t picturesWaitingForLoad();
 
+// Texture::mOpaqueTexels of RGBA pixels: the longest run of opaque texels across the middle row,
+// grown up and down while the rows above and below are opaque along it (a panel's inside, its
+// rounded corners left out).
+void opaqueTexelRectangle(const std::uint8_t* rgba, std::int32_t width, std::int32_t height, std::size_t rowBytes,
+                          std::int32_t rectangle[4]);
 // A bit for each texel whose alpha byte is not 0 (Texture::mShownMask), from the first texel's
 // alpha byte, `texelBytes` apart along a row and `rowBytes` between rows.
 std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_t width, std::int32_t height,

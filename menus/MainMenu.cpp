@@ -4,6 +4,7 @@
 #include "audio/StreamingSound.h"
 #include "core/Engine.h"
 #include "core/Input.h"
+#include "core/Window.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
 #include "graphics/Mesh.h"
@@ -30,6 +31,21 @@ using menulayout::global;
 void stopChannel(SoundBase& sound) {
     if (sound.mChannel)
         sound.mChannel->stop();
+}
+
+// Drawn `shiftX` to the right, its position put on whole window pixels: a slow layer then
+// changes its pixels only when it has moved by one, lying texel on pixel between (the frames
+// in between are the kept screen's copies), instead of blurring anew in every frame.
+void drawOnWholePixels(Sprite& sprite, float shiftX = 0.0f) {
+    const Vector2 position = sprite.position;
+    const float perUnit =
+        gEngine && gEngine->mWindow && gEngine->mWindow->mViewportWidth > 0
+            ? static_cast<float>(gEngine->mWindow->mViewportWidth) / 1280.0f
+            : 1.0f;
+    sprite.position = Vector2(std::round((position.x + shiftX) * perUnit) / perUnit,
+                              std::round(position.y * perUnit) / perUnit);
+    sprite.draw();
+    sprite.position = position;
 }
 
 } // namespace
@@ -279,13 +295,10 @@ void MainMenu::update() {
 void MainMenu::render() {
     Scene::render();
     mBaseSprite->draw();
-    mMountainsSprite->draw();
-    mCloudSprite->draw();
-    const float x = mCloudSprite->position.x;
-    mCloudSprite->position.x += std::trunc(2.0f * mCloudSprite->scale.x - 2.0f);
-    mCloudSprite->draw();
-    mCloudSprite->position.x = x;
-    mTitleLogoSprite->draw();
+    drawOnWholePixels(*mMountainsSprite);
+    drawOnWholePixels(*mCloudSprite);
+    drawOnWholePixels(*mCloudSprite, std::trunc(2.0f * mCloudSprite->scale.x - 2.0f));
+    drawOnWholePixels(*mTitleLogoSprite);
     if (mCharacterSprite)
         mCharacterSprite->draw();
     // A page or question over the main page hides its buttons (they peeked out around the

@@ -10,6 +10,8 @@
 #include "graphics/Texture.h"
 #include "platform/Keys.h"
 
+#include <GL/glew.h>
+
 #include <string>
 #include <vector>
 
@@ -124,5 +126,13 @@ void SplashScreen::update() {
 }
 
 void SplashScreen::render() {
+    // The picture is the frame's only draw, over the cleared frame (the engine's clear, or the
+    // kept screen's inside a box): the blend keeps nothing of what lies under it, and the same
+    // bytes come without reading the frame back.
+    const bool overCleared = gEngine && gEngine->mFillShortcuts;
+    if (overCleared)
+        glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     mLogoSprite.draw();
+    if (overCleared)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -129,7 +129,7 @@ void writeQuadrantPng(const std::string& path, int width, int height, Pixel topL
     save(surface, path);
 }
 
-void writeRampPng(const std::string& path, int width, int height) {
+void writeRampPng(const std::string& path, int width, int height, bool opaque) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < height; ++y) {
@@ -137,7 +137,7 @@ void writeRampPng(const std::string& path, int width, int height) {
         for (int x = 0; x < width; ++x)
             row[x] = Pixel{static_cast<std::uint8_t>(255 * x / width), static_cast<std::uint8_t>(255 * y / height),
                            static_cast<std::uint8_t>(37 * (x + y) % 256),
-                           static_cast<std::uint8_t>(64 + 190 * (x + y) / (width + height))};
+                           static_cast<std::uint8_t>(opaque ? 255 : 64 + 190 * (x + y) / (width + height))};
     }
     save(surface, path);
 }

@@ -56,8 +56,8 @@ protected:
 void writeQuadrantPng(const std::string& path, int width, int height, Pixel topLeft, Pixel topRight,
                       Pixel bottomLeft, Pixel bottomRight);
 // A PNG whose every pixel differs: red and green ramps across and down, alpha from a quarter to
-// nearly opaque, so filtering and blending show in every byte.
-void writeRampPng(const std::string& path, int width, int height);
+// nearly opaque (or, with `opaque`, opaque), so filtering and blending show in every byte.
+void writeRampPng(const std::string& path, int width, int height, bool opaque = false);
 // A one-byte-per-pixel (palette) PNG of one colour.
 void writePalettePng(const std::string& path, int width, int height, Pixel colour);
 

@@ -3,12 +3,16 @@
 // full, frame after frame while each screen runs at rest: the splash screen fading, the main
 // menu and its settings page, the map's tabs and an open page with its particles, the touch
 // calibration, and the pause menu over a level. Drawn into a texture both ways, the bytes must
-// be equal.
+// be equal. Also: a change under an opaque picture that stays is not drawn again.
 #include "GraphicsFixture.h"
 
 #include "core/Engine.h"
 #include "graphics/KeptScreen.h"
+#include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
+#include "graphics/ResourceCache.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
 #include "menus/PauseScene.h"
@@ -31,6 +35,7 @@ struct ScreenCase {
     const char* name;
     Screen screen;
     bool mostlyKept;  // most frames copy the kept pixels or draw them again in part
+    int settle = 90;  // frames before the compared ones
 };
 
 class KeptScreenTest : public LevelWindowTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -122,13 +127,16 @@ protected:
 
 TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
-    frames(90);  // entered, settled, the splash's first logo fading in
+    frames(GetParam().settle);  // entered, settled, the splash's first logo fading in
     std::map<KeptScreen::Drawn, int> ways;
     for (int frame = 0; frame < 45; ++frame) {
         frames(1);
         const std::vector<unsigned char> fast = drawn([this] { kept.draw([this] { render(); }); });
         ways[kept.lastDrawn()] += 1;
+        // In full: every shortcut off (each sprite sampled through its own filter).
+        engine.mFillShortcuts = false;
         const std::vector<unsigned char> full = drawn([this] { render(); });
+        engine.mFillShortcuts = true;
         ASSERT_EQ(differing(fast, full), 0) << "frame " << frame;
     }
     // The splash's fading logo and the main menu's bobbing mountains and drifting clouds change
@@ -142,13 +150,64 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
                          ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
-                                           ScreenCase{"MainMenu", Screen::MainMenu, false},
-                                           ScreenCase{"Settings", Screen::Settings, false},
+                                           // The second logo fading out, then the input hint in.
+                                           ScreenCase{"SplashLater", Screen::Splash, false, 335},
+                                           ScreenCase{"MainMenu", Screen::MainMenu, true},
+                                           ScreenCase{"Settings", Screen::Settings, true},
                                            ScreenCase{"MapTabs", Screen::MapTabs, true},
                                            ScreenCase{"MapPage", Screen::MapPage, true},
                                            ScreenCase{"Calibration", Screen::Calibration, true},
                                            ScreenCase{"Pause", Screen::Pause, true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
+
+// A change under an unchanged opaque picture shows nowhere: the kept pixels are only copied.
+// Where the moving sprite reaches out past the picture, only that part is drawn again.
+class KeptScreenCoverTest : public GraphicsTest {};
+
+TEST_F(KeptScreenCoverTest, ChangesUnderAnOpaquePictureAreNotDrawnAgain) {
+    testkit::TempDir folder;
+    writeRampPng(folder.file("panel.png"), 256, 128, true);
+    writeRampPng(folder.file("moving.png"), 64, 64);
+    Sprite panel(getTexture(folder.file("panel.png"), true), SquareMesh, basicShader);
+    Sprite moving(getTexture(folder.file("moving.png"), true), SquareMesh, basicShader);
+    panel.load();
+    moving.load();
+    ASSERT_TRUE(panel.loaded && moving.loaded);
+    panel.scale = Vector2{128.0f, 64.0f};
+    moving.scale = Vector2{16.0f, 16.0f};
+    const auto render = [&] {
+        moving.draw();
+        panel.draw();
+    };
+    KeptScreen kept;
+    const struct {
+        float x;
+        KeptScreen::Drawn drawn;
+        std::int64_t most;  // box pixels at most
+    } steps[] = {
+        {0.0f, KeptScreen::Drawn::Straight, 0},  // nothing to compare with yet
+        {0.0f, KeptScreen::Drawn::Whole, 1280 * 720},
+        {10.25f, KeptScreen::Drawn::Copied, 0},
+        {40.5f, KeptScreen::Drawn::Copied, 0},
+        // Past the panel's right edge (128) by 16 pixels and more: the old place is hidden.
+        {150.0f, KeptScreen::Drawn::Parts, 40 * 40},
+        {151.0f, KeptScreen::Drawn::Parts, 2 * 40 * 40},
+    };
+    for (const auto& step : steps) {
+        moving.position = Vector2{step.x, 3.0f};
+        clear();
+        kept.draw(render);
+        EXPECT_EQ(kept.lastDrawn(), step.drawn) << step.x;
+        EXPECT_LE(kept.lastBoxPixels(), step.most) << step.x;
+        const std::vector<std::uint8_t> fast = pixelsAroundCentre(1280, 720);
+        engine.mFillShortcuts = false;
+        clear();
+        render();
+        engine.mFillShortcuts = true;
+        EXPECT_TRUE(fast == pixelsAroundCentre(1280, 720)) << step.x;
+    }
+    kept.release();
+}
 
 } // namespace
 } // namespace gfxtest

@@ -275,3 +275,61 @@ TEST_F(SpriteDrawTest, ViewportBoundsHoldEveryPixelTheDrawWritesAndLittleMore) {
 }
 
 } // namespace
+
+// A picture whose texels land one to one on whole pixels samples its nearest texel (the engine's
+// shortcut): the bytes of the linear filter, every one, and only then.
+TEST_F(SpriteDrawTest, TexelsOnPixelsSampleNearestWithTheLinearFiltersBytes) {
+    gfxtest::writeRampPng(folder.file("ramp.png"), 256, 128);
+    gfxtest::writeRampPng(folder.file("opaque.png"), 256, 128, true);
+    const std::shared_ptr<Texture> ramp = getTexture(folder.file("ramp.png"), true);
+    const std::shared_ptr<Texture> opaque = getTexture(folder.file("opaque.png"), true);
+    ASSERT_TRUE(ramp->loaded && opaque->loaded);
+    Sprite picture(ramp, SquareMesh, basicShader);
+    picture.load();
+    const struct {
+        const char* name;
+        bool opaque;
+        Vector2 position;
+        Vector2 scale;
+        float angle;
+        bool reflect;
+        Vector4 colour;
+        bool nearest;
+    } cases[] = {
+        {"on whole pixels", false, {10.0f, -20.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 1.0f}, true},
+        {"elsewhere", false, {-301.0f, 97.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 1.0f}, true},
+        {"tinted", false, {-301.0f, 97.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 0.5f, 0.8f, 1.0f}, false},
+        {"fading, some texels clear", false, {-301.0f, 97.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 0.7f}, false},
+        {"fading, every texel opaque", true, {-301.0f, 97.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 0.7f}, true},
+        {"mirrored", false, {10.0f, -20.0f}, {128.0f, 64.0f}, 0.0f, true, {1.0f, 1.0f, 1.0f, 1.0f}, true},
+        {"half a pixel off", false, {10.5f, -20.0f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 1.0f}, false},
+        {"a quarter off upward", false, {10.0f, -19.75f}, {128.0f, 64.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 1.0f}, false},
+        {"scaled", false, {10.0f, -20.0f}, {192.0f, 96.0f}, 0.0f, false, {1.0f, 1.0f, 1.0f, 1.0f}, false},
+        {"turned", false, {10.0f, -20.0f}, {128.0f, 64.0f}, std::numbers::pi_v<float>, false, {1.0f, 1.0f, 1.0f, 1.0f}, false},
+    };
+    for (const auto& c : cases) {
+        picture.setTexture(c.opaque ? opaque : ramp);
+        picture.position = c.position;
+        picture.scale = c.scale;
+        picture.angle = c.angle;
+        picture.refreshRotation();
+        picture.reflectX = c.reflect;
+        picture.color = c.colour;
+        std::vector<std::vector<std::uint8_t>> drawn;
+        for (const bool shortcuts : {false, true}) {
+            engine.mFillShortcuts = shortcuts;
+            EXPECT_EQ(picture.texelsOnPixels(), shortcuts && c.nearest) << c.name;
+            clear();
+            picture.draw();
+            drawn.push_back(pixelsAroundCentre(1280, 720));
+        }
+        engine.mFillShortcuts = true;
+        std::size_t differing = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+            differing += drawn[0][i] != drawn[1][i];
+            most = std::max(most, std::abs(int(drawn[0][i]) - int(drawn[1][i])));
+        }
+        EXPECT_EQ(differing, 0u) << c.name << " most " << most;
+    }
+}
