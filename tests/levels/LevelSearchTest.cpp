@@ -139,6 +139,7 @@ TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
     const char* map = "#########\n####G####\n####O####\n#...B.P.#\n#.......#\n#########";
     levelsearch::Options options;
     options.maxDepth = 14;
+    options.groupRules = true;
     const DataElement plain = testkit::levelElementFromMap(map);
     const auto without = levelsearch::searchLevel(plain, 7, options);
     ASSERT_GT(without.dead, 0u);
@@ -172,6 +173,7 @@ TEST(LevelSearch, FindsTwoBoxesThatAreLostOnlyTogether) {
     // (the wall above the second) neither moves again. No one cell is dead, the pair is.
     const char* map = "#########\n####G####\n####O####\n#..B.BP.#\n#.......#\n#########";
     levelsearch::Options options;
+    options.groupRules = true;
     const DataElement plain = testkit::levelElementFromMap(map);
     const auto without = levelsearch::searchLevel(plain, 6, options);
     ASSERT_TRUE(without.deadKnown);

@@ -206,7 +206,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     nodes.back().paths = 1;
     nodes.back().deep = run.deepHash();
     nodes.back().boxCells = boxCellsOf(run.level());
-    nodes.back().atoms = atomsOf(run.level());
+    if (options.groupRules)
+        nodes.back().atoms = atomsOf(run.level());
     keys.push_back(run.key(true));
     known.emplace(keys.back(), 0);
 
@@ -334,7 +335,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 node.deep = run.deepHash();
                 node.prompt = run.level().mDeadlocked;
                 node.boxCells = boxCellsOf(run.level());
-                node.atoms = atomsOf(run.level());
+                if (options.groupRules)
+                    node.atoms = atomsOf(run.level());
                 nodes.push_back(node);
                 if (node.prompt && report.firstPrompt.empty())
                     report.firstPrompt = movesTo(nodes, child);
@@ -466,14 +468,14 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         // must never lie), with the untold dead states within par each would tell.
         std::unordered_map<std::int64_t, bool> inLive;
         std::vector<std::int64_t> rules;
-        for (std::uint32_t i = 0; i < nodes.size(); ++i)
+        for (std::uint32_t i = 0; options.groupRules && i < nodes.size(); ++i)
             if (alive[i]) {
                 rulesOf(nodes[i].atoms, rules);
                 for (std::int64_t rule : rules)
                     inLive[rule] = true;
             }
         std::unordered_map<std::int64_t, std::vector<std::uint32_t>> tells;
-        for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        for (std::uint32_t i = 0; options.groupRules && i < nodes.size(); ++i) {
             if (alive[i] || nodes[i].prompt || (par > 0 && nodes[i].depth > par))
                 continue;
             rulesOf(nodes[i].atoms, rules);

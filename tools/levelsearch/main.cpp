@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     levelsearch::Options options;
     options.maxStates = 100000;
     options.maxSeconds = 20;
+    options.groupRules = true;
     bool showSolutions = false, ownPar = false, showRemovals = false;
     int slack = 0;
     bool quick = false;
