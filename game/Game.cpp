@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "editor/Editor.h"
+#include "graphics/PictureSet.h"
 #include "graphics/ResourceCache.h"
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
@@ -13,6 +14,8 @@
 #include "menus/TouchCalibrationScene.h"
 #include "platform/audio/Fmod.h"
 #include "platform/Keys.h"
+
+#include <functional>
 
 namespace {
 
@@ -29,22 +32,51 @@ void Game::prefetchPictures(Engine&) {
     prefetchTextures({PreLoader::kLoadingPicture});
 }
 
+namespace {
+
+// A screen that lets its pictures go while hidden, made with those it asks for collected.
+template <class Made>
+Made* makeScreen(const std::function<Made*()>& make) {
+    PictureSet pictures(true);
+    Made* screen = nullptr;
+    {
+        CollectPictures collect(&pictures);
+        screen = make();
+    }
+    screen->mPictures = std::move(pictures);
+    return screen;
+}
+
+} // namespace
+
 void Game::createFrontEndScenes(Engine& engine) {
-    auto* pause = new PauseScene();
+    auto* pause = makeScreen<PauseScene>([] {
+        auto* made = new PauseScene();
+        made->enter();  // never made current: entered once, here
+        return made;
+    });
     engine.mPauseScene = pause;
-    pause->enter();  // never made current: entered once, here
     auto* splash = new SplashScreen();
     engine.mSplashScreen = splash;
-    auto* menu = new MainMenu();
+    auto* menu = makeScreen<MainMenu>([] {
+        auto* made = new MainMenu();
+        made->load();
+        return made;
+    });
     engine.mMainMenu = menu;
-    menu->load();
     splash->mFollowingScene = menu;
     splash->load();
-    engine.mOverworld = new Overworld();
-    engine.mOverworld->load();
-    auto* calibration = new TouchCalibrationScene();
+    engine.mOverworld = makeScreen<Overworld>([] {
+        auto* made = new Overworld();
+        made->load();
+        return made;
+    });
+    auto* calibration = makeScreen<TouchCalibrationScene>([] {
+        auto* made = new TouchCalibrationScene();
+        made->load();
+        return made;
+    });
     engine.mTouchCalibrationScene = calibration;
-    calibration->load();
     engine.mNextScene = engine.mSplashScreen;
 }
 

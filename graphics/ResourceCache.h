@@ -29,8 +29,9 @@ struct ResourceCacheSet {
 ResourceCacheSet& resourceCache();
 ResourceCacheSet& dataResourceCache();
 
-// A hit returns the cached object untouched (never loads or reloads it); a miss creates and
-// stores the object, then loads it as each says. A failed load stays cached, not loaded.
+// A hit returns the cached object untouched (never reloads it; a picture let go by a hidden
+// screen, Texture::letGo, loads again as a miss would); a miss creates and stores the object,
+// then loads it as each says. A failed load stays cached, not loaded.
 std::shared_ptr<Texture> getTexture(const std::string& name, bool loadNow);
 std::shared_ptr<Texture> getDataTexture(const std::string& name, bool loadNow);
 std::shared_ptr<Shader> getShader(const std::string& key, const std::string& vertexFile,
