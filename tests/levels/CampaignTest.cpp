@@ -10,6 +10,7 @@
 #include "data/DataElement.h"
 #include "gameplay/objects/Goal.h"
 #include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelHud.h"
 #include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
@@ -71,18 +72,26 @@ int parOf(const std::string& level) {
     return par;
 }
 
-// The levelToLoad of every goal in the level's text.
-std::vector<std::string> goalTargets(const std::string& text) {
+// Calls `visit` with each entity element of the level's text.
+template <typename Visit>
+void forEachEntity(const std::string& text, Visit visit) {
     DataElement root;
     std::string error;
-    std::vector<std::string> targets;
     if (!textToArc(text, root, error) || root.children.empty())
-        return targets;
+        return;
     for (const DataElement* part : root.children.front()->children)
         if (part->name == "entityContainer")
             for (const DataElement* entity : part->children)
-                if (entity->name == "Goal")
-                    targets.push_back(entity->getParam("levelToLoad", ""));
+                visit(*entity);
+}
+
+// The levelToLoad of every goal in the level's text.
+std::vector<std::string> goalTargets(const std::string& text) {
+    std::vector<std::string> targets;
+    forEachEntity(text, [&](const DataElement& entity) {
+        if (entity.name == "Goal")
+            targets.push_back(entity.getParam("levelToLoad", ""));
+    });
     return targets;
 }
 
@@ -199,6 +208,28 @@ TEST(Campaign, NoTwoSolutionsShareMoreThanHalfAsABeginningOrAnEnd) {
             EXPECT_LE(2 * commonPrefix(a, b), shorter) << solutions[i].first << " and " << solutions[j].first << " begin alike";
             EXPECT_LE(2 * commonPrefix(ra, rb), shorter) << solutions[i].first << " and " << solutions[j].first << " end alike";
         }
+}
+
+// A hint page that teaches an object shows from the level that first has it on, never before.
+TEST(Campaign, HintPagesFollowTheObjectsMet) {
+    const std::pair<const char*, const char*> taught[] = {{"Hole", "third_hint"},
+                                                          {"Portal", "fourth_hint"},
+                                                          {"PressurePlate", "fifth_hint"},
+                                                          {"MissileSpawner", "seventh_hint"},
+                                                          {"DeadlockDetector", "second_hint"}};
+    std::vector<std::string> met;
+    for (const std::string& name : campaign()) {
+        forEachEntity(testkit::readTextFile(kLevels + name + ".arc.txt"), [&](const DataElement& entity) {
+            if (std::find(met.begin(), met.end(), entity.name) == met.end())
+                met.push_back(entity.name);
+        });
+        const std::vector<std::string> pages = LevelHud::hintPageKeys(std::stoi(name));
+        for (const auto& [type, page] : taught) {
+            const bool shown = std::find(pages.begin(), pages.end(), page) != pages.end();
+            const bool seen = std::find(met.begin(), met.end(), type) != met.end();
+            EXPECT_EQ(shown, seen) << name << ": the page " << page << " and the " << type << "s met so far";
+        }
+    }
 }
 
 // The pars rise to the end: the last nine levels take 25 moves or more, the last the most.

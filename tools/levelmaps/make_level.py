@@ -9,7 +9,9 @@ Cells: '#' wall, '.' floor, 'P' player, 'B' box, 'O' hole, 'G' goal, 'D'/'E'/'F'
 opened by the plates 'd'/'e'/'f', digits portal pairs, '>' '<' '^' 'v' a missile spawner firing
 that way (its interval from "spawner"), 'x' a deadlock detector on floor (detects a box).
 Keys: next (the level the goal leads to), spawner (direction letter and interval, for every
-spawner), clouds (yes/no), backdrop (yes/no).
+spawner), clouds (yes/no), backdrop (yes/no), detectors (more box detectors, on cells that hold
+something else, such as a plate or the player's start: "1,4 4,1", column and row from the bottom
+as the level search names them).
 The entity blocks are those of tools/levelmaps/templates.txt, taken from the first levels.
 """
 import os
@@ -145,6 +147,11 @@ def make(path, out_dir):
             raise SystemExit('%s: unknown cell %r' % (path, ch))
     if player is None:
         raise SystemExit('%s: no player' % path)
+    for cell in keys.get('detectors', '').split():
+        c, r = (int(v) for v in cell.split(','))
+        if cells.get((c, r), '#') in '#x':
+            raise SystemExit('%s: detector %s not on a free cell' % (path, cell))
+        entities.append(block('DeadlockDetector', take(), *world(c, r)))
     entities.append(block('Player', take(), *player))
     entities.append(T['SoundEmitter'])
     if keys.get('clouds', 'no') == 'yes':
