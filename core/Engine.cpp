@@ -62,6 +62,7 @@ bool Engine::initialise(Window& window, const std::string& title) {
         return false;
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
+    gameHooks().prefetchStartUp(*this);
     // The log belongs to the debug tools: without them no empty log.txt is left behind.
     if (mDebug) {
         writeFile("log.txt", "", WriteOverwrite, true);
@@ -71,7 +72,6 @@ bool Engine::initialise(Window& window, const std::string& title) {
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
-    gameHooks().prefetchPictures(*this);
     mUserData.load();
     if (mDebug)
         gameHooks().createFrameTimeOverlay(*this);

@@ -1,8 +1,10 @@
 #include "game/Game.h"
 
+#include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Engine.h"
 #include "core/Input.h"
+#include "data/GlobalData.h"
 #include "editor/Editor.h"
 #include "graphics/PictureSet.h"
 #include "graphics/ResourceCache.h"
@@ -26,7 +28,15 @@ const bool sRegistered = (registerGameHooks(&sGame), true);
 
 } // namespace
 
-void Game::prefetchPictures(Engine&) {
+void Game::prefetchStartUp(Engine&) {
+    // The front end's sounds decode on workers while the rest starts up (the menu's music alone
+    // took a sixth of the start-up's instructions on the game's thread); their loads then wait
+    // only for what is left.
+    for (const char* key : {"SplashScreen_Music", "SplashScreen_LogoSFX", "MainMenu_Press", "MainMenu_Select",
+                            "PauseMenu_Press", "PauseMenu_Select", "Scroll_Close", "Scroll_Open", "Button_Pressed",
+                            "Fan_Open"})
+        if (const std::string file = getGlobal(key, "0"); file != "0")
+            prefetchSoundFile(file);
     // The loading screen's picture, decoded while the menus show: the frame that asks for the
     // first level only uploads it.
     prefetchTextures({PreLoader::kLoadingPicture});

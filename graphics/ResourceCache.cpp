@@ -126,6 +126,11 @@ std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic) {
                       loadSound);
 }
 
+std::shared_ptr<Sound> getSoundLoadedAtFirstPlay(const std::string& file, bool isMusic) {
+    return findOrMake(resourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, isMusic); },
+                      [](Sound& sound) { sound.mLoadAtFirstPlay = true; });
+}
+
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow) {
     return findOrMake(dataResourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, false); },
                       loadNow ? loadSound : leaveUnloaded);
