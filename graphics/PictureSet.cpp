@@ -28,6 +28,10 @@ bool PictureSet::holds(const Texture* texture) const {
     return false;
 }
 
+void PictureSet::remove(const Texture* texture) {
+    std::erase_if(mPictures, [texture](const std::shared_ptr<Texture>& held) { return held.get() == texture; });
+}
+
 std::size_t PictureSet::letGo(std::initializer_list<const PictureSet*> shown) {
     std::size_t unloaded = 0;
     for (const std::shared_ptr<Texture>& texture : mPictures) {

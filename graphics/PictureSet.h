@@ -20,6 +20,8 @@ public:
     // Takes in every picture of `other` (the pictures asked for while a screen was made).
     void add(const PictureSet& other);
     bool holds(const Texture* texture) const;
+    // Out of the set (the texture itself is left as it is).
+    void remove(const Texture* texture);
     // Unloads each loaded picture that none of `shown` holds (null entries skipped), that is
     // not kept loaded (Texture::mKeptLoaded) and not small; how many.
     std::size_t letGo(std::initializer_list<const PictureSet*> shown);
