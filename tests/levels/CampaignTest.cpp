@@ -242,6 +242,48 @@ TEST(Campaign, TheLastLevelHasTheLongestPar) {
     EXPECT_GT(last, longest);
 }
 
+// The finale holds the most to think about: more states within its par than any other level
+// within its own. Each other level is searched to its par with room for one state fewer than
+// the finale has there, so one that reaches as many stops short and fails.
+TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    options.stopAtShortest = true;
+    options.maxDepth = parOf(last);
+    ASSERT_GT(options.maxDepth, 0);
+    const auto finale = levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"),
+                                                     options.maxDepth, options);
+    ASSERT_TRUE(finale.error.empty()) << last << ": " << finale.error;
+    ASSERT_GT(finale.withinPar, 0u);
+    options.maxStates = finale.withinPar - 1;
+    for (int i = 1; i < kCampaignLength; ++i) {
+        const std::string name = levelName(i);
+        options.maxDepth = parOf(name);
+        ASSERT_GT(options.maxDepth, 0) << name;
+        const auto report =
+            levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), options.maxDepth, options);
+        EXPECT_TRUE(report.error.empty()) << name << " has as many states within its par as " << last << " ("
+                                          << finale.withinPar << "): " << report.error;
+        EXPECT_LT(report.withinPar, finale.withinPar) << name;
+    }
+}
+
+// The finale's dead ends are many and told: a third or more of its states within par are dead,
+// its detectors fire in half of them or more and in no state from which the goal can still be
+// reached. Its whole space is searched, so that "dead" is exact.
+TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    const auto report =
+        levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"), parOf(last), options);
+    ASSERT_TRUE(report.error.empty()) << last << ": " << report.error;
+    ASSERT_TRUE(report.deadKnown) << last;
+    EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
+    EXPECT_GE(3 * report.dead, report.withinPar) << last;
+    EXPECT_GE(2 * report.deadTold, report.dead) << last;
+    EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),
                          [](const auto& test) { return "Level" + test.param; });
 

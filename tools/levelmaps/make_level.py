@@ -7,7 +7,8 @@ A map file: comment lines starting with '#' (the level's idea; they head the lev
 key lines ("next = 010", "spawner = >,3" ...), then "map:" and the rows, the top row highest.
 Cells: '#' wall, '.' floor, 'P' player, 'B' box, 'O' hole, 'G' goal, 'D'/'E'/'F' closed doors
 opened by the plates 'd'/'e'/'f', digits portal pairs, '>' '<' '^' 'v' a missile spawner firing
-that way (its interval from "spawner"), 'x' a deadlock detector on floor (detects a box).
+that way (its interval from "spawner"), 'x' a deadlock detector on floor (detects a box), 'y' one
+that detects only a box that has no move left to rewind.
 Keys: next (the level the goal leads to), spawner (direction letter and interval, for every
 spawner), clouds (yes/no), backdrop (yes/no), detectors (more box detectors, on cells that hold
 something else, such as a plate or the player's start: "1,4 4,1", column and row from the bottom
@@ -141,6 +142,8 @@ def make(path, out_dir):
                                   stepsInterval=interval))
         elif ch == 'x':
             entities.append(block('DeadlockDetector', take(), x, y))
+        elif ch == 'y':
+            entities.append(block('DeadlockDetector', take(), x, y, checkBoxNoHistory='true'))
         elif ch == 'P':
             player = (x, y)
         elif ch not in '.#':
