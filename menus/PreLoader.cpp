@@ -119,7 +119,9 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
         mReturnScene = from;
     }
 
-    mLoadingSprite = new Sprite(getTexture(kLoadingPicture, true), SquareMesh,
+    std::shared_ptr<Texture> loading = getTexture(kLoadingPicture, true);
+    loading->mKeptLoaded = true;  // every level start shows it in its first frame
+    mLoadingSprite = new Sprite(loading, SquareMesh,
                                 getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
     mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
     mLoadingEntity = new Entity();
@@ -250,6 +252,9 @@ bool PreLoader::buildLevelScene() {
     const DataElement& document = mDocument;
     Scene* built = nullptr;
     std::string problem;
+    // The level's pictures go when it is left (the next start decodes them ahead again).
+    PictureSet pictures(true);
+    CollectPictures collect(&pictures);
     if (!mReadProblem.empty()) {
         problem = dataProblemReason(mReadProblem);
     } else if (document.children.empty()) {
@@ -283,6 +288,7 @@ bool PreLoader::buildLevelScene() {
     cache.clear();
     built->mName = mLevelName;
     built->load();
+    built->mPictures = std::move(pictures);
     // Damage the level still plays with is named once, when its file is built.
     if (auto* level = dynamic_cast<GridScene*>(built))
         if (const std::string damage = describeLevelDamage(*level); !damage.empty())
