@@ -40,6 +40,8 @@ struct StartFrames {
     double longest = 0.0;  // milliseconds
     double requestFrame = 0.0;  // the first frame, which asks for the level
     double buildFrame = 0.0;    // the loading screen's frame that builds the level
+    double levelFrame = 0.0;    // the level's first frame (it enters and draws for the first time)
+    int longestAt = 0;          // the longest frame's index, 0 the request
     int frames = 0;
     std::size_t decodedAtLoad = 0;  // pictures its frames decoded themselves (not decoded ahead)
     bool reached = false;  // the level became the current scene
@@ -56,6 +58,12 @@ struct StartFrames {
 
 // The loading screen's frame that builds the level.
 [[gnu::noinline]] void timedBuildFrame() {
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
+// The level's first frame: the switch to it, its enter and its first full draw.
+[[gnu::noinline]] void timedLevelFrame() {
     gBenchEngine->runFrame();
     glFinish();
 }
@@ -85,15 +93,25 @@ StartFrames startLevel(const std::string& name) {
         frameDue = start + std::chrono::microseconds(16667);
         auto* loader = dynamic_cast<PreLoader*>(gBenchEngine->mCurrentScene);
         const bool building = loader && !loader->mLevelScene;
+        Scene* next = gBenchEngine->mNextScene;
+        const bool entering = next && next != gBenchEngine->mCurrentScene && next != gBenchEngine->mPreLoader &&
+                              !dynamic_cast<PreLoader*>(next) && next->mName == name;
         if (i == 0)
             timedRequestFrame(name);
         else if (building && loader->mFrameCount == 60)
             timedBuildFrame();
+        else if (entering)
+            timedLevelFrame();
         else
             timedFrame();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        result.longest = std::max(result.longest, milliseconds);
+        if (milliseconds > result.longest) {
+            result.longest = milliseconds;
+            result.longestAt = i;
+        }
+        if (entering)
+            result.levelFrame = milliseconds;
         if (i == 0)
             result.requestFrame = milliseconds;
         if (building && loader->mLevelScene)
@@ -119,14 +137,18 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
         state.SkipWithError("the level did not start");
         return;
     }
-    double longest = 0.0;
+    double longest = 0.0, levelFrame = 0.0;
     int frames = 0;
     for (auto _ : state) {
         const StartFrames start = startLevel(name);
         longest = std::max(longest, start.longest);
+        levelFrame = std::max(levelFrame, start.levelFrame);
         frames = start.frames;
     }
     state.counters["longest_frame_ms"] = longest;
+    state.counters["level_frame_ms"] = levelFrame;
+    state.counters["first_level_frame_ms"] = first.levelFrame;
+    state.counters["first_longest_at"] = first.longestAt;
     state.counters["first_longest_ms"] = first.longest;
     state.counters["first_request_frame_ms"] = first.requestFrame;
     state.counters["first_build_frame_ms"] = first.buildFrame;

@@ -301,6 +301,11 @@ bool PreLoader::fallsBackToFirstLevel() const {
 }
 
 void PreLoader::render() {
+    // From the second frame after the build (the first writes the save), a piece of the level's
+    // first-frame sky a frame: the first frame only copies it.
+    if (!mSkyDrawnAhead && mLevelScene && mFrameCount > 62)
+        if (auto* level = dynamic_cast<GridScene*>(mLevelScene))
+            mSkyDrawnAhead = level->drawSkyAhead();
     Scene::render();
     if (isEndTitle()) {
         mEndTitleSprite->draw();
