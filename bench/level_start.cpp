@@ -58,8 +58,10 @@ struct StartFrames {
 
 // The frames apart, so that an instruction count can be limited to one kind
 // (valgrind --tool=callgrind --toggle-collect='*timedRequestFrame*' --toggle-collect='*timedBuildFrame*').
-// The request frame asks for the level as a key handler does, then runs the frame.
+// The request frame asks for the level as the map's key handler does (with the level-start
+// effect, so the loading screen's first frames go through the post pass), then runs the frame.
 [[gnu::noinline]] void timedRequestFrame(const std::string& name) {
+    gBenchEngine->startLevelEffects();
     gBenchEngine->loadLevel(name);
     gBenchEngine->runFrame();
     glFinish();

@@ -119,8 +119,10 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
         mReturnScene = from;
     }
 
-    mLoadingSprite = new Sprite(getTexture(kLoadingPicture, true), SquareMesh,
-                                getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
+    // The menus' own program: one of its own from the same files drew the same pixels after
+    // linking twice (tinted and untinted) in the frame that asks for the level, and had llvmpipe
+    // build its fill anew for the loading screen's first frame.
+    mLoadingSprite = new Sprite(getTexture(kLoadingPicture, true), SquareMesh, basicShader);
     mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
     mLoadingEntity = new Entity();
     mLoadingEntity->setLayer(2);

@@ -247,6 +247,27 @@ TEST_F(LevelThroughTheLoadingScreen, TheFirstFrameDrawsNoMoreThanTheSecond) {
     EXPECT_LE(first, second + 1280u * 720u / 4u) << "second frame " << second;
 }
 
+// At rest the player's idle animation and the sun's and moon's change a picture every quarter of
+// a second: drawn over the kept board, each frame writes about as much as the next. Taken into
+// the kept board once they had rested ten frames, each change drew the whole board and kept it
+// again in the frame after, a screen more in those frames.
+using LevelAtRest = LevelWindowTest;
+
+TEST_F(LevelAtRest, FramesDrawAboutAlikeWhilePicturesAnimate) {
+    if (!opened)
+        return;
+    openLevel("001");
+    ASSERT_FALSE(HasFatalFailure());
+    frames(120, 1.0 / 60.0);
+    GLuint least = ~0u, most = 0;
+    for (int i = 0; i < 90; ++i) {
+        const GLuint written = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+        least = std::min(least, written);
+        most = std::max(most, written);
+    }
+    EXPECT_LE(most, least + 1280u * 720u / 2u) << "least " << least;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFrame,
                          ::testing::Values(FrameCase{"003", true}, FrameCase{"003", false}, FrameCase{"012", true},
                                            FrameCase{"012", false}, FrameCase{"002", true}, FrameCase{"013", true}),
