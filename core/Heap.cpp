@@ -54,6 +54,24 @@ HeapArenaScope::~HeapArenaScope() {
         platform::heapArenaLeave(gPrivateHeap);
 }
 
+HeapCarveScope::HeapCarveScope(char* at, std::size_t size) {
+    if (ensureHeap()) {
+        platform::heapCarveBegin(gPrivateHeap, at, size);
+        mOpen = true;
+    }
+}
+
+HeapCarveScope::~HeapCarveScope() {
+    left();
+}
+
+std::size_t HeapCarveScope::left() {
+    if (!mOpen)
+        return static_cast<std::size_t>(-1);
+    mOpen = false;
+    return platform::heapCarveEnd(gPrivateHeap);
+}
+
 void privateHeapSettleFrees() {
     if (gPrivateHeap)
         platform::heapArenaSettle(gPrivateHeap);

@@ -25,5 +25,20 @@ public:
     HeapArenaScope(const HeapArenaScope&) = delete;
     HeapArenaScope& operator=(const HeapArenaScope&) = delete;
 };
+// While one lives, the thread's allocations are cut from [at, at + size) of a block the caller
+// holds, unaligned and uncounted (platform/Heap.h): for building strings whose texts go with
+// that block and are never freed on their own. left() ends it early.
+class HeapCarveScope {
+public:
+    HeapCarveScope(char* at, std::size_t size);
+    ~HeapCarveScope();
+    HeapCarveScope(const HeapCarveScope&) = delete;
+    HeapCarveScope& operator=(const HeapCarveScope&) = delete;
+    // Ends the carve; the bytes of it not cut (all of size_t's range when it was not open).
+    std::size_t left();
+
+private:
+    bool mOpen = false;
+};
 // After freeing such a tree: lets its chunks go back now rather than at the thread's next free.
 void privateHeapSettleFrees();

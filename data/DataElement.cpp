@@ -88,7 +88,30 @@ std::optional<std::string> findUnwritableText(const DataElement& root) {
 void destroyAll(std::vector<DataElement*> pending) {
     if (pending.empty())
         return;
+    // A tree read from a file is spread over megabytes, each element with its parameters (never
+    // looked at here): the elements due soon are fetched ahead, their child lists once they are
+    // in, and the last child of each once its list is in (it is the next one taken), so that the
+    // walk does not wait on memory for each element in turn.
+    constexpr std::size_t kElementsAhead = 8, kListsAhead = 4, kLastChildAhead = 2;
     while (!pending.empty()) {
+        const std::size_t count = pending.size();
+        if (count > kElementsAhead) {
+            const char* ahead = reinterpret_cast<const char*>(pending[count - 1 - kElementsAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + sizeof(DataElement) - 1);
+        }
+        if (count > kListsAhead)
+            __builtin_prefetch(pending[count - 1 - kListsAhead]->children.data());
+        if (count > kLastChildAhead) {
+            const std::vector<DataElement*>& list = pending[count - 1 - kLastChildAhead]->children;
+            if (!list.empty()) {
+                const char* next = reinterpret_cast<const char*>(list.back());
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+                __builtin_prefetch(next + sizeof(DataElement) - 1);
+            }
+        }
         DataElement* element = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), element->children.begin(), element->children.end());

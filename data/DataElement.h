@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     std::string getParam(const std::string& key, const std::string& fallback) const;
     // The stored value, or null when the key is absent.
     const std::string* findParam(std::string_view key) const;
+    // The same as a view, which makes no string of a value as read from a file; it lasts until
+    // the parameters change or are looked at as strings.
+    std::optional<std::string_view> findParamText(std::string_view key) const { return params.findText(key); }
     void setParam(const std::string& key, const std::string& value);
 
     // False (and nothing changes) when `element` is already a child; does not detach it elsewhere.
@@ -86,6 +90,16 @@ public:
     std::string getSourcePath() const { return sourcePath; }
     // The subtree in a tag-like form on standard output.
     void debugPrint() const;
+
+    // An element with `bytes` of room after it in its own block, freed with it: where the reader
+    // lays out the parameters it read (ParamMap::lend).
+    struct Room {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void* operator new(std::size_t size, Room room) { return ::operator new(size + room.bytes); }
+    static void operator delete(void* block) noexcept { ::operator delete(block); }
+    static void operator delete(void* block, Room) noexcept { ::operator delete(block); }
 
     DataElement* parent = nullptr;  // the holder, not owned; null for a root
     std::string name;

@@ -4,9 +4,11 @@
 #include "data/Markers.h"
 
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,22 @@ inline bool delimiterAt(std::string_view text, std::size_t i) {
 // only adds 1 to the next, which keeps a delimiter's top bit and may mark a plain byte), and
 // only candidates are looked up. Names, keys and values are skipped eight bytes at a time.
 inline std::size_t runEnd(std::string_view text, std::size_t i) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the vector unit is there: a byte is a candidate when it is
+    // 0x7D or above (its unsigned maximum with 0x7D is itself).
+    const __m128i lowest = _mm_set1_epi8(static_cast<char>(0x7D));
+    while (i + 16 <= text.size()) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, lowest), bytes)));
+        while (candidates != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+            if (delimiterAt(text, at))
+                return at;
+            candidates &= candidates - 1;
+        }
+        i += 16;
+    }
+#endif
     constexpr std::uint64_t kThrees = 0x0303030303030303ULL;
     constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
     if constexpr (std::endian::native == std::endian::little) {
@@ -62,7 +80,7 @@ public:
         while (mAt < mText.size()) {
             // The direct path starts only where the state machine holds nothing half read.
             if (mDirect && !mInHeader && mMode == Mode::Marker && mMarkerSize == 0 && mKey.empty() && mValue.empty() &&
-                takeHeader()) {
+                (takeEnd() || takeHeader())) {
                 if (mDepth > kMaxDataDepth)
                     return failTooDeep();
                 continue;
@@ -92,6 +110,19 @@ private:
         return at + kSize < mText.size() && std::memcmp(mText.data() + at, marker, kSize) == 0;
     }
 
+    // The direct path, at an End marker outside a header with text after it: what the state
+    // machine does with it.
+    bool takeEnd() {
+        if (!markerAt(mAt, markers::kEnd))
+            return false;
+        mAt += kSize;
+        if (mCurrent != &mRoot && mCurrent->parent) {
+            mCurrent = mCurrent->parent;
+            --mDepth;
+        }
+        return true;
+    }
+
     // The direct path, at an Open marker outside a header: the element with its name, every
     // parameter in the writer's form (a key that is not empty, its value, the end), then the
     // CloseHeader. Whatever else follows the name is left to the state machine, in the state it
@@ -104,20 +135,17 @@ private:
         // A name cut by the end of the text makes no element.
         if (nameEnd == mText.size())
             return false;
-        auto* element = new DataElement;
-        element->name.assign(mText.data() + nameStart, nameEnd - nameStart);
+        mAt = nameEnd;
+        mParams.clear();
+        mInOrder = true;
+        while (takeParam()) {
+        }
+        DataElement* element = makeElement({mText.data() + nameStart, nameEnd - nameStart});
         element->parent = mCurrent;
         mCurrent->children.push_back(element);
         mCurrent = element;
         ++mDepth;
         mInHeader = true;
-        mAt = nameEnd;
-        mParams.clear();
-        while (takeParam()) {
-        }
-        element->params.reserve(mParams.size());
-        for (const ParamText& param : mParams)
-            store(param, element->params);
         if (markerAt(mAt, markers::kCloseHeader)) {
             mInHeader = false;
             mAt += kSize;
@@ -125,30 +153,44 @@ private:
         return true;
     }
 
-    // A text short enough for std::string's own buffer is copied as a block of that buffer's
-    // size and then cut: a copy of fixed size takes no call to memcpy, whose branches on the
-    // length were a sixth of the reader's time. The block may run past the text into the markers
-    // after it, never past the end of the data.
-    static constexpr std::size_t kShortText = 15;
-    bool isShort(std::string_view text) const {
-        return text.size() <= kShortText && text.data() + kShortText <= mText.data() + mText.size();
-    }
-
-    void store(const ParamText& param, ParamMap& params) const {
-        if (!isShort(param.key) || !params.sortsLast(param.key)) {
-            params.insert_or_assign(param.key, param.value);
-            return;
+    // The element of a header with the parameters in mParams. In the writer's form (each key
+    // once, in byte-wise order) the bytes from the first key to the last value are copied into
+    // the element's own block with where each text lies, and its map makes strings of them only
+    // once they are looked at; so reading and freeing a tree makes no strings. Else the
+    // parameters are stored one by one, as the state machine would.
+    DataElement* makeElement(std::string_view name) const {
+        const std::size_t count = mParams.size();
+        const char* first = count > 0 ? mParams.front().key.data() : nullptr;
+        const std::size_t bytes =
+            count > 0 ? static_cast<std::size_t>(mParams.back().value.data() + mParams.back().value.size() - first) : 0;
+        if (!mInOrder || count == 0 || bytes > UINT32_MAX) {
+            auto* element = new DataElement;
+            element->name.assign(name);
+            element->params.reserve(count);
+            for (const ParamText& param : mParams)
+                element->params.insert_or_assign(param.key, param.value);
+            return element;
         }
-        ParamMap::value_type* entry = nullptr;
-        if (isShort(param.value)) {
-            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
-                                        std::forward_as_tuple(param.value.data(), kShortText));
-            entry->second.resize(param.value.size());
-        } else {
-            entry = &params.emplaceLast(std::piecewise_construct, std::forward_as_tuple(param.key.data(), kShortText),
-                                        std::forward_as_tuple(param.value));
+        using Span = ParamMap::TextSpan;
+        static_assert(sizeof(DataElement) % alignof(Span) == 0);
+        const std::size_t spanBytes = count * sizeof(Span);
+        // Room after the last text, where a short text's copy of fixed size may read.
+        constexpr std::size_t kTail = 16;
+        auto* element = new (DataElement::Room{spanBytes + bytes + kTail}) DataElement;
+        element->name.assign(name);
+        auto* spans = reinterpret_cast<Span*>(reinterpret_cast<char*>(element) + sizeof(DataElement));
+        char* copy = reinterpret_cast<char*>(spans) + spanBytes;
+        std::memcpy(copy, first, bytes);
+        std::memset(copy + bytes, 0, kTail);
+        for (std::size_t i = 0; i < count; ++i) {
+            const ParamText& param = mParams[i];
+            ::new (static_cast<void*>(spans + i)) Span{static_cast<std::uint32_t>(param.key.data() - first),
+                                                       static_cast<std::uint32_t>(param.key.size()),
+                                                       static_cast<std::uint32_t>(param.value.data() - first),
+                                                       static_cast<std::uint32_t>(param.value.size())};
         }
-        entry->first.resize(param.key.size());
+        element->params.adoptRead(spans, copy, count);
+        return element;
     }
 
     // One parameter in the writer's form at mAt, kept in mParams; false, with nothing read, for
@@ -164,7 +206,11 @@ private:
         const std::size_t valueEnd = runEnd(mText, valueStart);
         if (!markerAt(valueEnd, markers::kParamEnd))
             return false;
-        mParams.push_back({{mText.data() + keyStart, keyEnd - keyStart}, {mText.data() + valueStart, valueEnd - valueStart}});
+        const std::string_view key(mText.data() + keyStart, keyEnd - keyStart);
+        const std::string_view value(mText.data() + valueStart, valueEnd - valueStart);
+        if (!mParams.empty() && !ParamMap::keyLess(mParams.back().key, key))
+            mInOrder = false;
+        mParams.push_back({key, value});
         mAt = valueEnd + kSize;
         return true;
     }
@@ -293,6 +339,7 @@ private:
     std::size_t mMarkerSize = 0;
     std::string mName, mKey, mValue;  // the state machine's texts read so far
     std::vector<ParamText> mParams;   // the direct path's parameters of the current header
+    bool mInOrder = true;             // their keys each once, in byte-wise order
 };
 
 } // namespace

@@ -16,7 +16,7 @@ void store(const PropertyEntry& row, Serializable& object, const T& value) {
 }
 
 template <class T>
-bool storeParsed(const PropertyEntry& row, Serializable& object, const std::string& text,
+bool storeParsed(const PropertyEntry& row, Serializable& object, std::string_view text,
                  std::optional<T> (*parse)(std::string_view)) {
     std::optional<T> value = parse(text);
     if (!value) {
@@ -28,7 +28,7 @@ bool storeParsed(const PropertyEntry& row, Serializable& object, const std::stri
 }
 
 // Converts and stores a value row; false (member unchanged) when the text does not read.
-bool readValue(const PropertyEntry& row, Serializable& object, const std::string& text) {
+bool readValue(const PropertyEntry& row, Serializable& object, std::string_view text) {
     switch (row.kind) {
     case PropertyKindBool: {
         const std::uint8_t byte = parseBool(text) ? 1 : 0;
@@ -40,7 +40,7 @@ bool readValue(const PropertyEntry& row, Serializable& object, const std::string
     case PropertyKindDouble: return storeParsed<double>(row, object, text, &parseDouble);
     case PropertyKindInt: return storeParsed<std::int32_t>(row, object, text, &parseInt32);
     case PropertyKindVector2: return storeParsed<Vector2>(row, object, text, &parseVector2);
-    case PropertyKindString: store(row, object, text); return true;
+    case PropertyKindString: store(row, object, std::string(text)); return true;
     case PropertyKindColor: return storeParsed<Color>(row, object, text, &parseColor);
     case PropertyKindVertex: return storeParsed<Vertex>(row, object, text, &parseVertex);
     case PropertyKindMatrix3: return storeParsed<Matrix3>(row, object, text, &parseMatrix3);
@@ -103,8 +103,9 @@ void readEmbedded(const DataElement& child, const PropertyEntry& row, Serializab
 }
 
 Serializable* createFromRegistry(TypeFamily family, const DataElement& element) {
-    const std::string* hash = element.findParam("typeHash");
-    const TypeEntry* entry = findType(family, hash ? std::string_view(*hash) : std::string_view());
+    // Values are read as views: the texts of a tree read from a file become no strings here.
+    const std::optional<std::string_view> hash = element.findParamText("typeHash");
+    const TypeEntry* entry = findType(family, hash.value_or(std::string_view()));
     if (!entry)
         return nullptr;
     Serializable* object = entry->prototype->clone();
@@ -117,7 +118,7 @@ Serializable* createFromRegistry(TypeFamily family, const DataElement& element) 
 } // namespace
 
 void deserialise(const DataElement& element, const PropertyTable& table, Serializable& object) {
-    if (const std::string* idText = element.findParam("id")) {
+    if (const std::optional<std::string_view> idText = element.findParamText("id")) {
         if (std::optional<std::int32_t> dataId = parseInt32(*idText))
             Serializable::noteIdFromData(*dataId);
         else
@@ -126,7 +127,7 @@ void deserialise(const DataElement& element, const PropertyTable& table, Seriali
     for (const PropertyEntry& row : table) {
         bool stored = false;
         if (isValueKind(row.kind)) {
-            if (const std::string* text = element.findParam(row.name))
+            if (const std::optional<std::string_view> text = element.findParamText(row.name))
                 stored = readValue(row, object, *text);
         } else if (row.kind <= PropertyKindVector4) {
             const DataElement* child = childFor(element, row);
@@ -170,7 +171,7 @@ Serializable* createGraphicFromNode(const DataElement& element) {
 
 void setIdFromNode(Serializable& object, const DataElement& element) {
     std::int32_t dataId = 0;
-    if (const std::string* idText = element.findParam("id")) {
+    if (const std::optional<std::string_view> idText = element.findParamText("id")) {
         // Read as a signed id: a text beyond the 32-bit range no longer wraps into another id.
         // A bad text was reported by deserialise, which always runs first; it gives a fresh id.
         if (std::optional<std::int32_t> parsed = parseInt32(*idText))

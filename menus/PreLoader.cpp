@@ -79,7 +79,7 @@ std::vector<std::string> levelCodePictures(const std::string& levelName) {
         for (const std::string& name : LevelHud::iconImages(true))
             names.push_back(name);
     std::vector<std::string> keys = LevelHud::hintPageKeys(LevelHud::levelNumber(levelName));
-    for (const char* key : {"GridOverlay", "PauseMenu_Scroll", "PauseMenu_BackIcon", "Menu_EmptyIcon", "LvlComplete",
+    for (const char* key : {"GridOverlay", "PauseMenu_Scroll", "PauseMenu_BackIcon", "LvlComplete",
                             "PauseMenu_Confirmation", "LvlComplete_Congrats", "LvlComplete_Dragon", "LvlComplete_Player",
                             "LvlComplete_PlayIcon", "LvlComplete_RestartIcon", "LvlComplete_BTMIcon",
                             "LvlComplete_QuitIcon", "PauseMenu_QuitIcon", "PauseMenu_YesIcon"})

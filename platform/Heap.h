@@ -24,6 +24,12 @@ void heapDestroy(Heap* heap);
 // thread's chunk (what is left of it is not used again).
 void heapArenaEnter(Heap* heap);
 void heapArenaLeave(Heap* heap);
+// Between begin and end, the calling thread's allocations are cut in order from [at, at + size)
+// of a block its caller holds, with no alignment and no count: for the byte texts of strings
+// that are never freed on their own but go with that block. One that does not fit comes from
+// the arena as usual (it then is a block of its own). End says how many bytes were left over.
+void heapCarveBegin(Heap* heap, char* at, std::size_t size);
+std::size_t heapCarveEnd(Heap* heap);
 // Hands on the frees this thread has counted but not yet told their chunk, so that a chunk
 // freed whole is taken back now; for the end of freeing a tree.
 void heapArenaSettle(Heap* heap);

@@ -165,7 +165,7 @@ void LevelHud::buildHintMenu() {
     previous->mId = kPreviousArrow;
     previous->setIconType(3);
     const std::int32_t number = levelNumber(mLevel->getLevelName());
-    if (number == 1 || number == 2) {
+    if (!hasHints(number)) {
         const std::string none = "No hints available.";
         mHintWindow.addObject<GameUIText>(11.25f * static_cast<float>(none.size()), t, 0.0f, y - 1.5f * u)->setText(none);
     }
@@ -477,30 +477,29 @@ bool LevelHud::onKey(std::int32_t code, std::int32_t status, bool hudUsable) {
 }
 
 std::vector<std::string> LevelHud::hintPageKeys(std::int32_t levelNumber) {
-    static const char* const keys[] = {"first_hint", "second_hint", "third_hint", "fourth_hint",
-                                       "fifth_hint", "sixth_hint",  "seventh_hint"};
-    std::size_t count = 0;
-    if (levelNumber >= 3 && levelNumber <= 7)
-        count = 1;
-    else if (levelNumber >= 8 && levelNumber <= 9)
-        count = 2;
-    else if (levelNumber >= 10 && levelNumber <= 11)
-        count = 3;
-    else if (levelNumber >= 12 && levelNumber <= 13)
-        count = 4;
-    else if (levelNumber == 14)
-        count = 5;
-    else if (levelNumber == 15)
-        count = 6;
-    else if (levelNumber >= 16 && levelNumber <= 27)
-        count = 7;
-    if (count == 0)
-        return {"Menu_EmptyIcon"};
-    std::vector<std::string> pages(keys, keys + count);
-    // Levels 21 to 27 show the ninth hint as their eighth page.
-    if (levelNumber >= 21)
-        pages.emplace_back("ninth_hint");
-    return pages;
+    // Each page from the level that first has what it teaches, in the order the campaign meets
+    // them: time (001), holes (002), portals (003), plates (004), missiles (005), undo out of a
+    // dead end (006), the plate that remembers (007), a box rewound by a step back (009).
+    struct Page {
+        std::int32_t firstLevel;
+        const char* key;
+    };
+    static const Page pages[] = {{1, "first_hint"},  {2, "third_hint"}, {3, "fourth_hint"},
+                                 {4, "fifth_hint"},  {5, "seventh_hint"}, {6, "second_hint"},
+                                 {7, "sixth_hint"}, {9, "ninth_hint"}};
+    constexpr std::int32_t kLastLevel = 27;
+    std::vector<std::string> keys;
+    if (levelNumber <= kLastLevel)
+        for (const Page& page : pages)
+            if (page.firstLevel <= levelNumber)
+                keys.emplace_back(page.key);
+    if (keys.empty())
+        keys.emplace_back("Menu_EmptyIcon");
+    return keys;
+}
+
+bool LevelHud::hasHints(std::int32_t levelNumber) {
+    return hintPageKeys(levelNumber).front() != "Menu_EmptyIcon";
 }
 
 std::int32_t LevelHud::levelNumber(const std::string& levelName) {
@@ -524,7 +523,7 @@ const char* LevelHud::undoPrompt(bool gamepad) {
 
 void LevelHud::setPages(std::int32_t number) {
     mPageKeys = hintPageKeys(number);
-    mNoHints = number == 1 || number == 2;
+    mNoHints = !hasHints(number);
     mHintPageIndex = static_cast<std::int32_t>(mPageKeys.size()) - 1;
     mShowNextHint = false;
     mShowPreviousHint = mPageKeys.size() > 1;

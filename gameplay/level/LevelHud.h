@@ -19,6 +19,7 @@ class LevelHud : public Observer {
 public:
     // The GlobalData keys of the level's hint pictures, first to newest.
     static std::vector<std::string> hintPageKeys(std::int32_t levelNumber);
+    static bool hasHints(std::int32_t levelNumber);  // a page of its own, not the empty one
     // The level number from its name ("004" is 4); 0 when the name is not a number.
     static std::int32_t levelNumber(const std::string& levelName);
     // The four icon images for the keyboard or the gamepad, in the order hint, pause, restart, undo.
@@ -73,7 +74,7 @@ public:
     bool mShowNextHint = false;
     bool mShowPreviousHint = false;
     std::string mCounterText = "1 / 1";
-    bool mNoHints = false;            // "No hints available." shows (levels 1 and 2)
+    bool mNoHints = false;            // "No hints available." shows (a level without pages)
 
     bool mHudGamepadIcons = false;    // the icons show the gamepad images
     bool mHintOpened = false;         // the window finished opening

@@ -183,6 +183,11 @@ void Box::stop() {
 
 // ---- move decisions ----
 
+Vector2 Box::pushLogDirection(Vector2 direction) const {
+    // A push left or down in a forward turn keeps the turn's still entry (see commitMove).
+    return mStillRecordThisTurn && isLeftOrDown(direction) ? Vector2() : boxLogDirection(direction);
+}
+
 bool Box::tryMove(Vector2 direction) {
     std::vector<const Entity*> portalsMet;
     return pushTo(direction, portalsMet);
@@ -211,7 +216,7 @@ bool Box::pushTo(Vector2 direction, std::vector<const Entity*>& portalsMet) {
             allowed = !(level && level->isCellClaimed(target)) && chainAllows(target, direction, Rule::Push);
     }
     if (allowed) {
-        logTurn(gridPos, boxLogDirection(direction));
+        logTurn(gridPos, pushLogDirection(direction));
         return commitMove(target, true, direction);
     }
     mMoveTimer = mTeleportDelay;
@@ -324,7 +329,7 @@ bool Box::portalExit(Vector2 partnerCell, Vector2 direction, Rule rule, std::vec
         if ((level && level->isCellClaimed(exitCell)) || !chainAllows(exitCell, direction, rule))
             return false;
     }
-    logTurn(gridPos, rule == Rule::Push ? boxLogDirection(direction) : kPopMarker);
+    logTurn(gridPos, rule == Rule::Push ? pushLogDirection(direction) : kPopMarker);
     commitMove(exitCell, true, direction);
     if (const Grid* grid = scene->getGrid())
         mPortalExitPosition = grid->cellToWorld(static_cast<std::uint32_t>(partnerCell.x),
@@ -408,7 +413,11 @@ bool Box::commitMove(Vector2 cell, bool ok, Vector2 direction) {
         if (direction.x == 0.0f && (direction.y == 1.0f || direction.y == -1.0f))
             mLayerRefreshPending = true;
         if (isLeftOrDown(direction)) {
-            dropNewestRecord();
+            // Pushed left or down in a forward turn (by a missile), the box stays pushed and keeps
+            // its turn's still record; dropping it left the history a turn short of the undo's
+            // rebuild, and of time.
+            if (!mStillRecordThisTurn)
+                dropNewestRecord();
         } else {
             // Pushed after its own still step of this turn (a missile's push comes later in the
             // turn): the push takes the still record's place. It used to add a second record, so

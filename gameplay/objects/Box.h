@@ -72,6 +72,7 @@ public:
     bool tryMoveBack(Vector2 direction);
     // Every move decision ends here: claims the cell, marks the box handled, answers ok.
     bool commitMove(Vector2 cell, bool ok, Vector2 direction);
+    Vector2 pushLogDirection(Vector2 direction) const;  // the undo log's entry for a push
     // A "Box" or "Player" stands on the cell, or a mover claimed it.
     bool isCellOccupied(Vector2 cell) const;
     Entity* getBoxAt(Vector2 cell) const;

@@ -8,7 +8,8 @@
 // handed to the chunk when the thread moves to another chunk or settles), so freeing a tree
 // cut from a few chunks costs a few atomic operations, and a chunk reaches zero only once it
 // is closed and every block is gone. Chunks taken back are kept with their pages, up to a
-// limit, and beyond it handed back to the system.
+// limit, and beyond it handed back to the system. A carve lends a thread the rest of a block its
+// caller holds: what the thread allocates meanwhile is cut from it, uncounted.
 #include "platform/Heap.h"
 
 #include <sys/mman.h>
@@ -83,6 +84,8 @@ struct ThreadArena {
     std::int64_t cut;         // blocks cut from it
     char* freedChunk;         // the chunk of the frees counted here, or null
     std::int64_t freed;       // frees counted and not yet handed on
+    char* carveAt;            // the open carve's next byte, or null
+    char* carveEnd;
 };
 constinit thread_local ThreadArena tArena{};
 
@@ -187,8 +190,16 @@ thread_local ThreadArenaEnd tArenaEnd;
 
 // Apart from heapAllocAligned and heapFree, so that their usual path (the C allocator) saves no
 // registers for it.
-[[gnu::noinline]] void* arenaAlloc(std::size_t size) {
+[[gnu::noinline]] void* arenaAlloc(std::size_t size, std::size_t alignment) {
     ThreadArena& arena = tArena;
+    // Byte texts laid out by their holder: cut in order, never blocks of their own.
+    if (arena.carveAt && size <= static_cast<std::size_t>(arena.carveEnd - arena.carveAt)) {
+        void* block = arena.carveAt;
+        arena.carveAt += size;
+        return block;
+    }
+    if (size > kLargestBlock || alignment > kBlockAlignment)
+        return nullptr;
     size = (size + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
     if (!arena.chunk || arena.used + size > kChunkSize) {
         closeChunk(arena);
@@ -242,8 +253,8 @@ Heap* heapCreate(std::size_t /*initialSize*/) {
 void* heapAllocAligned(Heap* /*heap*/, std::size_t size, std::size_t alignment) {
     if (size == 0)
         size = 1;  // a distinct block, never null
-    if (tArena.depth > 0 && size <= kLargestBlock && alignment <= kBlockAlignment) [[unlikely]] {
-        if (void* block = arenaAlloc(size))
+    if (tArena.depth > 0) [[unlikely]] {
+        if (void* block = arenaAlloc(size, alignment))
             return block;
     }
     if (alignment <= alignof(std::max_align_t))
@@ -276,6 +287,20 @@ void heapArenaLeave(Heap* /*heap*/) {
         closeChunk(tArena);
         settleFrees(tArena);
     }
+}
+
+void heapCarveBegin(Heap* /*heap*/, char* at, std::size_t size) {
+    ++tArena.depth;
+    tArena.carveAt = at;
+    tArena.carveEnd = at + size;
+}
+
+std::size_t heapCarveEnd(Heap* heap) {
+    const auto left = static_cast<std::size_t>(tArena.carveEnd - tArena.carveAt);
+    tArena.carveAt = nullptr;
+    tArena.carveEnd = nullptr;
+    heapArenaLeave(heap);
+    return left;
 }
 
 void heapArenaSettle(Heap* /*heap*/) {

@@ -10,6 +10,7 @@
 #include "data/DataElement.h"
 #include "gameplay/objects/Goal.h"
 #include "gameplay/level/GridScene.h"
+#include "gameplay/level/LevelHud.h"
 #include "gameplay/objects/Player.h"
 #include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
@@ -71,18 +72,26 @@ int parOf(const std::string& level) {
     return par;
 }
 
-// The levelToLoad of every goal in the level's text.
-std::vector<std::string> goalTargets(const std::string& text) {
+// Calls `visit` with each entity element of the level's text.
+template <typename Visit>
+void forEachEntity(const std::string& text, Visit visit) {
     DataElement root;
     std::string error;
-    std::vector<std::string> targets;
     if (!textToArc(text, root, error) || root.children.empty())
-        return targets;
+        return;
     for (const DataElement* part : root.children.front()->children)
         if (part->name == "entityContainer")
             for (const DataElement* entity : part->children)
-                if (entity->name == "Goal")
-                    targets.push_back(entity->getParam("levelToLoad", ""));
+                visit(*entity);
+}
+
+// The levelToLoad of every goal in the level's text.
+std::vector<std::string> goalTargets(const std::string& text) {
+    std::vector<std::string> targets;
+    forEachEntity(text, [&](const DataElement& entity) {
+        if (entity.name == "Goal")
+            targets.push_back(entity.getParam("levelToLoad", ""));
+    });
     return targets;
 }
 
@@ -201,6 +210,28 @@ TEST(Campaign, NoTwoSolutionsShareMoreThanHalfAsABeginningOrAnEnd) {
         }
 }
 
+// A hint page that teaches an object shows from the level that first has it on, never before.
+TEST(Campaign, HintPagesFollowTheObjectsMet) {
+    const std::pair<const char*, const char*> taught[] = {{"Hole", "third_hint"},
+                                                          {"Portal", "fourth_hint"},
+                                                          {"PressurePlate", "fifth_hint"},
+                                                          {"MissileSpawner", "seventh_hint"},
+                                                          {"DeadlockDetector", "second_hint"}};
+    std::vector<std::string> met;
+    for (const std::string& name : campaign()) {
+        forEachEntity(testkit::readTextFile(kLevels + name + ".arc.txt"), [&](const DataElement& entity) {
+            if (std::find(met.begin(), met.end(), entity.name) == met.end())
+                met.push_back(entity.name);
+        });
+        const std::vector<std::string> pages = LevelHud::hintPageKeys(std::stoi(name));
+        for (const auto& [type, page] : taught) {
+            const bool shown = std::find(pages.begin(), pages.end(), page) != pages.end();
+            const bool seen = std::find(met.begin(), met.end(), type) != met.end();
+            EXPECT_EQ(shown, seen) << name << ": the page " << page << " and the " << type << "s met so far";
+        }
+    }
+}
+
 // The pars rise to the end: the last nine levels take 25 moves or more, the last the most.
 TEST(Campaign, TheLastLevelHasTheLongestPar) {
     int longest = 0;
@@ -209,6 +240,48 @@ TEST(Campaign, TheLastLevelHasTheLongestPar) {
     const int last = parOf(levelName(kCampaignLength));
     EXPECT_GE(last, 40);
     EXPECT_GT(last, longest);
+}
+
+// The finale holds the most to think about: more states within its par than any other level
+// within its own. Each other level is searched to its par with room for one state fewer than
+// the finale has there, so one that reaches as many stops short and fails.
+TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    options.stopAtShortest = true;
+    options.maxDepth = parOf(last);
+    ASSERT_GT(options.maxDepth, 0);
+    const auto finale = levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"),
+                                                     options.maxDepth, options);
+    ASSERT_TRUE(finale.error.empty()) << last << ": " << finale.error;
+    ASSERT_GT(finale.withinPar, 0u);
+    options.maxStates = finale.withinPar - 1;
+    for (int i = 1; i < kCampaignLength; ++i) {
+        const std::string name = levelName(i);
+        options.maxDepth = parOf(name);
+        ASSERT_GT(options.maxDepth, 0) << name;
+        const auto report =
+            levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), options.maxDepth, options);
+        EXPECT_TRUE(report.error.empty()) << name << " has as many states within its par as " << last << " ("
+                                          << finale.withinPar << "): " << report.error;
+        EXPECT_LT(report.withinPar, finale.withinPar) << name;
+    }
+}
+
+// The finale's dead ends are many and told: a third or more of its states within par are dead,
+// its detectors fire in half of them or more and in no state from which the goal can still be
+// reached. Its whole space is searched, so that "dead" is exact.
+TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
+    const std::string last = levelName(kCampaignLength);
+    levelsearch::Options options;
+    const auto report =
+        levelsearch::searchLevelText(testkit::readTextFile(kLevels + last + ".arc.txt"), parOf(last), options);
+    ASSERT_TRUE(report.error.empty()) << last << ": " << report.error;
+    ASSERT_TRUE(report.deadKnown) << last;
+    EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
+    EXPECT_GE(3 * report.dead, report.withinPar) << last;
+    EXPECT_GE(2 * report.deadTold, report.dead) << last;
+    EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, ::testing::ValuesIn(campaign()),

@@ -25,14 +25,13 @@ TEST(HintPages, ByLevelNumber) {
         std::string counter;
         bool previousArrow, noHints;
     };
+    // Each page from the level that first has what it teaches; the newest shows first.
     const Case cases[] = {
-        {1, 1, "Menu_EmptyIcon", "1 / 1", false, true},  {2, 1, "Menu_EmptyIcon", "1 / 1", false, true},
-        {3, 1, "first_hint", "1 / 1", false, false},     {7, 1, "first_hint", "1 / 1", false, false},
-        {8, 2, "second_hint", "2 / 2", true, false},     {11, 3, "third_hint", "3 / 3", true, false},
-        {12, 4, "fourth_hint", "4 / 4", true, false},    {14, 5, "fifth_hint", "5 / 5", true, false},
-        {15, 6, "sixth_hint", "6 / 6", true, false},     {20, 7, "seventh_hint", "7 / 7", true, false},
-        {21, 8, "ninth_hint", "8 / 8", true, false},     {27, 8, "ninth_hint", "8 / 8", true, false},
-        {28, 1, "Menu_EmptyIcon", "1 / 1", false, false},
+        {1, 1, "first_hint", "1 / 1", false, false},     {2, 2, "third_hint", "2 / 2", true, false},
+        {3, 3, "fourth_hint", "3 / 3", true, false},     {5, 5, "seventh_hint", "5 / 5", true, false},
+        {6, 6, "second_hint", "6 / 6", true, false},     {8, 7, "sixth_hint", "7 / 7", true, false},
+        {9, 8, "ninth_hint", "8 / 8", true, false},      {27, 8, "ninth_hint", "8 / 8", true, false},
+        {0, 1, "Menu_EmptyIcon", "1 / 1", false, true},  {28, 1, "Menu_EmptyIcon", "1 / 1", false, true},
     };
     for (const Case& c : cases) {
         LevelHud hud;
@@ -50,7 +49,7 @@ TEST(HintPages, ByLevelNumber) {
 
 TEST(HintPages, TurningStopsAtTheEnds) {
     LevelHud hud;
-    hud.setPages(12);
+    hud.setPages(4);
     hud.nextHintPage();  // already on 4 / 4
     EXPECT_EQ(hud.mCounterText, "4 / 4");
     hud.previousHintPage();

@@ -288,6 +288,8 @@ struct UndoCase {
     const char* map;
     int column, row, interval;
     const char* letters;  // 'F' and 'B' turns without a move, or the player's moves
+    const char* name;
+    const char* direction = "1.000000,0.000000";
 };
 
 class MissileUndo : public MissileLevel, public ::testing::WithParamInterface<UndoCase> {};
@@ -336,7 +338,7 @@ TEST_P(MissileUndo, UndoMatchesPlayingOnlyTheTurnsThatRemain) {
     };
     const auto restartWith = [&](const std::string& turns) {
         closeLevel();
-        startWithSpawner(c.map, c.column, c.row, c.interval);
+        startWithSpawner(c.map, c.column, c.row, c.interval, c.direction);
         for (char t : turns)
             play(t);
     };
@@ -373,14 +375,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, MissileUndo,
                              UndoCase{"#P#########\n"
                                       "#S..B...#.#\n"
                                       "###########\n",
-                                      1, 1, 3, "FB"},
+                                      1, 1, 3, "FB", "Turns"},
                              UndoCase{"##########\n"
                                       "#...#....#\n"
                                       "#S.B..O..#\n"
                                       "#P.......#\n"
                                       "##########\n",
-                                      1, 2, 2, "RURULD"}),
-                         [](const auto& test) { return std::string(test.param.letters) == "FB" ? "Turns" : "PlayerMoves"; });
+                                      1, 2, 2, "RURULD", "PlayerMoves"},
+                             // Fired left, the missile pushes the box left in forward turns: the
+                             // box's undo rebuilt a history a record shorter than the one played.
+                             UndoCase{"#P#######\n"
+                                      "#...B..S#\n"
+                                      "#########\n",
+                                      7, 1, 2, "FB", "FiredLeft", "-1.000000,0.000000"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct DoorCase {
     const char* map;

@@ -24,7 +24,7 @@ SEARCH = os.environ.get('LEVELSEARCH') or os.path.join(ROOT, 'build', 'tools', '
 sys.path.insert(0, HERE)
 import make_level  # noqa: E402
 
-OBJECTS = set('PBOGDEFdef0123456789><^vx')
+OBJECTS = set('PBOGDEFdef0123456789><^vxy')
 
 
 def read(path):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Places deadlock detectors on a map: searches the level to its par and some moves beyond, and
-puts a box detector ('x') on each floor cell where a box stands only in dead states, so that the
-undo prompt shows there; then searches again and prints how many dead states it tells.
+puts a box detector on each cell where a box stands only in dead states, so that the undo
+prompt shows there ('x' on a floor cell, the "detectors" key on a cell that holds something else,
+a plate or the player's start); then searches again and prints how many dead states it tells.
 
     tools/levelmaps/detectors.py MAP.txt [--slack K] [--max N]
 
@@ -50,11 +51,19 @@ def main():
     comments, keys, rows = climb.read(args.map)
     count = len(rows)
     placed = 0
+    extra = keys.get('detectors', '').split()
     for cell in re.findall(r'(\d+),(\d+) \((\d+)\)', prompt.group(4)):
         column, r = int(cell[0]), count - 1 - int(cell[1])
-        if placed < args.max and rows[r][column] == '.':
+        if placed >= args.max:
+            break
+        if rows[r][column] == '.':
             rows[r][column] = 'x'
             placed += 1
+        elif rows[r][column] in 'Pdef' and '%s,%s' % cell[:2] not in extra:
+            extra.append('%s,%s' % cell[:2])
+            placed += 1
+    if extra:
+        keys['detectors'] = ' '.join(extra)
     climb.write(args.map, comments, keys, rows)
     prompt, row = analyse(args.map, args.slack, work)
     print(row)

@@ -7,9 +7,12 @@ A map file: comment lines starting with '#' (the level's idea; they head the lev
 key lines ("next = 010", "spawner = >,3" ...), then "map:" and the rows, the top row highest.
 Cells: '#' wall, '.' floor, 'P' player, 'B' box, 'O' hole, 'G' goal, 'D'/'E'/'F' closed doors
 opened by the plates 'd'/'e'/'f', digits portal pairs, '>' '<' '^' 'v' a missile spawner firing
-that way (its interval from "spawner"), 'x' a deadlock detector on floor (detects a box).
+that way (its interval from "spawner"), 'x' a deadlock detector on floor (detects a box), 'y' one
+that detects only a box that has no move left to rewind.
 Keys: next (the level the goal leads to), spawner (direction letter and interval, for every
-spawner), clouds (yes/no), backdrop (yes/no).
+spawner), clouds (yes/no), backdrop (yes/no), detectors (more box detectors, on cells that hold
+something else, such as a plate or the player's start: "1,4 4,1", column and row from the bottom
+as the level search names them).
 The entity blocks are those of tools/levelmaps/templates.txt, taken from the first levels.
 """
 import os
@@ -139,12 +142,19 @@ def make(path, out_dir):
                                   stepsInterval=interval))
         elif ch == 'x':
             entities.append(block('DeadlockDetector', take(), x, y))
+        elif ch == 'y':
+            entities.append(block('DeadlockDetector', take(), x, y, checkBoxNoHistory='true'))
         elif ch == 'P':
             player = (x, y)
         elif ch not in '.#':
             raise SystemExit('%s: unknown cell %r' % (path, ch))
     if player is None:
         raise SystemExit('%s: no player' % path)
+    for cell in keys.get('detectors', '').split():
+        c, r = (int(v) for v in cell.split(','))
+        if cells.get((c, r), '#') in '#x':
+            raise SystemExit('%s: detector %s not on a free cell' % (path, cell))
+        entities.append(block('DeadlockDetector', take(), *world(c, r)))
     entities.append(block('Player', take(), *player))
     entities.append(T['SoundEmitter'])
     if keys.get('clouds', 'no') == 'yes':
