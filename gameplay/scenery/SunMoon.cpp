@@ -296,11 +296,6 @@ bool SunMoon::drawKept() {
     if (keptDraw(key, 0) != KeptDraw::Still)
         return false;
     if (!mKept.holds(key)) {
-        // Turning, the sky changes in every frame: kept, each frame cost a copy more.
-        if (!(key == mLastKey)) {
-            mLastKey = std::move(key);
-            return false;
-        }
         mKept.beginRedraw();
         drawSky();
         mKept.endRedraw(std::move(key));

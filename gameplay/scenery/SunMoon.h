@@ -93,13 +93,11 @@ private:
     void drawSky();
     void drawGradient();
     // Into the kept framebuffer when anything drawn changed, then copied into the frame; false
-    // (nothing drawn) when the target is not one the copy reproduces exactly, or while the sky
-    // turns (it is kept from the first frame it is the same as in the frame before).
+    // (nothing drawn) when the target is not one the copy reproduces exactly.
     bool drawKept();
     bool isFirstDrawOfItsLevel() const;
 
     KeptFrame mKept;
-    DrawKey mLastKey;      // the sky's key in the frame before, while not kept
     int mAheadPieces = 0;  // of the kept sky drawn ahead
     bool hasSprites() const;
     bool levelHasPlayer() const;

@@ -31,23 +31,6 @@ struct FrameCase {
     bool postProcessing;
 };
 
-struct Difference {
-    int differing = 0;
-    int largest = 0;
-};
-
-Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    Difference difference;
-    for (std::size_t i = 0; i < a.size(); i += 4) {
-        int most = 0;
-        for (std::size_t c = 0; c < 3; ++c)
-            most = std::max(most, std::abs(a[i + c] - b[i + c]));
-        difference.differing += most > 0 ? 1 : 0;
-        difference.largest = std::max(difference.largest, most);
-    }
-    return difference;
-}
-
 // A level's window, with post-processing when the case asks for it.
 class LevelCaseTest : public LevelWindowTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
@@ -108,6 +91,22 @@ protected:
         const Difference rounded = compare(fast, full);
         EXPECT_LE(rounded.largest, 1) << when;
         EXPECT_LE(rounded.differing, 1280 * 720 / 1000) << when;
+    }
+
+    struct Difference {
+        int differing = 0;
+        int largest = 0;
+    };
+    static Difference compare(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        Difference difference;
+        for (std::size_t i = 0; i < a.size(); i += 4) {
+            int most = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(a[i + c] - b[i + c]));
+            difference.differing += most > 0 ? 1 : 0;
+            difference.largest = std::max(difference.largest, most);
+        }
+        return difference;
     }
 
 };
@@ -204,18 +203,9 @@ TEST_P(LevelFirstFrame, CopiesTheSkyDrawnAheadAndShowsTheSamePicture) {
     const Frame whole = firstFrame(false);
     const Frame ahead = firstFrame(true);
     ASSERT_EQ(whole.pixels.size(), ahead.pixels.size());
-    // Into the post pass's texture the same bytes; straight into the window the sky drawn whole
-    // rounds a few filtered pixels one step apart from its kept picture, a texture.
-    const Difference difference = compare(whole.pixels, ahead.pixels);
-    if (GetParam().postProcessing) {
-        EXPECT_EQ(difference.differing, 0);
-    } else {
-        EXPECT_LE(difference.largest, 1);
-        EXPECT_LE(difference.differing, 1280 * 720 / 1000);
-    }
-    // Whole, the gradient and the pattern (each all but a row or two of the screen) where the
-    // kept sky is one copy.
-    EXPECT_GE(whole.fragments, ahead.fragments + 1280u * 720u * 3u / 4u);
+    EXPECT_TRUE(whole.pixels == ahead.pixels);
+    // The gradient and the pattern each cover all but a row or two of the screen.
+    EXPECT_GE(whole.fragments, ahead.fragments + 1280u * 720u * 3u / 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFirstFrame,
@@ -225,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFirstFrame,
                          });
 
 // Through the loading screen, as the game starts a level: the sky is drawn ahead, so the level's
-// first frames draw no more than its third, which copies the kept sky.
+// first frame draws no more than its second.
 class LevelThroughTheLoadingScreen : public LevelWindowTest {
 protected:
     void TearDown() override {
@@ -240,7 +230,7 @@ protected:
     }
 };
 
-TEST_F(LevelThroughTheLoadingScreen, TheFirstFramesDrawNoMoreThanTheThird) {
+TEST_F(LevelThroughTheLoadingScreen, TheFirstFrameDrawsNoMoreThanTheSecond) {
     if (!opened)
         return;
     enablePostProcessing();
@@ -251,12 +241,10 @@ TEST_F(LevelThroughTheLoadingScreen, TheFirstFramesDrawNoMoreThanTheThird) {
     for (; loading < 200 && !dynamic_cast<GridScene*>(engine.mNextScene); ++loading)
         frames(1, 1.0 / 60.0);
     ASSERT_LT(loading, 200) << "the level was never requested";
-    GLuint written[3] = {};
-    for (GLuint& frame : written)
-        frame = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+    const GLuint first = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
     ASSERT_NE(dynamic_cast<GridScene*>(engine.mCurrentScene), nullptr);
-    EXPECT_LE(written[0], written[2] + 1280u * 720u / 4u) << "third frame " << written[2];
-    EXPECT_LE(written[1], written[2] + 1280u * 720u / 4u) << "third frame " << written[2];
+    const GLuint second = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+    EXPECT_LE(first, second + 1280u * 720u / 4u) << "second frame " << second;
 }
 
 // At rest the player's idle animation and the sun's and moon's change a picture every quarter of
