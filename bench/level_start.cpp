@@ -163,12 +163,15 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
         return;
     }
     double longest = 0.0, levelFrame = 0.0, longestCpu = 0.0;
-    int frames = 0;
+    int frames = 0, longestCpuAt = 0;
     for (auto _ : state) {
         const StartFrames start = startLevel(name);
         longest = std::max(longest, start.longest);
         levelFrame = std::max(levelFrame, start.levelFrame);
-        longestCpu = std::max(longestCpu, start.longestCpu);
+        if (start.longestCpu > longestCpu) {
+            longestCpu = start.longestCpu;
+            longestCpuAt = start.longestCpuAt;
+        }
         frames = start.frames;
     }
     state.counters["longest_frame_ms"] = longest;
@@ -176,6 +179,7 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
     state.counters["first_level_frame_ms"] = first.levelFrame;
     state.counters["first_longest_at"] = first.longestAt;
     state.counters["longest_frame_cpu_ms"] = longestCpu;
+    state.counters["longest_frame_cpu_at"] = longestCpuAt;
     state.counters["first_longest_cpu_ms"] = first.longestCpu;
     state.counters["first_longest_cpu_at"] = first.longestCpuAt;
     state.counters["first_level_frame_cpu_ms"] = first.levelFrameCpu;
