@@ -174,8 +174,7 @@ private:
         using Span = ParamMap::TextSpan;
         static_assert(sizeof(DataElement) % alignof(Span) == 0);
         const std::size_t spanBytes = count * sizeof(Span);
-        // Room after the last text, where a short text's copy of fixed size may read.
-        constexpr std::size_t kTail = 16;
+        constexpr std::size_t kTail = ParamMap::kReadTail;
         auto* element = new (DataElement::Room{spanBytes + bytes + kTail}) DataElement;
         element->name.assign(name);
         auto* spans = reinterpret_cast<Span*>(reinterpret_cast<char*>(element) + sizeof(DataElement));

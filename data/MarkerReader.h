@@ -1,6 +1,6 @@
 // Reads the unscrambled marker text of ".arc" data into a DataElement tree: the work behind
-// DataElement::parse. Headers as the writer writes them are built straight from the text, each
-// name, key and value made once at its final size; anything else goes through the format's
+// DataElement::parse. Headers as the writer writes them are built straight from the text, their
+// parameters kept as the texts read (ParamMap::adoptRead); anything else goes through the format's
 // byte-by-byte state machine, which keeps every quirk stored files may rely on and gives every
 // "Corrupt Data!" message.
 #pragma once

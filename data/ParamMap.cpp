@@ -11,6 +11,7 @@ namespace {
 
 // Texts up to this size live in std::string's own buffer.
 constexpr std::size_t kShortText = 15;
+static_assert(kShortText < ParamMap::kReadTail, "a short text's block copy stays inside the bytes read");
 
 std::size_t heldBytes(std::size_t size) {
     return size > kShortText ? size + 1 : 0;

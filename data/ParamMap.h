@@ -112,6 +112,9 @@ public:
         mBytes = bytes;
         mCount = static_cast<std::uint32_t>(count);
     }
+    // The bytes a reader leaves after the last text for adoptRead: a short text is copied as a
+    // block of std::string's own buffer's size and then cut, and that block may read past it.
+    static constexpr std::size_t kReadTail = 16;
     // Whether the entries are still the texts as read (nothing has looked at them yet).
     bool asRead() const { return mSpans != nullptr; }
     // The value of `key` without making strings of texts as read; null when the key is absent.
@@ -179,8 +182,6 @@ private:
     void makeEntries() const;
     // Takes a copy of the other's texts as read, in a block of this map's own.
     void copyRead(const ParamMap& other);
-    // Room after the last text read, where a short text's copy of fixed size may read.
-    static constexpr std::size_t kReadTail = 16;
     void swap(ParamMap& other) noexcept {
         mEntries.swap(other.mEntries);
         std::swap(mSpans, other.mSpans);

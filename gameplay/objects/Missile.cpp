@@ -20,6 +20,11 @@ const Vector2 kKeptMarker(2.0f, 2.0f);
 constexpr float kSpinStep = 3.14159265f / 18.0f;  // 10 degrees a frame through a portal
 constexpr int kPortalDepth = 8;                    // portals leading into portals, at most
 
+// The angle that turns a right-facing picture up or down; left is a mirror instead.
+float facingAngle(Vector2 direction) {
+    return direction.y > 0.0f ? 1.57079633f : direction.y < 0.0f ? -1.57079633f : 0.0f;
+}
+
 float scaledFrameTime() {
     return gEngine ? static_cast<float>(gEngine->mDeltaTime * gEngine->mTimeScale) : 0.0f;
 }
@@ -100,6 +105,16 @@ void Missile::logTurn(Vector2 cell, Vector2 direction, bool visible) {
     mShownLog.push_back(isVisible);
     mLeftSpawnerLog.push_back(mLeavingSpawner);
     mLeavingSpawner = false;
+}
+
+void Missile::face(Graphic* picture, Vector2 direction) {
+    // The art faces right: a missile flying left was drawn flying backwards.
+    auto* sprite = dynamic_cast<Sprite*>(picture);
+    if (!sprite)
+        return;
+    sprite->reflectX = direction.x < 0.0f;
+    sprite->angle = facingAngle(direction);
+    sprite->refreshRotation();
 }
 
 bool Missile::isMissileAt(Vector2 cell) const {
@@ -360,7 +375,7 @@ void Missile::update() {
     } else if (mPortalSpin && !mTeleporting && mMoveTimer > 0.0f) {
         if (picture) {
             picture->scale = mBaseScale;
-            picture->angle = 0.0f;
+            picture->angle = facingAngle(mDirection);
             picture->refreshRotation();
         }
         mPortalSpin = false;

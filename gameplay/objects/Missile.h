@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class Graphic;
 class MissileSpawner;
 
 class Missile : public GridEntity {
@@ -42,6 +43,8 @@ public:
     bool canExitPortalBack(Vector2 exitPortalCell, Vector2 direction);
     bool isMissileAt(Vector2 cell) const;
     void onUndo(Event event);
+    // Turns a picture drawn facing right to face `direction` (a spawner's, a missile's).
+    static void face(Graphic* picture, Vector2 direction);
 
     std::vector<Vector2> mCellLog;       // the cell at each logged turn
     // The record added, (1, 1) for a record removed, or (2, 2) for a turn that kept the history

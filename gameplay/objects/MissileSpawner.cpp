@@ -58,6 +58,7 @@ void MissileSpawner::initialize() {
 void MissileSpawner::registerWithScene() {
     if (graphic)
         mBaseScale = graphic->scale;
+    Missile::face(graphic, missileDirection);
     mTargetPosition = position;
     if (auto* level = dynamic_cast<GridScene*>(scene))
         level->mMissileSpawners.push_back(this);
@@ -113,6 +114,7 @@ void MissileSpawner::fire(std::size_t index) {
     missile->scene = scene;
     missile->mSpawner = this;
     missile->mDirection = missileDirection;
+    Missile::face(missile->graphic, missileDirection);
     missile->mSpawnCell = gridPos;
     missile->gridPos = gridPos;
     missile->position = position;

@@ -8,6 +8,7 @@
 #include "gameplay/objects/MissileSpawner.h"
 #include "gameplay/objects/Player.h"
 #include "gameplay/objects/PressurePlate.h"
+#include "graphics/Sprite.h"
 #include "kit/LevelKit.h"
 #include "scene/BufferList.h"
 
@@ -109,6 +110,30 @@ TEST_F(MissileLevel, IntervalZeroFiresEveryTurn) {
     turn(true);
     turn(true);
     EXPECT_EQ(spawner->mMissiles.size(), 2u);
+}
+
+// The art faces right: a missile fired left is drawn mirrored, one fired up or down turned.
+TEST_F(MissileLevel, TheMissileIsDrawnFacingTheWayItFlies) {
+    const struct {
+        const char* direction;
+        bool mirrored;
+        float angle;
+    } cases[] = {{"1.000000,0.000000", false, 0.0f}, {"-1.000000,0.000000", true, 0.0f},
+                 {"0.000000,1.000000", false, 1.5707964f}, {"0.000000,-1.000000", false, -1.5707964f}};
+    for (const auto& c : cases) {
+        startWithSpawner("#######\n"
+                         "#..S..#\n"
+                         "#..P..#\n"
+                         "#.....#\n"
+                         "#######\n",
+                         3, 3, 1, c.direction);
+        turn(true);
+        const auto* picture = dynamic_cast<const Sprite*>(missile(0).graphic);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->reflectX, c.mirrored) << c.direction;
+        EXPECT_FLOAT_EQ(picture->angle, c.angle) << c.direction;
+        closeLevel();
+    }
 }
 
 TEST_F(MissileLevel, WallStopsAndHidesTheMissileUntilTimeRunsBack) {

@@ -214,6 +214,7 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
     const auto started = std::chrono::steady_clock::now();
     std::deque<std::uint32_t> queue{0};
     int goalDepth = -1;
+    std::size_t expanded = 0;
     while (!queue.empty()) {
         const std::uint32_t index = queue.front();
         queue.pop_front();
@@ -228,7 +229,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             report.error = "stopped at " + std::to_string(options.maxStates) + " states";
             break;
         }
-        if (options.maxSeconds > 0 && (nodes.size() & 63) == 0 &&
+        // Counted by states taken, not found: a deep, narrow space may find none for a long while.
+        if (options.maxSeconds > 0 && (++expanded & 63) == 0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > options.maxSeconds) {
             report.error = "stopped after " + std::to_string(options.maxSeconds) + " s";
             break;
