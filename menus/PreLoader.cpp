@@ -121,8 +121,10 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
 
     std::shared_ptr<Texture> loading = getTexture(kLoadingPicture, true);
     loading->mKeptLoaded = true;  // every level start shows it in its first frame
-    mLoadingSprite = new Sprite(loading, SquareMesh,
-                                getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
+    // The menus' own program: one of its own from the same files drew the same pixels after
+    // linking twice (tinted and untinted) in the frame that asks for the level, and had llvmpipe
+    // build its fill anew for the loading screen's first frame.
+    mLoadingSprite = new Sprite(loading, SquareMesh, basicShader);
     mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
     mLoadingEntity = new Entity();
     mLoadingEntity->setLayer(2);
@@ -307,6 +309,11 @@ bool PreLoader::fallsBackToFirstLevel() const {
 }
 
 void PreLoader::render() {
+    // From the second frame after the build (the first writes the save), a piece of the level's
+    // first-frame sky a frame: the first frame only copies it.
+    if (!mSkyDrawnAhead && mLevelScene && mFrameCount > 62)
+        if (auto* level = dynamic_cast<GridScene*>(mLevelScene))
+            mSkyDrawnAhead = level->drawSkyAhead();
     Scene::render();
     if (isEndTitle()) {
         mEndTitleSprite->draw();
