@@ -73,6 +73,8 @@ void SoundBase::loadAs(bool stream) {
 }
 
 bool SoundBase::play(float volume, bool loop) {
+    if (!mLoaded && mLoadAtFirstPlay)
+        load();
     if (!mLoaded || !ownSystemAlive())
         return false;
     FMOD::Channel* channel = nullptr;

@@ -39,8 +39,9 @@ public:
     // "ogg"); a failure prints one "FMOD Error: " line and leaves the sound not loaded.
     virtual void load();
     // Starts the sound on a fresh channel with the stored pitch and the given loop flag; a
-    // volume above 0 becomes the own volume, 0 plays at it. False when not loaded or when the
-    // start got no channel (then the previous channel stays the current one).
+    // volume above 0 becomes the own volume, 0 plays at it. False when not loaded (a sound that
+    // loads at its first play, mLoadAtFirstPlay, loads first) or when the start got no channel
+    // (then the previous channel stays the current one).
     bool play(float volume, bool loop);
     // Own volume := volume; a current channel takes the new channel volume at once.
     void setVolume(float volume);
@@ -64,6 +65,8 @@ public:
     bool mSoundLoop = false;                // whether the latest start looped
     bool mLastIsPlaying = false;
     bool mLoaded = false;
+    // Not loaded when made: the first play loads it (its decode may still run on a worker).
+    bool mLoadAtFirstPlay = false;
 
 protected:
     // The defaults, then the three given values (the kinds' constructors).

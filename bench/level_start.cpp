@@ -7,9 +7,13 @@
 // loaded (on the loading screen's workers; "first_decoded_at_load" counts the pictures its frames
 // decoded themselves). Of the first start, "first_request_frame_ms" is its first frame (the
 // request for the level, which makes the loading screen, and that screen's first frame) and
-// "first_build_frame_ms" the loading screen's frame that builds the level. Frames are paced at
-// 60 a second, as the game's loop paces them.
-//     SDL_AUDIODRIVER=dummy bench_level_start [benchmark flags]
+// "first_build_frame_ms" the loading screen's frame that builds the level, "first_level_frame_ms"
+// the level's first frame ("level_frame_ms" that of the later starts); "first_longest_at" says
+// which frame was the longest (0 the request, 60 the build, 71 the level's first). The "_cpu_"
+// counters are this thread's CPU time instead, which moves less with the machine's load; with
+// LP_NUM_THREADS=0 llvmpipe fills on this thread, so they hold all of a frame's work. Frames are
+// paced at 60 a second, as the game's loop paces them.
+//     SDL_AUDIODRIVER=dummy [LP_NUM_THREADS=0] bench_level_start [benchmark flags]
 // The save it writes goes to a temporary home, never the player's.
 #include "BenchGame.h"
 #include "audio/AudioSystem.h"
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +45,12 @@ struct StartFrames {
     double longest = 0.0;  // milliseconds
     double requestFrame = 0.0;  // the first frame, which asks for the level
     double buildFrame = 0.0;    // the loading screen's frame that builds the level
+    double levelFrame = 0.0;    // the level's first frame (it enters and draws for the first time)
+    int longestAt = 0;          // the longest frame's index, 0 the request
+    // The same by this thread's CPU time (with LP_NUM_THREADS=0 llvmpipe's fill is on it too).
+    double longestCpu = 0.0;
+    int longestCpuAt = 0;
+    double levelFrameCpu = 0.0;
     int frames = 0;
     std::size_t decodedAtLoad = 0;  // pictures its frames decoded themselves (not decoded ahead)
     bool reached = false;  // the level became the current scene
@@ -47,8 +58,10 @@ struct StartFrames {
 
 // The frames apart, so that an instruction count can be limited to one kind
 // (valgrind --tool=callgrind --toggle-collect='*timedRequestFrame*' --toggle-collect='*timedBuildFrame*').
-// The request frame asks for the level as a key handler does, then runs the frame.
+// The request frame asks for the level as the map's key handler does (with the level-start
+// effect, so the loading screen's first frames go through the post pass), then runs the frame.
 [[gnu::noinline]] void timedRequestFrame(const std::string& name) {
+    gBenchEngine->startLevelEffects();
     gBenchEngine->loadLevel(name);
     gBenchEngine->runFrame();
     glFinish();
@@ -60,9 +73,21 @@ struct StartFrames {
     glFinish();
 }
 
+// The level's first frame: the switch to it, its enter and its first full draw.
+[[gnu::noinline]] void timedLevelFrame() {
+    gBenchEngine->runFrame();
+    glFinish();
+}
+
 [[gnu::noinline]] void timedFrame() {
     gBenchEngine->runFrame();
     glFinish();
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Loads `name` and runs frames until the level has been current for a second (at 60 frames a
@@ -85,15 +110,33 @@ StartFrames startLevel(const std::string& name) {
         frameDue = start + std::chrono::microseconds(16667);
         auto* loader = dynamic_cast<PreLoader*>(gBenchEngine->mCurrentScene);
         const bool building = loader && !loader->mLevelScene;
+        Scene* next = gBenchEngine->mNextScene;
+        const bool entering = next && next != gBenchEngine->mCurrentScene && next != gBenchEngine->mPreLoader &&
+                              !dynamic_cast<PreLoader*>(next) && next->mName == name;
+        const double cpuStart = threadCpuMilliseconds();
         if (i == 0)
             timedRequestFrame(name);
         else if (building && loader->mFrameCount == 60)
             timedBuildFrame();
+        else if (entering)
+            timedLevelFrame();
         else
             timedFrame();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        result.longest = std::max(result.longest, milliseconds);
+        const double cpu = threadCpuMilliseconds() - cpuStart;
+        if (milliseconds > result.longest) {
+            result.longest = milliseconds;
+            result.longestAt = i;
+        }
+        if (cpu > result.longestCpu) {
+            result.longestCpu = cpu;
+            result.longestCpuAt = i;
+        }
+        if (entering) {
+            result.levelFrame = milliseconds;
+            result.levelFrameCpu = cpu;
+        }
         if (i == 0)
             result.requestFrame = milliseconds;
         if (building && loader->mLevelScene)
@@ -119,14 +162,27 @@ void BM_LevelStart(benchmark::State& state, const std::string& name) {
         state.SkipWithError("the level did not start");
         return;
     }
-    double longest = 0.0;
-    int frames = 0;
+    double longest = 0.0, levelFrame = 0.0, longestCpu = 0.0;
+    int frames = 0, longestCpuAt = 0;
     for (auto _ : state) {
         const StartFrames start = startLevel(name);
         longest = std::max(longest, start.longest);
+        levelFrame = std::max(levelFrame, start.levelFrame);
+        if (start.longestCpu > longestCpu) {
+            longestCpu = start.longestCpu;
+            longestCpuAt = start.longestCpuAt;
+        }
         frames = start.frames;
     }
     state.counters["longest_frame_ms"] = longest;
+    state.counters["level_frame_ms"] = levelFrame;
+    state.counters["first_level_frame_ms"] = first.levelFrame;
+    state.counters["first_longest_at"] = first.longestAt;
+    state.counters["longest_frame_cpu_ms"] = longestCpu;
+    state.counters["longest_frame_cpu_at"] = longestCpuAt;
+    state.counters["first_longest_cpu_ms"] = first.longestCpu;
+    state.counters["first_longest_cpu_at"] = first.longestCpuAt;
+    state.counters["first_level_frame_cpu_ms"] = first.levelFrameCpu;
     state.counters["first_longest_ms"] = first.longest;
     state.counters["first_request_frame_ms"] = first.requestFrame;
     state.counters["first_build_frame_ms"] = first.buildFrame;

@@ -8,6 +8,7 @@
 #include "core/Window.h"
 #include "graphics/FontLibrary.h"
 #include "graphics/KeptScreen.h"
+#include "graphics/PictureSet.h"
 #include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -61,6 +62,7 @@ bool Engine::initialise(Window& window, const std::string& title) {
         return false;
     mSoundSystemCreated = createAudioSystem();
     loadConfig();
+    gameHooks().prefetchStartUp(*this);
     // The log belongs to the debug tools: without them no empty log.txt is left behind.
     if (mDebug) {
         writeFile("log.txt", "", WriteOverwrite, true);
@@ -70,7 +72,6 @@ bool Engine::initialise(Window& window, const std::string& title) {
     platform::setWindowTitle(title);
     mGameDir = platform::currentDirectory() + "/";
     loadDefaultResources();
-    gameHooks().prefetchPictures(*this);
     mUserData.load();
     if (mDebug)
         gameHooks().createFrameTimeOverlay(*this);
@@ -79,6 +80,8 @@ bool Engine::initialise(Window& window, const std::string& title) {
     waitForUploads(true);
     createBrushSprite();
     createFrontEndScenes();
+    // Those not shown first let their pictures go before any is decoded.
+    letGoOfHiddenScreens();
     waitForUploads(false);
     createGamepadNoticeAndCursor();
     mCursorShown = true;
@@ -111,6 +114,49 @@ void Engine::createFrontEndScenes() {
 
 void Engine::deleteFrontEndScenes() {
     gameHooks().deleteFrontEndScenes(*this);
+}
+
+bool Engine::picturesBackFor(Scene* scene) {
+    // The screen that was on its way and is no longer asked for lets its pictures go again.
+    if (mSceneComingBack && mSceneComingBack != scene)
+        letGoOfPictures(*mSceneComingBack);
+    mSceneComingBack = nullptr;
+    // Nothing shown yet (the start-up): nothing to wait on.
+    if (!scene || !mCurrentScene || scene->mPictures.bringBack())
+        return true;
+    mSceneComingBack = scene;
+    return false;
+}
+
+std::size_t Engine::letGoOfPictures(Scene& scene) {
+    Scene* pause = gameHooks().pauseScene(*this);
+    return scene.mPictures.letGo({mCurrentScene ? &mCurrentScene->mPictures : nullptr,
+                           mNextScene ? &mNextScene->mPictures : nullptr,
+                           mPaused && pause ? &pause->mPictures : nullptr,
+                           mSceneComingBack ? &mSceneComingBack->mPictures : nullptr});
+}
+
+bool Engine::showPauseWhenBack() {
+    Scene* pause = gameHooks().pauseScene(*this);
+    if (!pause) {
+        mPauseShown = mPaused;
+        return false;
+    }
+    if (mPaused && !mPauseShown)
+        mPauseShown = pause->mPictures.bringBack();
+    else if (!mPaused && mPauseShown) {
+        mPauseShown = false;
+        pause->mPictures.letGo({mCurrentScene ? &mCurrentScene->mPictures : nullptr,
+                                mSceneComingBack ? &mSceneComingBack->mPictures : nullptr});
+    }
+    return mPaused && !mPauseShown;
+}
+
+void Engine::letGoOfHiddenScreens() {
+    for (Scene* scene : {mMainMenu, mOverworld, mTouchCalibrationScene, gameHooks().pauseScene(*this)})
+        if (scene && scene != mNextScene)
+            scene->mPictures.letGo({mNextScene ? &mNextScene->mPictures : nullptr});
+    mPauseShown = false;
 }
 
 std::int64_t Engine::frameTicks() const {
@@ -147,25 +193,49 @@ void Engine::runFrame() {
     const double scaledFrameTime = mDeltaTime * mTimeScale;
     mElapsedTime += static_cast<float>(scaledFrameTime);
 
-    if (mNextScene != mCurrentScene) {
-        if (mCurrentScene)
+    // A screen that let its pictures go is switched to once they are up again. Until then the
+    // last frame stays on screen: nothing is updated or drawn, and the screen being left lets
+    // its own pictures go at once, so that the two are never held together.
+    const bool waiting = !picturesBackFor(mNextScene);
+    if (waiting && mCurrentScene && mCurrentScene != mNextScene && letGoOfPictures(*mCurrentScene) > 0 &&
+        platform::isGLContextCurrent())
+        glFinish();  // the driver frees a deleted texture's storage once no draw in flight uses it
+    if (mNextScene != mCurrentScene && !waiting) {
+        if (mCurrentScene) {
             mCurrentScene->exit();
-        if (mNextScene)
+            // Before the new scene enters: one that decodes ahead what it needs (the loading
+            // screen) sees what is gone.
+            letGoOfPictures(*mCurrentScene);
+        }
+        if (mNextScene) {
+            CollectPictures collect(&mNextScene->mPictures);
             mNextScene->enter();
+        }
         mCurrentScene = mNextScene;
         if (mKeptScreen)
             mKeptScreen->release();
     }
+    const bool pauseWaits = showPauseWhenBack();
     endTimedSection("Switch Scene  ");
+    if (waiting || pauseWaits) {
+        // Up to about 20 ms of uploads a frame: nothing else is drawn meanwhile.
+        uploadWaitingTextures(20.0);
+        // Keys let go meanwhile are not left for the new screen's first frame to take.
+        gInput.updateKeyStates();
+        gInput.updateTouchRelease();
+        return;
+    }
 
     if (mCurrentScene) {
+        Scene* pauseShown = mPaused ? gameHooks().pauseScene(*this) : nullptr;
+        CollectPictures collect(pauseShown ? &pauseShown->mPictures : &mCurrentScene->mPictures);
         resetRenderStateCache();
         startTimedSection();
         Event frame(EventFrame);
         frame.frame.frameTime = static_cast<float>(scaledFrameTime);
         announce(frame);
 
-        Scene* updated = mPaused ? gameHooks().pauseScene(*this) : mCurrentScene;
+        Scene* updated = mPaused ? pauseShown : mCurrentScene;
         if (updated)
             updated->update();
         endTimedSection("Scene Update ");
@@ -193,7 +263,7 @@ void Engine::runFrame() {
                 glLoadIdentity();
                 mCurrentScene->render();
                 // The update may have paused or resumed: asked again.
-                if (Scene* pause = mPaused ? gameHooks().pauseScene(*this) : nullptr) {
+                if (Scene* pause = mPaused && mPauseShown ? gameHooks().pauseScene(*this) : nullptr) {
                     // The pause menu's buttons hit-test in the bare virtual screen, so it is drawn
                     // there too: without the level camera's zoom and position.
                     const float zoom = mCurrentScene->cameraZoom;
@@ -205,7 +275,7 @@ void Engine::runFrame() {
                     mCurrentScene->cameraPos = camera;
                 }
             };
-            if (mCurrentScene->mKeepsScreen || (mPaused && gameHooks().pauseScene(*this))) {
+            if (mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this))) {
                 if (!mKeptScreen)
                     mKeptScreen = std::make_unique<KeptScreen>();
                 mKeptScreen->draw(drawScene);

@@ -8,6 +8,7 @@
 #include "data/UserData.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -194,6 +195,12 @@ public:
     // A level requested (or the editor opened) while paused: the pause ends, or the new scene
     // would sit under the pause menu, never updated.
     void endPauseForLevelLoad();
+    // The screens made at start-up that do not show first let their pictures go.
+    void letGoOfHiddenScreens();
+    // Whether the pause menu draws and runs: while paused, once its pictures are up again.
+    bool pauseShown() const { return mPaused && mPauseShown; }
+    // Whether a switch to mNextScene waits for that screen's pictures.
+    bool switchWaits() const { return mSceneComingBack != nullptr; }
 
 private:
     std::int64_t frameTicks() const;
@@ -214,7 +221,18 @@ private:
     void endTimedSection(const char* name);
     void updateDebugTools();
 
+    // True when `scene` may be switched to now: its pictures are up (or it lets none go);
+    // otherwise they are on their way.
+    bool picturesBackFor(Scene* scene);
+    // The left screen's pictures go, but those of the screens shown or on their way; how many.
+    std::size_t letGoOfPictures(Scene& scene);
+    // Brings the pause menu's pictures back once paused and lets them go once not; true while
+    // the pause waits for them.
+    bool showPauseWhenBack();
+
     bool mSoundSystemCreated = false;
+    bool mPauseShown = false;
+    Scene* mSceneComingBack = nullptr;  // the screen switched to once its pictures are up
 };
 
 extern Engine* gEngine;

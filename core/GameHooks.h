@@ -14,11 +14,11 @@ public:
 
     // Start-up, each at its place in Engine::initialise: the console right after the settings
     // (debug=true), the recorder while the settings are read (inputrecording=true), the
-    // pictures decoded ahead after the default resources, the frame-time overlay after the
-    // save data (debug=true), the front-end scenes after the interface sounds.
+    // sounds and pictures decoded ahead right after the settings, the frame-time overlay after
+    // the save data (debug=true), the front-end scenes after the interface sounds.
     virtual void createDebugConsole(Engine&) {}
     virtual void createInputRecorder(Engine&) {}
-    virtual void prefetchPictures(Engine&) {}
+    virtual void prefetchStartUp(Engine&) {}
     virtual void createFrameTimeOverlay(Engine&) {}
     // Fills the front-end slots and requests the first scene; deleteFrontEndScenes empties them.
     virtual void createFrontEndScenes(Engine&) {}

@@ -1,9 +1,12 @@
 #include "game/Game.h"
 
+#include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Engine.h"
 #include "core/Input.h"
+#include "data/GlobalData.h"
 #include "editor/Editor.h"
+#include "graphics/PictureSet.h"
 #include "graphics/ResourceCache.h"
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
@@ -14,6 +17,8 @@
 #include "platform/audio/Fmod.h"
 #include "platform/Keys.h"
 
+#include <functional>
+
 namespace {
 
 Game sGame;
@@ -23,28 +28,65 @@ const bool sRegistered = (registerGameHooks(&sGame), true);
 
 } // namespace
 
-void Game::prefetchPictures(Engine&) {
+void Game::prefetchStartUp(Engine&) {
+    // The front end's sounds decode on workers while the rest starts up (the menu's music alone
+    // took a sixth of the start-up's instructions on the game's thread); their loads then wait
+    // only for what is left.
+    for (const char* key : {"SplashScreen_Music", "SplashScreen_LogoSFX", "MainMenu_Press", "MainMenu_Select",
+                            "PauseMenu_Press", "PauseMenu_Select", "Scroll_Close", "Scroll_Open", "Button_Pressed",
+                            "Fan_Open"})
+        if (const std::string file = getGlobal(key, "0"); file != "0")
+            prefetchSoundFile(file);
     // The loading screen's picture, decoded while the menus show: the frame that asks for the
     // first level only uploads it.
     prefetchTextures({PreLoader::kLoadingPicture});
 }
 
+namespace {
+
+// A screen that lets its pictures go while hidden, made with those it asks for collected.
+template <class Made>
+Made* makeScreen(const std::function<Made*()>& make) {
+    PictureSet pictures(true);
+    Made* screen = nullptr;
+    {
+        CollectPictures collect(&pictures);
+        screen = make();
+    }
+    screen->mPictures = std::move(pictures);
+    return screen;
+}
+
+} // namespace
+
 void Game::createFrontEndScenes(Engine& engine) {
-    auto* pause = new PauseScene();
+    auto* pause = makeScreen<PauseScene>([] {
+        auto* made = new PauseScene();
+        made->enter();  // never made current: entered once, here
+        return made;
+    });
     engine.mPauseScene = pause;
-    pause->enter();  // never made current: entered once, here
     auto* splash = new SplashScreen();
     engine.mSplashScreen = splash;
-    auto* menu = new MainMenu();
+    auto* menu = makeScreen<MainMenu>([] {
+        auto* made = new MainMenu();
+        made->load();
+        return made;
+    });
     engine.mMainMenu = menu;
-    menu->load();
     splash->mFollowingScene = menu;
     splash->load();
-    engine.mOverworld = new Overworld();
-    engine.mOverworld->load();
-    auto* calibration = new TouchCalibrationScene();
+    engine.mOverworld = makeScreen<Overworld>([] {
+        auto* made = new Overworld();
+        made->load();
+        return made;
+    });
+    auto* calibration = makeScreen<TouchCalibrationScene>([] {
+        auto* made = new TouchCalibrationScene();
+        made->load();
+        return made;
+    });
     engine.mTouchCalibrationScene = calibration;
-    calibration->load();
     engine.mNextScene = engine.mSplashScreen;
 }
 

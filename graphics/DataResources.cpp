@@ -9,6 +9,7 @@
 #include "data/ResourceHooks.h"
 #include "graphics/FontTexture.h"
 #include "graphics/Mesh.h"
+#include "graphics/PictureSet.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Shader.h"
 #include "graphics/Texture.h"
@@ -38,7 +39,9 @@ std::shared_ptr<Serializable> readMesh(const DataElement& child) {
 
 std::shared_ptr<Serializable> readTexture(const DataElement& child) {
     createTextureFromNode(child);
-    return findDataTexture(child.getParam("filename", ""));
+    std::shared_ptr<Texture> texture = findDataTexture(child.getParam("filename", ""));
+    collectPicture(texture);
+    return texture;
 }
 
 std::shared_ptr<Serializable> readShader(const DataElement& child) {
@@ -82,8 +85,12 @@ std::shared_ptr<Texture> createTextureFromNode(const DataElement& element) {
     if (!acceptsDataFile(filename, "Picture"))
         return nullptr;
     if (!filename.empty()) {
-        if (auto cached = findDataTexture(filename))
+        if (auto cached = findDataTexture(filename)) {
+            // One a hidden screen let go loads as a new one would.
+            if (!cached->loaded && cached->letGo())
+                cached->load();
             return cached;
+        }
     }
     const std::string typeHash = element.getParam("typeHash", "");
     Texture* made = nullptr;

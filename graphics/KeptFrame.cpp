@@ -46,6 +46,18 @@ void KeptFrame::release() {
     mKey.clear();
 }
 
+void KeptFrame::swap(KeptFrame& other) noexcept {
+    std::swap(mFramebuffer, other.mFramebuffer);
+    std::swap(mTexture, other.mTexture);
+    std::swap(mWidth, other.mWidth);
+    std::swap(mHeight, other.mHeight);
+    std::swap(mTarget, other.mTarget);
+    std::swap(mReading, other.mReading);
+    std::swap(mScissored, other.mScissored);
+    std::swap(mKey, other.mKey);
+    std::swap(mCover, other.mCover);
+}
+
 bool KeptFrame::fit() {
     const std::shared_ptr<Shader> copying = copyingShader();
     if (!copying || copying->program == 0)

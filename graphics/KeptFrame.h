@@ -34,6 +34,8 @@ public:
     void copyIntoFrame() const;
     // Hands the GL objects back while the context stands.
     void release();
+    // Trades pixels, key and GL objects with `other` (a picture drawn ahead changes hands).
+    void swap(KeptFrame& other) noexcept;
 
 private:
     std::uint32_t mFramebuffer = 0;

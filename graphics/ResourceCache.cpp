@@ -7,6 +7,7 @@
 #include "graphics/DataResources.h"
 #include "graphics/Mesh.h"
 #include "graphics/ParticleEmitter.h"
+#include "graphics/PictureSet.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"
@@ -57,11 +58,16 @@ std::shared_ptr<T> findIn(const std::map<std::string, std::shared_ptr<T>>& table
 }
 
 std::shared_ptr<Texture> textureFrom(ResourceCacheSet& set, const std::string& name, bool loadNow) {
-    return findOrMake(set.textures, name, [&] { return std::make_shared<Texture>(name); },
-                      [&](Texture& texture) {
-                          if (loadNow)
-                              texture.load();
-                      });
+    std::shared_ptr<Texture> texture = findOrMake(set.textures, name, [&] { return std::make_shared<Texture>(name); },
+                                                  [&](Texture& made) {
+                                                      if (loadNow)
+                                                          made.load();
+                                                  });
+    // A picture a hidden screen let go is asked for as if it were new.
+    if (loadNow && !texture->loaded && texture->letGo())
+        texture->load();
+    collectPicture(texture);
+    return texture;
 }
 
 std::shared_ptr<Shader> shaderFrom(ResourceCacheSet& set, const std::string& key, const std::string& vertexFile,
@@ -118,6 +124,11 @@ std::shared_ptr<Shader> getDataShader(const std::string& key, const std::string&
 std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic) {
     return findOrMake(resourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, isMusic); },
                       loadSound);
+}
+
+std::shared_ptr<Sound> getSoundLoadedAtFirstPlay(const std::string& file, bool isMusic) {
+    return findOrMake(resourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, isMusic); },
+                      [](Sound& sound) { sound.mLoadAtFirstPlay = true; });
 }
 
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow) {

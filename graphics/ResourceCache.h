@@ -29,8 +29,9 @@ struct ResourceCacheSet {
 ResourceCacheSet& resourceCache();
 ResourceCacheSet& dataResourceCache();
 
-// A hit returns the cached object untouched (never loads or reloads it); a miss creates and
-// stores the object, then loads it as each says. A failed load stays cached, not loaded.
+// A hit returns the cached object untouched (never reloads it; a picture let go by a hidden
+// screen, Texture::letGo, loads again as a miss would); a miss creates and stores the object,
+// then loads it as each says. A failed load stays cached, not loaded.
 std::shared_ptr<Texture> getTexture(const std::string& name, bool loadNow);
 std::shared_ptr<Texture> getDataTexture(const std::string& name, bool loadNow);
 std::shared_ptr<Shader> getShader(const std::string& key, const std::string& vertexFile,
@@ -39,6 +40,9 @@ std::shared_ptr<Shader> getShader(const std::string& key, const std::string& ver
 std::shared_ptr<Shader> getDataShader(const std::string& key, const std::string& vertexFile,
                                       const std::string& fragmentFile);
 std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic);
+// The same sound, but a miss is not loaded: its first play loads it (SoundBase::mLoadAtFirstPlay),
+// so a decode made ahead on a worker is not waited for when the sound is made.
+std::shared_ptr<Sound> getSoundLoadedAtFirstPlay(const std::string& file, bool isMusic);
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow);
 std::shared_ptr<StreamingSound> getStreamingSound(const std::string& file);
 std::shared_ptr<StreamingSound> getDataStreamingSound(const std::string& file);

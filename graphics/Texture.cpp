@@ -254,6 +254,7 @@ bool Texture::load() {
         return true;
     if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
         mUploadWaiting = true;
+        mLetGo = false;
         loaded = true;
         waitingTextures().push_back(this);
         gNamesToDecode.push_back(filename);
@@ -262,8 +263,10 @@ bool Texture::load() {
     textureName = loadImage(fileOnDisk(filename));
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
+    mLetGo = mLetGo && !loaded;
     return loaded;
 }
+
 
 void Texture::uploadIfWaiting() {
     if (!mUploadWaiting || !graphicsReady())
@@ -282,6 +285,7 @@ void Texture::unload() {
         dropPrefetchedPicture(fileOnDisk(filename));
     }
     releaseTextureName();
+    mLetGo = mLetGo || loaded;
     loaded = false;
 }
 
@@ -439,12 +443,25 @@ void dropPrefetchedPictures() {
     workers.stop = std::make_shared<std::atomic<bool>>(false);
 }
 
-void waitForUploads(bool wait) {
+void waitForUploads(bool wait, std::size_t workers) {
     gWaitForUploads = wait;
     if (wait || gNamesToDecode.empty())
         return;
-    prefetchPictures(gNamesToDecode);
+    // Only for the textures still waiting: one unloaded since needs no decode.
+    std::vector<std::string> names;
+    for (const std::string& name : gNamesToDecode)
+        if (std::any_of(waitingTextures().begin(), waitingTextures().end(),
+                        [&name](const Texture* texture) { return texture->filename == name; }))
+            names.push_back(name);
     gNamesToDecode.clear();
+    if (names.empty())
+        return;
+    workers = std::clamp<std::size_t>(workers, 1, names.size());
+    std::vector<std::vector<std::string>> batches(workers);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        batches[i % workers].push_back(names[i]);
+    for (const std::vector<std::string>& batch : batches)
+        prefetchPictures(batch);
 }
 
 std::size_t uploadWaitingTextures(double milliseconds) {

@@ -35,8 +35,10 @@ public:
     void uploadIfWaiting();
     bool uploadWaiting() const { return mUploadWaiting; }
     // Hands back the GL texture (or drops the upload still waiting and its decode made ahead) and
-    // leaves the texture not loaded, its size kept: the next load reads the picture again.
+    // leaves the texture not loaded, its size kept: the next load (or bind) reads the picture again.
     void unload();
+    // Unloaded by unload() and not loaded since.
+    bool letGo() const { return mLetGo; }
     // Decodes (or takes the decode made ahead of this take of the file) and uploads one image,
     // setting width and height; 0 on failure.
     // `waitForAhead` false: a decode made ahead that is not done yet is not waited for.
@@ -68,8 +70,12 @@ public:
     // from the decoded pixels; emptied with the name.
     std::int32_t mOpaqueTexels[4] = {0, 0, 0, 0};
 
+    // Never let go by a PictureSet (the loading picture, which every level start shows at once).
+    bool mKeptLoaded = false;
+
 private:
     bool mUploadWaiting = false;
+    bool mLetGo = false;
 
 protected:
     // A version no upload in this process had before.
@@ -80,8 +86,9 @@ protected:
 
 // While on, Texture::load of a PNG waits with its upload (its decode starts on a worker thread
 // when the waiting ends, in the order the loads came); the start-up's screens load so, and their
-// pictures go up while the first one shows.
-void waitForUploads(bool wait);
+// pictures go up while the first one shows. Ending the wait, the decodes are shared round in
+// turn among `workers` worker threads.
+void waitForUploads(bool wait, std::size_t workers = 1);
 // Uploads textures whose upload waits and whose decode is done, in the order they were loaded,
 // for about `milliseconds` (at least one when one is ready); how many it uploaded.
 std::size_t uploadWaitingTextures(double milliseconds);

@@ -61,7 +61,8 @@ MainMenu::MainMenu()
         mVsyncSetting = gEngine->mVsync;
     }
 
-    mMusic = getSound(getGlobal("SplashScreen_Music", "0"), true);
+    // Decoded on a worker from the start-up on; needed only once the menu shows.
+    mMusic = getSoundLoadedAtFirstPlay(getGlobal("SplashScreen_Music", "0"), true);
     // The two sounds keep their own volume: the effects volume is applied when they play, so
     // giving it to them as their own volume counted it twice (and 0 silenced them for good).
     mPressSound = getSound(getGlobal("MainMenu_Press", "0"), false);

@@ -242,7 +242,22 @@ void Overworld::makeEnterSprites() {
             mPageBackgrounds[i] = makeSprite(kPageBackgrounds[i]);
         mPageBackgrounds[i]->position = mMapPages[i]->position;
         mPageBackgrounds[i]->scale = mMapPages[i]->scale;
+        for (const Sprite* sprite : {mPageBackgrounds[i], mMapPages[i]}) {
+            mPictures.remove(sprite->texture.get());
+            mPagePictures[i].add(sprite->texture);
+        }
     }
+}
+
+bool Overworld::holdPagePictures() {
+    bool up = true;
+    for (std::size_t i = 0; i < mPagePictures.size(); ++i) {
+        if (static_cast<std::int32_t>(i) + 1 == mOpenPage)
+            up = mPagePictures[i].bringBack();
+        else
+            mPagePictures[i].letGo({&mPictures});
+    }
+    return up;
 }
 
 void Overworld::refreshStartHint() {
@@ -294,7 +309,8 @@ void Overworld::render() {
     // Page p is element p - 1: read as element p, page 3 ran past the arrays and pages 1 and 2
     // showed the next page's picture.
     const std::size_t index = pageOpen ? static_cast<std::size_t>(mOpenPage - 1) : 0;
-    if (pageOpen && mPageTimer >= 10.0f * step) {
+    const bool pageUp = holdPagePictures();
+    if (pageOpen && pageUp && mPageTimer >= 10.0f * step) {
         mPageBackgrounds[index]->draw();
         mEmitters[0]->position = mMapPages[index]->position;
         mEmitters[0]->draw();

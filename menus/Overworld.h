@@ -68,6 +68,8 @@ public:
 
     // The pointer in the map's world (camera applied).
     Vector2 pointerPosition() const;
+    // The open page's pictures come (true once up), the others go.
+    bool holdPagePictures();
 
     Sprite* mBackground = nullptr;
     AnimatedSprite* mTabOverlay = nullptr;
@@ -77,6 +79,9 @@ public:
     std::array<Sprite*, 3> mMapPages{};              // page p is mMapPages[p - 1]
     float mPageTimer = 0.0f;                         // seconds since the last page change
     std::array<Sprite*, 3> mPageBackgrounds{};       // made at the first enter
+    // Each page's own pictures (its backdrop and map), out of the scene's set: only the open
+    // page holds them, and its contents show once they are up.
+    std::array<PictureSet, 3> mPagePictures{PictureSet(true), PictureSet(true), PictureSet(true)};
     Sprite* mStartHint = nullptr;
     Sprite* mBackText = nullptr;
     Sprite* mResumeText = nullptr;

@@ -96,6 +96,8 @@ void Overworld::enter() {
 
 void Overworld::exit() {
     gInput.unsubscribe(EventKey, this);
+    for (PictureSet& page : mPagePictures)
+        page.letGo({});
     if (gEngine)
         gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : 0.0f);
 }

@@ -119,8 +119,12 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
         mReturnScene = from;
     }
 
-    mLoadingSprite = new Sprite(getTexture(kLoadingPicture, true), SquareMesh,
-                                getDataShader("fx", "./assets/shaders/basicShader.vs", "./assets/shaders/basicShader.fs"));
+    std::shared_ptr<Texture> loading = getTexture(kLoadingPicture, true);
+    loading->mKeptLoaded = true;  // every level start shows it in its first frame
+    // The menus' own program: one of its own from the same files drew the same pixels after
+    // linking twice (tinted and untinted) in the frame that asks for the level, and had llvmpipe
+    // build its fill anew for the loading screen's first frame.
+    mLoadingSprite = new Sprite(loading, SquareMesh, basicShader);
     mLoadingSprite->scale = Vector2(640.0f / 0.975f, 360.0f / 0.975f);
     mLoadingEntity = new Entity();
     mLoadingEntity->setLayer(2);
@@ -250,6 +254,9 @@ bool PreLoader::buildLevelScene() {
     const DataElement& document = mDocument;
     Scene* built = nullptr;
     std::string problem;
+    // The level's pictures go when it is left (the next start decodes them ahead again).
+    PictureSet pictures(true);
+    CollectPictures collect(&pictures);
     if (!mReadProblem.empty()) {
         problem = dataProblemReason(mReadProblem);
     } else if (document.children.empty()) {
@@ -283,6 +290,7 @@ bool PreLoader::buildLevelScene() {
     cache.clear();
     built->mName = mLevelName;
     built->load();
+    built->mPictures = std::move(pictures);
     // Damage the level still plays with is named once, when its file is built.
     if (auto* level = dynamic_cast<GridScene*>(built))
         if (const std::string damage = describeLevelDamage(*level); !damage.empty())
@@ -301,6 +309,11 @@ bool PreLoader::fallsBackToFirstLevel() const {
 }
 
 void PreLoader::render() {
+    // From the second frame after the build (the first writes the save), a piece of the level's
+    // first-frame sky a frame: the first frame only copies it.
+    if (!mSkyDrawnAhead && mLevelScene && mFrameCount > 62)
+        if (auto* level = dynamic_cast<GridScene*>(mLevelScene))
+            mSkyDrawnAhead = level->drawSkyAhead();
     Scene::render();
     if (isEndTitle()) {
         mEndTitleSprite->draw();

@@ -1,8 +1,9 @@
 // The loading scene between any scene and a level. Engine::loadLevel makes one per request; it
 // shows the loading picture and the level's name, reads "assets/data/levels/" + name + ".arc"
 // in its 61st update into a new level scene (deleting the scene of the level loaded before),
-// records the level as reached in the save in its 62nd, and from its 71st update requests that
-// scene with the level-start effect. The name "end" shows the end title instead and leaves for
+// records the level as reached in the save in its 62nd, draws the level's first sky ahead in
+// its 63rd and 64th frames, and from its 71st update requests that scene with the level-start
+// effect. The name "end" shows the end title instead and leaves for
 // the main menu on a key. It also owns the level scene cache: the only place level scenes are kept and the only code that deletes them.
 #pragma once
 #include "data/DataElement.h"
@@ -55,6 +56,7 @@ public:
     Scene* mReturnScene = nullptr;
     bool mFailed = false;                 // the level could not be built; reported once
     bool mRecordPending = false;          // built: recorded as reached in the next update
+    bool mSkyDrawnAhead = false;          // the level's first-frame sky is drawn (or cannot be)
 
 private:
     // Reads the level file and builds, names, loads and caches its scene, and has the level

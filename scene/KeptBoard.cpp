@@ -37,9 +37,12 @@ std::size_t KeptBoard::walk(const std::vector<Entity*>& drawn, const std::int32_
             Box box{0, 0, -1, -1};
             const bool bounded = entity->drawBounds(viewport, box.data(), part, false);
             Seen& mine = seen[part];
-            mine.quietFrames = mine.key == own ? mine.quietFrames + 1 : 0;
+            const bool same = mine.key == own;
+            if (!same && mine.quietFrames >= mine.settleFrames && mine.quietFrames < 4 * mine.settleFrames)
+                mine.settleFrames = std::min(4 * mine.settleFrames, kLongestSettle);
+            mine.quietFrames = same ? mine.quietFrames + 1 : 0;
             mine.key = std::move(own);
-            const bool settled = kind == Entity::KeptDraw::Still && mine.quietFrames >= kSettleFrames;
+            const bool settled = kind == Entity::KeptDraw::Still && mine.quietFrames >= mine.settleFrames;
             // A part that changes and cannot say where it draws ends the run, as one that cannot
             // be kept at all; the sky, first, may move: nothing is kept then.
             whole = kind != Entity::KeptDraw::No && (settled || bounded || mParts.empty());

@@ -25,13 +25,19 @@ public:
     std::size_t draw(const Scene& scene, const std::vector<Entity*>& drawn);
     void release();
 
-    // Frames a draw must stay unchanged to join the kept picture.
+    // Frames a draw must stay unchanged to join the kept picture. One that changes again soon
+    // after it joined (an idle animation's next picture) must stay unchanged four times as long
+    // the next time, up to kLongestSettle: each change of a kept part draws the whole board
+    // once and keeps it again in the frame after, which costs more than drawing the part over
+    // the kept picture in every frame.
     static constexpr std::int32_t kSettleFrames = 10;
+    static constexpr std::int32_t kLongestSettle = 640;
 
 private:
     struct Seen {
         DrawKey key;                 // the part's inputs in the last frame it was drawn
         std::int32_t quietFrames = 0;
+        std::int32_t settleFrames = kSettleFrames;
     };
     using Box = std::array<std::int32_t, 4>;  // left, bottom, width, height; width -1: anywhere
     struct Part {

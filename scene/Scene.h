@@ -10,6 +10,7 @@
 #include "core/Observer.h"
 #include "data/DataElement.h"
 #include "data/Serializable.h"
+#include "graphics/PictureSet.h"
 
 #include <cstdint>
 #include <map>
@@ -115,6 +116,10 @@ public:
     bool mHoldStarts = false;
     // The engine keeps the scene's frame and draws it again only where it changed (KeptScreen).
     bool mKeepsScreen = false;
+    // The pictures the scene asked the caches for while it was made and while current. The
+    // engine lets them go when the scene is left, if the set says so, and switches back to the
+    // scene once they are up again.
+    PictureSet mPictures;
 
 private:
     // This frame's draws into the record being made or replayed, part by part.

@@ -54,6 +54,8 @@ GridScene::~GridScene() {
     std::erase(mEntitiesToAdd, static_cast<Entity*>(mSunMoon));
     delete mSunMoon;
     mSunMoon = nullptr;
+    delete mSkyAhead;
+    mSkyAhead = nullptr;
 }
 
 const PropertyTable& GridScene::properties() {
@@ -117,6 +119,11 @@ void GridScene::enter() {
         gEngine->setCursorAlpha(gEngine->mDebug ? 1.0f : 0.0f);
     setMusicDirection(true);
     makeSky();
+    if (mSkyAhead) {
+        mSunMoon->takeKeptSky(*mSkyAhead);
+        delete mSkyAhead;
+        mSkyAhead = nullptr;
+    }
     Scene::enter();
     for (std::size_t i = 0; i < mEntities.size(); ++i)
         mEntities[i]->lateStart();
@@ -441,6 +448,22 @@ void GridScene::makeSky() {
     mSunMoon = new SunMoon();
     mEntitiesToAdd.push_back(mSunMoon);
     mEnvironment.push_back(mSunMoon);
+}
+
+bool GridScene::drawSkyAhead() {
+    if (!gEngine || isCurrent() || mLeft)
+        return true;
+    if (!mSkyAhead) {
+        mSkyAhead = new SunMoon();
+        mSkyAhead->scene = this;
+        mSkyAhead->initialize();
+    }
+    // Sprites are placed by the current scene's camera: this level's while its sky draws.
+    Scene* shown = gEngine->mCurrentScene;
+    gEngine->mCurrentScene = this;
+    const bool done = mSkyAhead->drawAhead();
+    gEngine->mCurrentScene = shown;
+    return done;
 }
 
 void GridScene::deleteRetiredEntities() {

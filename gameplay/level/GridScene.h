@@ -56,6 +56,10 @@ public:
     // Scene::removeEntity, then out of its cell and out of every kind list.
     void removeEntity(Entity* entity) override;
     Grid* getGrid() override { return &grid; }
+    // The sky of the first frame drawn ahead while the loading screen shows, a piece a call,
+    // by a sky of its own that the one made at enter takes the picture from (the first frame
+    // then copies it instead of drawing the whole sky); answers whether it is done.
+    bool drawSkyAhead();
     // This frame's copy, without the movers that have left it.
     const std::vector<Entity*>& getFrameEntities() const override;
     // A mover that decided its move leaves this frame's copy, so that later cell queries of the
@@ -143,6 +147,7 @@ private:
     std::vector<Entity*> mRetiredEntities;  // a restart's former entities, deleted next update
     std::vector<Entity*> mWalkSnapshot;     // reused by every walk
     mutable std::vector<Entity*> mLeavingFrameCopy;  // movers still to be taken out of mFrameEntities
+    SunMoon* mSkyAhead = nullptr;           // owned: draws the first frame's sky ahead; never in the scene
     bool mLeft = false;                     // exit ran: a later enter rebuilds the level first
     bool mSubscribed = false;
 };

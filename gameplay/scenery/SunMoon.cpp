@@ -304,20 +304,59 @@ bool SunMoon::drawKept() {
     return true;
 }
 
+bool SunMoon::drawAhead() {
+    if (!graphic || !mPattern || !mSun || !mMoon)
+        return true;
+    if (mAheadPieces >= 2)
+        return true;
+    // Drawn whole or not at all: a scissor box would keep a part.
+    if (glIsEnabled(GL_SCISSOR_TEST))
+        return false;
+    if (!mKept.fit())
+        return true;
+    DrawKey key;
+    if (keptDraw(key, 0) != KeptDraw::Still)
+        return true;
+    // Half a sky is no kept sky: the key comes with the pattern, taken after it is drawn (a
+    // picture's first bind uploads it, which gives it its name).
+    if (mAheadPieces == 0) {
+        mKept.beginRedraw();
+        drawGradient();
+        mKept.endRedraw(DrawKey{});
+    } else {
+        mKept.beginRedraw(true);
+        mPattern->draw();
+        key.clear();
+        keptDraw(key, 0);
+        mKept.endRedraw(std::move(key));
+    }
+    mAheadPieces += 1;
+    return mAheadPieces >= 2;
+}
+
+void SunMoon::takeKeptSky(SunMoon& ahead) {
+    if (ahead.mAheadPieces >= 2)
+        mKept.swap(ahead.mKept);
+}
+
 void SunMoon::drawSky() {
+    drawGradient();
+    mPattern->draw();
+}
+
+void SunMoon::drawGradient() {
     // The gradient program is shared: its colours are this sky's only while this sky draws.
     applySkyColors();
-    if (isVisible) {
-        // The sky is the first thing drawn and covers the screen: opaque, blending it gave the
-        // same pixels after reading every one behind it.
-        const bool opaque = graphic->color.w >= 1.0f && glIsEnabled(GL_BLEND);
-        if (opaque)
-            glDisable(GL_BLEND);
-        graphic->draw();
-        if (opaque)
-            glEnable(GL_BLEND);
-    }
-    mPattern->draw();
+    if (!isVisible)
+        return;
+    // The sky is the first thing drawn and covers the screen: opaque, blending it gave the
+    // same pixels after reading every one behind it.
+    const bool opaque = graphic->color.w >= 1.0f && glIsEnabled(GL_BLEND);
+    if (opaque)
+        glDisable(GL_BLEND);
+    graphic->draw();
+    if (opaque)
+        glEnable(GL_BLEND);
 }
 
 void SunMoon::placeOnEllipse() {

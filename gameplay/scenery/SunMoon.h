@@ -46,6 +46,14 @@ public:
     void stepBackward() override;
     void onPlayerTimeDirection(Event event);
 
+    // The kept sky (gradient and pattern) drawn ahead of the level's first frame, a piece a
+    // call (the gradient, then the pattern), by a sky that is never added to its scene; answers
+    // whether it is whole. The caller makes the level's camera the one sprites are placed by.
+    bool drawAhead();
+    // Takes the kept sky `ahead` drew: the first frame copies it when it is what it would
+    // draw, else draws it anew.
+    void takeKeptSky(SunMoon& ahead);
+
     // Sun at angle + 180 degrees, moon at angle, clockwise on the ellipse.
     // The increments one step turns: those of mMaxTimer seconds at 60 frames a second.
     std::int32_t turnsPerStep() const;
@@ -83,12 +91,14 @@ public:
 private:
     // The gradient and the pattern.
     void drawSky();
+    void drawGradient();
     // Into the kept framebuffer when anything drawn changed, then copied into the frame; false
     // (nothing drawn) when the target is not one the copy reproduces exactly.
     bool drawKept();
     bool isFirstDrawOfItsLevel() const;
 
     KeptFrame mKept;
+    int mAheadPieces = 0;  // of the kept sky drawn ahead
     bool hasSprites() const;
     bool levelHasPlayer() const;
     Announcer* mSubscribedPlayer = nullptr;

@@ -199,6 +199,25 @@ TEST_F(SoundFixture, UnloadStopsAndALaterLoadDecodesAgain) {
     EXPECT_TRUE(sound.play(0.0f, false));
 }
 
+// The start-up makes the menu's music without waiting for its decode: the first play loads it.
+TEST_F(SoundFixture, ASoundLoadedAtFirstPlayDecodesAheadAndPlaysAtItsFirstStart) {
+    prefetchSoundFile(tone);
+    const std::shared_ptr<Sound> music = getSoundLoadedAtFirstPlay(tone, true);
+    ASSERT_TRUE(music);
+    EXPECT_FALSE(music->mLoaded) << "made, not loaded";
+    EXPECT_EQ(getSoundLoadedAtFirstPlay(tone, true), music) << "one sound per file";
+    EXPECT_TRUE(music->play(0.0f, true));
+    EXPECT_TRUE(music->mLoaded);
+    EXPECT_TRUE(music->isPlaying());
+
+    Sound missing(folder.file("missing.ogg"), 0);
+    missing.mLoadAtFirstPlay = true;
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(missing.play(0.0f, false)) << "a file that does not load still fails to play";
+    ::testing::internal::GetCapturedStdout();
+    resourceCache().sounds.erase(tone);
+}
+
 TEST_F(SoundFixture, StreamingSoundPlaysFromAStream) {
     StreamingSound music(tone, 0, true);
     music.load();

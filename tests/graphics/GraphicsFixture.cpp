@@ -88,14 +88,25 @@ void save(SDL_Surface* surface, const std::string& path) {
 void LevelWindowTest::openLevel(const std::string& name) {
     ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
     createAudioSystem();
-    DataElement document;
-    ASSERT_TRUE(document.loadFile("assets/data/levels/" + name + ".arc", true));
-    ASSERT_FALSE(document.children.empty());
-    level.reset(dynamic_cast<GridScene*>(createSceneFromNode(*document.children.front())));
+    level = buildLevel(name);
     ASSERT_NE(level, nullptr);
-    level->mName = name;
-    level->load();
     engine.mNextScene = level.get();
+}
+
+std::unique_ptr<GridScene> LevelWindowTest::buildLevel(const std::string& name) {
+    DataElement document;
+    EXPECT_TRUE(document.loadFile("assets/data/levels/" + name + ".arc", true)) << name;
+    if (document.children.empty()) {
+        ADD_FAILURE() << name << " holds no scene";
+        return nullptr;
+    }
+    std::unique_ptr<GridScene> built(dynamic_cast<GridScene*>(createSceneFromNode(*document.children.front())));
+    EXPECT_NE(built, nullptr) << name;
+    if (built) {
+        built->mName = name;
+        built->load();
+    }
+    return built;
 }
 
 void LevelWindowTest::TearDown() {

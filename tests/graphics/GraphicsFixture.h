@@ -45,6 +45,9 @@ protected:
     void TearDown() override;
     // Builds level `name` ("002"); fails the test when its file does not build.
     void openLevel(const std::string& name);
+    // Level `name` built from its file as the loading screen builds it (the game's tunables and
+    // sound already up); null, with a failure, when it does not build.
+    std::unique_ptr<GridScene> buildLevel(const std::string& name);
     // `count` frames of the engine's loop, each `seconds` long.
     void frames(int count, double seconds = 1.0 / 60.0);
 

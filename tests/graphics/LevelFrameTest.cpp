@@ -1,12 +1,16 @@
 // A level's frame drawn with the fill shortcuts (the kept sky and board with what moves drawn
 // over them, the clears left out, the backdrop's clear rows skipped, the post pass left out at
 // rest) against the same frame drawn in full, while the sky turns, the camera moves, the sun's
-// animation runs and a kept piece moves, with post-processing on and off.
+// animation runs and a kept piece moves, with post-processing on and off; and a level's first
+// frame with its sky drawn ahead, as the loading screen draws it, against the same frame whole.
 #include "GraphicsFixture.h"
 
+#include "audio/AudioSystem.h"
 #include "core/Engine.h"
+#include "data/GlobalData.h"
 #include "gameplay/level/GridScene.h"
 #include "gameplay/scenery/SunMoon.h"
+#include "menus/PreLoader.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
 
@@ -27,18 +31,13 @@ struct FrameCase {
     bool postProcessing;
 };
 
-class LevelFrame : public LevelWindowTest, public ::testing::WithParamInterface<FrameCase> {
+// A level's window, with post-processing when the case asks for it.
+class LevelCaseTest : public LevelWindowTest, public ::testing::WithParamInterface<FrameCase> {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        if (!opened)
-            return;
-        if (GetParam().postProcessing)
+        if (opened && GetParam().postProcessing)
             enablePostProcessing();
-        openLevel(GetParam().level);
-        if (HasFatalFailure())
-            return;
-        frames(60, 1.0 / 60.0);
     }
 
     // The frame just shown (the software swap keeps it in the back buffer).
@@ -51,6 +50,19 @@ protected:
         if (engine.mPostProcessing && engine.mPostResourcesCreated)
             glBindFramebuffer(GL_FRAMEBUFFER, engine.mPostFramebuffer);
         return pixels;
+    }
+};
+
+class LevelFrame : public LevelCaseTest {
+protected:
+    void SetUp() override {
+        LevelCaseTest::SetUp();
+        if (!opened)
+            return;
+        openLevel(GetParam().level);
+        if (HasFatalFailure())
+            return;
+        frames(60, 1.0 / 60.0);
     }
 
     // The same moment drawn with and without the shortcuts (no time passes). Into a texture, as
@@ -126,6 +138,134 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
     expectTheSameFrame("a kept wall moved");
     frames(20, 1.0 / 60.0);
     expectTheSameFrame("the moved wall kept again");
+}
+
+// The fragments `draw` writes (the work llvmpipe's fill does).
+template <class Draw>
+GLuint fragmentsOf(Draw draw) {
+    GLuint query = 0, fragments = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    return fragments;
+}
+
+// A level's first frame (it enters and draws for the first time), with the sky drawn ahead of it
+// as the loading screen draws it or not: the same picture, and the sky's gradient and pattern,
+// two full-screen draws, left out of it. With post-processing the level-start effect runs, as
+// in the game, so the frame goes through the post pass.
+class LevelFirstFrame : public LevelCaseTest {
+protected:
+    struct Frame {
+        std::vector<unsigned char> pixels;
+        GLuint fragments = 0;  // written in the frame, the post pass's included
+    };
+
+    void SetUp() override {
+        LevelCaseTest::SetUp();
+        if (!opened)
+            return;
+        ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
+        createAudioSystem();
+    }
+
+    Frame firstFrame(bool skyAhead) {
+        Frame frame;
+        level = buildLevel(GetParam().level);
+        if (!level)
+            return frame;
+        engine.mNextScene = level.get();
+        gShaderTime = gPostTime = 0.0f;
+        if (GetParam().postProcessing) {
+            engine.mSaturation = 1.0f;
+            engine.mRippleIntensity = engine.mBarrelPower = engine.mVignettePower = 0.0f;
+            engine.startLevelEffects();
+        }
+        if (skyAhead) {
+            EXPECT_FALSE(level->drawSkyAhead()) << "the gradient first";
+            EXPECT_TRUE(level->drawSkyAhead()) << "then the pattern";
+        }
+        frame.fragments = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+        frame.pixels = shown();
+        engine.mNextScene = nullptr;
+        frames(1, 1.0 / 60.0);
+        level.reset();
+        return frame;
+    }
+};
+
+TEST_P(LevelFirstFrame, CopiesTheSkyDrawnAheadAndShowsTheSamePicture) {
+    if (!opened)
+        return;
+    const Frame whole = firstFrame(false);
+    const Frame ahead = firstFrame(true);
+    ASSERT_EQ(whole.pixels.size(), ahead.pixels.size());
+    EXPECT_TRUE(whole.pixels == ahead.pixels);
+    // The gradient and the pattern each cover all but a row or two of the screen.
+    EXPECT_GE(whole.fragments, ahead.fragments + 1280u * 720u * 3u / 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFirstFrame,
+                         ::testing::Values(FrameCase{"001", true}, FrameCase{"013", true}, FrameCase{"013", false}),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) {
+                             return std::string("Level") + param.param.level + (param.param.postProcessing ? "Post" : "Plain");
+                         });
+
+// Through the loading screen, as the game starts a level: the sky is drawn ahead, so the level's
+// first frame draws no more than its second.
+class LevelThroughTheLoadingScreen : public LevelWindowTest {
+protected:
+    void TearDown() override {
+        if (opened) {
+            engine.mNextScene = nullptr;
+            frames(1, 1.0 / 60.0);
+            PreLoader::releaseAll();
+            delete engine.mPreLoader;
+            engine.mPreLoader = nullptr;
+        }
+        LevelWindowTest::TearDown();
+    }
+};
+
+TEST_F(LevelThroughTheLoadingScreen, TheFirstFrameDrawsNoMoreThanTheSecond) {
+    if (!opened)
+        return;
+    enablePostProcessing();
+    ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
+    createAudioSystem();
+    engine.loadLevel("001");
+    int loading = 0;
+    for (; loading < 200 && !dynamic_cast<GridScene*>(engine.mNextScene); ++loading)
+        frames(1, 1.0 / 60.0);
+    ASSERT_LT(loading, 200) << "the level was never requested";
+    const GLuint first = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+    ASSERT_NE(dynamic_cast<GridScene*>(engine.mCurrentScene), nullptr);
+    const GLuint second = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+    EXPECT_LE(first, second + 1280u * 720u / 4u) << "second frame " << second;
+}
+
+// At rest the player's idle animation and the sun's and moon's change a picture every quarter of
+// a second: drawn over the kept board, each frame writes about as much as the next. Taken into
+// the kept board once they had rested ten frames, each change drew the whole board and kept it
+// again in the frame after, a screen more in those frames.
+using LevelAtRest = LevelWindowTest;
+
+TEST_F(LevelAtRest, FramesDrawAboutAlikeWhilePicturesAnimate) {
+    if (!opened)
+        return;
+    openLevel("001");
+    ASSERT_FALSE(HasFatalFailure());
+    frames(120, 1.0 / 60.0);
+    GLuint least = ~0u, most = 0;
+    for (int i = 0; i < 90; ++i) {
+        const GLuint written = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
+        least = std::min(least, written);
+        most = std::max(most, written);
+    }
+    EXPECT_LE(most, least + 1280u * 720u / 2u) << "least " << least;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFrame,

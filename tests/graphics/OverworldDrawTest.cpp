@@ -12,8 +12,10 @@
 #include "menus/Overworld.h"
 #include "platform/Keys.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -51,6 +53,12 @@ protected:
     void open(std::int8_t page) {
         std::int8_t requested = page;
         map->openPage(requested);
+        // A page's own pictures come when it opens, decoded on a worker in real time.
+        frame(1);
+        for (int i = 0; i < 400 && !map->mPagePictures[static_cast<std::size_t>(page - 1)].bringBack(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frame(1);
+        }
         frame(12);  // the page's contents show about ten frames after a turn
     }
 
@@ -61,7 +69,8 @@ protected:
 };
 
 TEST_F(OverworldDrawTest, SpotsLieInsideTheBoundsAtThePicturesSize) {
-    ASSERT_TRUE(map->mMapPages[0]->texture && map->mMapPages[0]->texture->loaded);
+    // Sized when made; its pixels come only while its page is open.
+    ASSERT_TRUE(map->mMapPages[0]->texture && map->mMapPages[0]->texture->width > 0);
     EXPECT_EQ(map->mMapPages[0]->texture->width * 9, map->mMapPages[0]->texture->height * 16) << "16:9";
     EXPECT_GE(map->mMapPages[0]->texture->width, 1600);
     EXPECT_EQ(loadOutput.find("Overworld:"), std::string::npos) << loadOutput;

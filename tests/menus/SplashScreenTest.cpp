@@ -11,8 +11,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,8 +132,13 @@ protected:
             EXPECT_TRUE(splash().mLogoSprite.texture && splash().mLogoSprite.texture->textureName != 0) << t;
             pictures.push_back(drawn());
         }
-        for (int i = 0; i < 40 && engine.mCurrentScene == engine.mSplashScreen; ++i)
+        // The main menu let its pictures go while the splash showed again: the switch waits
+        // for them to decode and go up.
+        for (int i = 0; i < 400 && engine.mCurrentScene == engine.mSplashScreen; ++i) {
             frame(0.1);
+            if (engine.switchWaits())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
         return pictures;
     }

@@ -1,0 +1,115 @@
+// Screens not shown hold no pictures: the main menu, the map and the pause menu let their
+// textures go when they are left (or, made at start-up, before they first show), and a switch
+// back to one waits, the last frame kept on screen, until its pictures are up again (that a
+// picture read again draws the same is SplashPictures').
+#include "MenuFixture.h"
+
+#include "core/Engine.h"
+#include "graphics/Texture.h"
+#include "menus/MainMenu.h"
+#include "menus/PauseScene.h"
+#include "scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class ScreenPictures : public menutest::WindowedMenuFixture {
+protected:
+    // The large pictures of a screen's set (those a set lets go) that `shown` does not hold, and
+    // how many of them are up.
+    static std::size_t largeUp(const PictureSet& set, std::size_t& large, const PictureSet* shown = nullptr) {
+        std::size_t up = 0;
+        large = 0;
+        for (const std::shared_ptr<Texture>& texture : set.pictures()) {
+            if (static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4 <
+                    PictureSet::kSmallestLetGo ||
+                (shown && shown->holds(texture.get())))
+                continue;
+            large += 1;
+            if (texture->loaded && !texture->uploadWaiting() && texture->textureName != 0)
+                up += 1;
+        }
+        return up;
+    }
+    static std::size_t largeUp(const Scene* scene, std::size_t& large) { return largeUp(scene->mPictures, large); }
+
+    // Frames until `scene` is current; the decodes take real time, so a waiting frame sleeps.
+    void switchTo(Scene* scene) {
+        engine.mNextScene = scene;
+        for (int i = 0; i < 600 && engine.mCurrentScene != scene; ++i) {
+            frames(1);
+            if (engine.switchWaits())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(engine.mCurrentScene, scene);
+        frames(2);
+    }
+};
+
+TEST_F(ScreenPictures, ALeftScreenLetsItsPicturesGoAndIsShownAgainTheSameOnceTheyAreUp) {
+    Scene* mainMenu = engine.mMainMenu;
+    Scene* map = engine.mOverworld;
+    frames(1);
+    ASSERT_EQ(engine.mCurrentScene, engine.mSplashScreen);
+    // As at start-up: the screens not shown first let their pictures go.
+    engine.letGoOfHiddenScreens();
+    std::size_t large = 0;
+    EXPECT_EQ(largeUp(mainMenu, large), 0u);
+    EXPECT_GT(large, 3u) << "the main menu's backdrop, clouds, mountains and logo";
+    EXPECT_EQ(largeUp(map, large), 0u);
+    EXPECT_GT(large, 5u);
+
+    switchTo(mainMenu);
+    EXPECT_EQ(largeUp(mainMenu, large), large) << "every picture up before the menu shows";
+
+    // To the map: the menu's pictures go (all but those the map shows too), the map's come.
+    engine.mNextScene = map;
+    frames(1);
+    EXPECT_TRUE(engine.switchWaits());
+    EXPECT_EQ(engine.mCurrentScene, mainMenu) << "the switch waits for the map's pictures";
+    std::size_t menuLarge = 0;
+    EXPECT_EQ(largeUp(mainMenu, menuLarge), 0u) << "the menu lets go at once, not after the map is up";
+    switchTo(map);
+    EXPECT_EQ(largeUp(map, large), large);
+    EXPECT_EQ(largeUp(mainMenu, menuLarge), 0u);
+    for (const std::shared_ptr<Texture>& texture : mainMenu->mPictures.pictures()) {
+        if (!texture->loaded) {
+            EXPECT_EQ(texture->textureName, 0u) << texture->filename << ": its GL texture is handed back";
+        }
+    }
+
+    // Back: the map goes, the menu comes back.
+    switchTo(mainMenu);
+    EXPECT_EQ(largeUp(map, large), 0u);
+    EXPECT_EQ(largeUp(mainMenu, menuLarge), menuLarge);
+}
+
+TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
+    engine.letGoOfHiddenScreens();
+    startMap("P...\n....");
+    const Scene* pauseMenu = &pause();
+    std::size_t large = 0;
+    // Those the level shows too (its windows') may be up.
+    const std::size_t upBefore = largeUp(pauseMenu->mPictures, large);
+    EXPECT_LT(upBefore, large) << "the scroll and the how-to-play pages are not";
+
+    engine.mPauseAllowed = true;
+    engine.requestPause();
+    for (int i = 0; i < 600 && !engine.pauseShown(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(engine.pauseShown());
+    EXPECT_EQ(largeUp(pauseMenu->mPictures, large), large) << "every picture of the pause up before it shows";
+
+    engine.endPauseForLevelLoad();
+    frames(2);
+    EXPECT_LE(largeUp(pauseMenu->mPictures, large), upBefore) << "let go again once the pause ends";
+}
+
+} // namespace
