@@ -185,10 +185,12 @@ void GridScene::runStep(void (Entity::*step)(), bool backward) {
     walk(mMissileSpawners, step, true);
     walkAfterStep(mTimedEntities);
     walk(mPressurePlates, step, true);
-    walk(mDeadlockDetectors, step, true);
     walk(mTrails, step, true);
     walk(mMissiles, step, true);
     walkAfterStep(mMissiles);
+    // After the missiles: a box a missile pushes onto a detector's cell stands there at the end
+    // of the turn, and the detector tests the board as the turn leaves it.
+    walk(mDeadlockDetectors, step, true);
     if (backward) {
         walk(mEnvironment, step, false);
         walk(mSoundEntities, step, false);

@@ -2,6 +2,7 @@
 #include "ObjectLevel.h"
 
 #include "gameplay/objects/Box.h"
+#include "gameplay/objects/DeadlockDetector.h"
 #include "gameplay/objects/Door.h"
 #include "gameplay/level/GridScene.h"
 #include "gameplay/objects/Missile.h"
@@ -187,6 +188,28 @@ TEST_F(MissileLevel, MissilePushesABoxAndVanishesWhenItCannot) {
     EXPECT_EQ(at<Box>(4, 1), box);
     EXPECT_EQ(shot.gridPos, Vector2(3.0f, 1.0f));
     EXPECT_FALSE(shot.isVisible);
+}
+
+// The undo prompt tells a box a missile pushed onto a lost cell in the turn it lands there.
+TEST_F(MissileLevel, ABoxAMissilePushesOntoADetectorRaisesThePromptInThatTurn) {
+    DataElement element = testkit::levelElementFromMap("#P#####\n"
+                                                       "#S.B.##\n"
+                                                       "#######\n");
+    objects::addAt(element, MissileSpawner::kClassName, 1, 1,
+                   {{"stepsInterval", "1"}, {"missileDirection", "1.000000,0.000000"}});
+    objects::addAt(element, DeadlockDetector::kClassName, 4, 1, {{"detectBox", "true"}});
+    start(testkit::readLevel(element));
+    spawner = at<MissileSpawner>(1, 1);
+    ASSERT_NE(spawner, nullptr);
+    turn(true);  // fired
+    spawner->stepsInterval = 100;
+    EXPECT_FALSE(level->mDeadlocked);
+    turn(true);  // the missile pushes the box onto the detector
+    ASSERT_NE(at<Box>(4, 1), nullptr);
+    EXPECT_TRUE(level->mDeadlocked);
+    turn(false);  // time run back takes the box off it
+    EXPECT_EQ(at<Box>(4, 1), nullptr);
+    EXPECT_FALSE(level->mDeadlocked);
 }
 
 // A frame of a quarter of a second (a stall, or a slow machine) lands the missile and the box
