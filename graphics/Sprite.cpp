@@ -272,14 +272,12 @@ bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4])
         dynamic_cast<const FontTexture*>(texture.get()) || !placed(at, zoom))
         return false;
     const Matrix3 m = computeTransform(at, zoom);
-    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
-    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
     const std::int32_t* opaque = texture->mOpaqueTexels;
-    if (m.m[1] != 0.0f || m.m[3] != 0.0f || opaque[2] - opaque[0] < 3 || opaque[3] - opaque[1] < 3 ||
-        !drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
-        !squareQuad(drawn.positions, drawn.texCoords, first) || !opaqueSourceCovers())
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f || opaque[2] - opaque[0] < 3 || opaque[3] - opaque[1] < 3)
         return false;
-    const Vector2* t = &drawn.texCoords[first];
+    const Vector2* t = drawnSquareCoords();
+    if (!t || !opaqueSourceCovers())
+        return false;
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     // Samples whose filter reads opaque texels only: a texel in from the rectangle's edges.
     const float u0 = std::max(std::min(t[0].x, t[2].x), static_cast<float>(opaque[0] + 1) / w);
@@ -297,6 +295,15 @@ bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4])
     return spanToPixels(through.left, through.bottom, through.right, through.top, viewport, -1.0 / 64.0, bounds);
 }
 
+const Vector2* Sprite::drawnSquareCoords() const {
+    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
+    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
+    if (!drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
+        !squareQuad(drawn.positions, drawn.texCoords, first))
+        return nullptr;
+    return &drawn.texCoords[first];
+}
+
 bool Sprite::texelsOnPixels() const {
     Vector2 at;
     float zoom = 1.0f;
@@ -312,12 +319,9 @@ bool Sprite::texelsOnPixels(const Matrix3& m) const {
         color.x != 1.0f || color.y != 1.0f || color.z != 1.0f || texture->textureName == 0 ||
         static_cast<std::int64_t>(texture->width) * texture->height < kNearestMinTexels)
         return false;
-    const Mesh& drawn = mShowsCell && mCellQuads ? *mCellQuads : *mesh;
-    const std::size_t first = mShowsCell && mCellQuads ? 4 * static_cast<std::size_t>(mCellIndex) : 0;
-    if (!drawn.uploaded || (!mShowsCell && drawn.positions.size() != 4) ||
-        !squareQuad(drawn.positions, drawn.texCoords, first))
+    const Vector2* t = drawnSquareCoords();
+    if (!t)
         return false;
-    const Vector2* t = &drawn.texCoords[first];
     const double w = texture->width, h = texture->height;
     // Most sprites are drawn larger or smaller than their texels: told apart by the window's
     // viewport before asking GL for the one drawn into.

@@ -88,6 +88,9 @@ private:
     void drawPlaced(Vector2 at, float zoom);
     // texelsOnPixels through the draw's transform `m`.
     bool texelsOnPixels(const Matrix3& m) const;
+    // The texture coordinates of the square the sprite draws (its sheet cell or its mesh), or
+    // null when it draws another shape or its quad is not up.
+    const Vector2* drawnSquareCoords() const;
 
     bool mShowsCell = false;
     Vector4 mCell{0.0f, 0.0f, 0.0f, 0.0f};

@@ -267,7 +267,6 @@ bool Texture::load() {
     return loaded;
 }
 
-
 void Texture::uploadIfWaiting() {
     if (!mUploadWaiting || !graphicsReady())
         return;
