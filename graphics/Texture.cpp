@@ -263,7 +263,8 @@ bool Texture::load() {
     textureName = loadImage(fileOnDisk(filename));
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
-    mLetGo = mLetGo && !loaded;
+    // Tried once: a picture that does not load is not read again at every bind.
+    mLetGo = false;
     return loaded;
 }
 

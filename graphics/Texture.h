@@ -39,6 +39,9 @@ public:
     void unload();
     // Unloaded by unload() and not loaded since.
     bool letGo() const { return mLetGo; }
+    // Not loaded now, but read as a picture let go is, by its set's bringBack or its first bind:
+    // for pictures that show only now and then (the hint pages).
+    void loadWhenAsked() { mLetGo = mLetGo || !loaded; }
     // Decodes (or takes the decode made ahead of this take of the file) and uploads one image,
     // setting width and height; 0 on failure.
     // `waitForAhead` false: a decode made ahead that is not done yet is not waited for.

@@ -123,8 +123,11 @@ void Overworld::load() {
     mTabIcons = makeAnimatedSprite("assets/textures/Overworld_Icons_small.png");
     mTabOverlay = makeAnimatedSprite("assets/textures/Overworld_Layout_1_overlay.png");
     mAvatar = makeAnimatedSprite("assets/sprites/overworld_tavrin.png");
-    for (std::size_t i = 0; i < 3; ++i)
+    // A page's picture belongs to its page: the closed map holds only its size.
+    for (std::size_t i = 0; i < 3; ++i) {
+        CollectPictures collect(&mPagePictures[i]);
         mMapPages[i] = makeSprite(kMapPictures[i]);
+    }
 
     // The layouts, the backdrop and the overlay cover the whole view; a page a third of its width.
     mMapLayouts[2]->scale = Vector2(640.0f, 360.0f);
@@ -171,6 +174,8 @@ void Overworld::load() {
     mMapPages[0]->position.x -= 160.0f;
     mMapPages[2]->position.x += 160.0f;
     layOutLevelTable();
+    for (PictureSet& page : mPagePictures)
+        page.letGo({});
 
     mStartHint = makeText(96, "");
     refreshStartHint();

@@ -71,14 +71,14 @@ void prefetchLevelCodeSounds() {
 }
 
 // The pictures a level's own code loads as it builds and starts, whatever its file holds: the
-// HUD and its hint window and pages, the level-complete and confirmation windows with their
-// buttons, the box trails' arrow and ring, the sky.
-std::vector<std::string> levelCodePictures(const std::string& levelName) {
+// HUD and its hint window, the level-complete and confirmation windows with their buttons, the
+// box trails' arrow and ring, the sky. (The hint pages are read when they show.)
+std::vector<std::string> levelCodePictures() {
     std::vector<std::string> names = LevelHud::iconImages(false);
     if (gInput.mGamepadConnected)
         for (const std::string& name : LevelHud::iconImages(true))
             names.push_back(name);
-    std::vector<std::string> keys = LevelHud::hintPageKeys(LevelHud::levelNumber(levelName));
+    std::vector<std::string> keys;
     for (const char* key : {"GridOverlay", "PauseMenu_Scroll", "PauseMenu_BackIcon", "LvlComplete",
                             "PauseMenu_Confirmation", "LvlComplete_Congrats", "LvlComplete_Dragon", "LvlComplete_Player",
                             "LvlComplete_PlayIcon", "LvlComplete_RestartIcon", "LvlComplete_BTMIcon",
@@ -165,7 +165,7 @@ void PreLoader::enter() {
         // the build frame does not stall on them. A file that does not read is reported then.
         readLevelFile();
         if (mReadProblem.empty()) {
-            std::vector<std::string> pictures = levelCodePictures(mLevelName);
+            std::vector<std::string> pictures = levelCodePictures();
             prefetchLevelFiles(mDocument, pictures);
             prefetchLevelCodeSounds();
             prefetchTextures(pictures);

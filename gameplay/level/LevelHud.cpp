@@ -177,9 +177,20 @@ void LevelHud::buildHintPages() {
     for (Sprite* page : mHintPages)
         delete page;
     mHintPages.clear();
+    mHintPictures.clear();
     for (const std::string& key : mPageKeys) {
-        auto* page = new Sprite(getTexture(getGlobal(key, "0"), false), SquareMesh, basicShader);
-        page->load();
+        // Read when its page first shows, not with the level.
+        PictureSet& pictures = mHintPictures.emplace_back(true);
+        std::shared_ptr<Texture> picture;
+        {
+            CollectPictures collect(&pictures);
+            picture = getTexture(getGlobal(key, "0"), false);
+        }
+        if (picture)
+            picture->loadWhenAsked();
+        auto* page = new Sprite(picture, SquareMesh, basicShader);
+        if (page->mesh)
+            page->mesh->upload();
         page->scale = kHintPageScale;
         page->position = mHintWindow.position + Vector2(0.0f, kHintPageY);
         mHintPages.push_back(page);
@@ -206,6 +217,15 @@ void LevelHud::start() {
     }
 }
 
+void LevelHud::holdHintPictures() {
+    for (std::size_t i = 0; i < mHintPictures.size() && i < mHintPages.size(); ++i) {
+        if (mHintWindow.visible && mHintPages[i] == mHintPage)
+            mHintPictures[i].bringBack();
+        else
+            mHintPictures[i].letGo({});
+    }
+}
+
 void LevelHud::stop() {
     mHintWindow.stop();
     if (mArrowsSubscribed) {
@@ -217,6 +237,7 @@ void LevelHud::stop() {
         mHintWindow.graphic->unsubscribe(EventAnimationEnded, this);
     mBackgroundSubscribed = false;
     mHintPage = nullptr;
+    holdHintPictures();
 }
 
 void LevelHud::updateHudIcons() {
@@ -242,6 +263,7 @@ void LevelHud::update(bool iconsActive) {
     }
     if (mHintWindow.visible)
         updateHintWindow();
+    holdHintPictures();
     if (gInput.mGamepadConnected != mPromptGamepad)
         renderUndoPrompt(gInput.mGamepadConnected);
 }

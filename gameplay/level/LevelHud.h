@@ -4,6 +4,7 @@
 // scene holds one, drives its hooks from its own and forwards its keys.
 #pragma once
 #include "core/Observer.h"
+#include "graphics/PictureSet.h"
 #include "scene/GameUIWindow.h"
 
 #include <cstdint>
@@ -83,6 +84,9 @@ public:
     Sprite* mUndoText = nullptr;      // owned: the undo prompt, alpha 0 while hidden
     Sprite* mHintPage = nullptr;      // the page shown, one of mHintPages
     std::vector<Sprite*> mHintPages;  // owned
+    // Each page's picture, held only while its page shows in the window (up to eight pictures of
+    // 2.8 MB a level, seen now and then).
+    std::vector<PictureSet> mHintPictures;
     Sprite* mDimmer = nullptr;        // owned: behind the open window
     Sprite* mUndoBacking = nullptr;   // owned: the dark plate that keeps the prompt readable
 
@@ -97,6 +101,8 @@ private:
     void updateIcon(Sprite& icon, std::int32_t which, bool deadlocked);
     void clickIcon(std::int32_t which);
     void updateHintWindow();
+    // Brings back the shown page's picture while the window shows; lets go of the others.
+    void holdHintPictures();
     void setPlayerInput(bool enabled);
 
     GridScene* mLevel = nullptr;

@@ -5,8 +5,11 @@
 #include "MenuFixture.h"
 
 #include "core/Engine.h"
+#include "gameplay/level/GridScene.h"
+#include "graphics/Sprite.h"
 #include "graphics/Texture.h"
 #include "menus/MainMenu.h"
+#include "menus/Overworld.h"
 #include "menus/PauseScene.h"
 #include "scene/Scene.h"
 
@@ -63,6 +66,14 @@ TEST_F(ScreenPictures, ALeftScreenLetsItsPicturesGoAndIsShownAgainTheSameOnceThe
     EXPECT_GT(large, 3u) << "the main menu's backdrop, clouds, mountains and logo";
     EXPECT_EQ(largeUp(map, large), 0u);
     EXPECT_GT(large, 5u);
+    // The pages' own pictures are not the closed map's: its first showing does not wait for them.
+    for (const PictureSet& page : static_cast<Overworld*>(map)->mPagePictures) {
+        std::size_t pageLarge = 0;
+        EXPECT_EQ(largeUp(page, pageLarge), 0u);
+        EXPECT_GT(pageLarge, 0u) << "the page's map";
+        for (const std::shared_ptr<Texture>& texture : page.pictures())
+            EXPECT_FALSE(map->mPictures.holds(texture.get())) << texture->filename;
+    }
 
     switchTo(mainMenu);
     EXPECT_EQ(largeUp(mainMenu, large), large) << "every picture up before the menu shows";
@@ -77,6 +88,10 @@ TEST_F(ScreenPictures, ALeftScreenLetsItsPicturesGoAndIsShownAgainTheSameOnceThe
     switchTo(map);
     EXPECT_EQ(largeUp(map, large), large);
     EXPECT_EQ(largeUp(mainMenu, menuLarge), 0u);
+    for (const PictureSet& page : static_cast<Overworld*>(map)->mPagePictures) {
+        std::size_t pageLarge = 0;
+        EXPECT_EQ(largeUp(page, pageLarge), 0u) << "a page's pictures come only when it opens";
+    }
     for (const std::shared_ptr<Texture>& texture : mainMenu->mPictures.pictures()) {
         if (!texture->loaded) {
             EXPECT_EQ(texture->textureName, 0u) << texture->filename << ": its GL texture is handed back";
@@ -110,6 +125,52 @@ TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
     engine.endPauseForLevelLoad();
     frames(2);
     EXPECT_LE(largeUp(pauseMenu->mPictures, large), upBefore) << "let go again once the pause ends";
+}
+
+TEST_F(ScreenPictures, AHintPagesPictureIsHeldOnlyWhileItsPageShows) {
+    engine.letGoOfHiddenScreens();
+    engine.loadLevel("009");
+    for (int i = 0; i < 600 && !(engine.mCurrentScene && engine.mCurrentScene->mName == "009"); ++i)
+        frames(1);
+    auto* scene = dynamic_cast<GridScene*>(engine.mCurrentScene);
+    ASSERT_NE(scene, nullptr);
+    frames(2);
+    LevelHud& hud = scene->mHud;
+    ASSERT_EQ(hud.mHintPages.size(), 8u) << "009 teaches every hint";
+    const auto up = [](const Sprite* page) {
+        return page->texture->loaded && !page->texture->uploadWaiting() && page->texture->textureName != 0;
+    };
+    for (const Sprite* page : hud.mHintPages)
+        EXPECT_FALSE(page->texture->loaded) << page->texture->filename << ": not read with the level";
+
+    // Opened: the page shown is read (while the scroll opens), the others are not.
+    const auto until = [&](const auto& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    hud.toggleHintMenu();
+    until([&] { return hud.mHintOpened && up(hud.mHintPage); });
+    ASSERT_TRUE(hud.mHintOpened);
+    const Sprite* first = hud.mHintPage;
+    for (const Sprite* page : hud.mHintPages)
+        EXPECT_EQ(up(page), page == first) << page->texture->filename;
+
+    // Turned: the next page comes, the one before goes.
+    hud.previousHintPage();
+    until([&] { return up(hud.mHintPage); });
+    EXPECT_TRUE(up(hud.mHintPage));
+    EXPECT_FALSE(first->texture->loaded);
+    EXPECT_EQ(first->texture->textureName, 0u) << "its GL texture handed back";
+
+    // Closed: none is held.
+    hud.toggleHintMenu();
+    until([&] { return !hud.isHintMenuVisible(); });
+    ASSERT_FALSE(hud.isHintMenuVisible());
+    frames(1);
+    for (const Sprite* page : hud.mHintPages)
+        EXPECT_FALSE(page->texture->loaded) << page->texture->filename;
 }
 
 } // namespace
