@@ -17,15 +17,33 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
+// Pixel bytes of the pictures decoded ahead (or decoding) that are still held: a decode waits
+// for room under kDecodedAheadBudget, so that the workers do not pile up decoded pictures faster
+// than the game's thread uploads them (a switch to the map held four 10.5 MB layouts decoded
+// beside their textures). A picture alone always has room, and a load waiting on a decode, or a
+// wait of over kLongestRoomWait, lets the decode go on regardless.
+std::atomic<std::size_t> gDecodedAheadBytes{0};
+std::atomic<int> gLoadsWaitingOnDecodes{0};
+constexpr std::size_t kDecodedAheadBudget = 12u * 1024u * 1024u;
+constexpr auto kLongestRoomWait = std::chrono::milliseconds(250);
+
 struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    std::size_t counted = 0;  // of gDecodedAheadBytes, handed back with the pixels
+    void operator()(SDL_Surface* surface) const {
+        if (counted > 0)
+            gDecodedAheadBytes -= counted;
+        SDL_FreeSurface(surface);
+    }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+bool pngSize(const std::string& path, std::int32_t& width, std::int32_t& height);
 
 // Already in the layout every upload takes: nothing to convert.
 bool isPlainRgba(SDL_Surface* surface) {
@@ -320,11 +338,19 @@ PictureDecode takePrefetchedPicture(const std::string& path) {
 SurfacePtr pixelsOf(PictureDecode& decode) {
     if (!decode.pixels.valid())
         return nullptr;
+    // Waited for here: the workers decode on without waiting for room.
+    const bool waits = decode.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    if (waits)
+        ++gLoadsWaitingOnDecodes;
+    SurfacePtr pixels;
     try {
-        return decode.pixels.get();
+        pixels = decode.pixels.get();
     } catch (const std::future_error&) {
-        return nullptr;
+        pixels = nullptr;
     }
+    if (waits)
+        --gLoadsWaitingOnDecodes;
+    return pixels;
 }
 
 } // namespace
@@ -361,7 +387,32 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
     return name;
 }
 
-void prefetchPictures(const std::vector<std::string>& names) {
+namespace {
+
+// The picture decoded on a worker; one whose upload waits (`paced`) once there is room for its
+// pixels under the budget.
+SurfacePtr decodeAhead(const std::string& path, bool paced, const std::atomic<bool>& stop) {
+    std::int32_t width = 0, height = 0;
+    const std::size_t bytes = paced && pngSize(path, width, height)
+                                  ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
+                                  : 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (bytes > 0 && !stop.load() && gLoadsWaitingOnDecodes.load() == 0) {
+        const std::size_t held = gDecodedAheadBytes.load();
+        if (held == 0 || held + bytes <= kDecodedAheadBudget || std::chrono::steady_clock::now() - start > kLongestRoomWait)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    gDecodedAheadBytes += bytes;
+    SurfacePtr surface = decodePicture(path);
+    if (surface)
+        surface.get_deleter().counted = bytes;
+    else
+        gDecodedAheadBytes -= bytes;
+    return surface;
+}
+
+void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
     auto& pictures = prefetchedPictures();
     std::vector<std::pair<std::string, std::promise<SurfacePtr>>> batch;
     for (const std::string& name : names) {
@@ -389,16 +440,22 @@ void prefetchPictures(const std::vector<std::string>& names) {
     IMG_Init(IMG_INIT_PNG);
     // One worker for the batch: the pictures decode in the order they were asked for, next to the
     // game's thread instead of crowding it.
-    workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), stop = workers.stop]() mutable {
+    workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), paced, stop = workers.stop]() mutable {
         for (auto& [path, promise] : batch) {
             if (stop->load())
                 break;  // the promises left go unkept: their futures were dropped before
-            promise.set_value(decodePicture(path));
+            promise.set_value(decodeAhead(path, paced, *stop));
         }
         // A failed decode leaves SDL's error text in this thread's storage, which SDL frees only
         // for threads it made.
         SDL_TLSCleanup();
     }));
+}
+
+} // namespace
+
+void prefetchPictures(const std::vector<std::string>& names) {
+    prefetchPictureBatch(names, false);
 }
 
 std::size_t uploadPrefetchedPictures(std::size_t most) {
@@ -461,7 +518,7 @@ void waitForUploads(bool wait, std::size_t workers) {
     for (std::size_t i = 0; i < names.size(); ++i)
         batches[i % workers].push_back(names[i]);
     for (const std::vector<std::string>& batch : batches)
-        prefetchPictures(batch);
+        prefetchPictureBatch(batch, true);
 }
 
 std::size_t uploadWaitingTextures(double milliseconds) {
@@ -475,10 +532,13 @@ std::size_t uploadWaitingTextures(double milliseconds) {
             break;
         Texture* texture = waitingTextures()[i];
         const auto found = pictures.find(Texture::fileOnDisk(texture->filename));
-        // Not decoded yet: the next waits its turn; one no decode is coming for, its bind decodes.
+        // Not decoded yet: those after it that are go first (their pixels make room for its
+        // decode); one no decode is coming for, its bind decodes.
         if (found != pictures.end() && found->second.pixels.valid() &&
-            found->second.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            break;
+            found->second.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
         texture->uploadIfWaiting();
         uploaded += 1;
     }
@@ -487,6 +547,10 @@ std::size_t uploadWaitingTextures(double milliseconds) {
 
 std::size_t texturesWaitingForUpload() {
     return waitingTextures().size();
+}
+
+std::size_t picturesDecodedAheadBytes() {
+    return gDecodedAheadBytes.load();
 }
 
 std::size_t picturesDecodedAtLoad() {

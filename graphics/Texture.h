@@ -97,6 +97,10 @@ void waitForUploads(bool wait, std::size_t workers = 1);
 std::size_t uploadWaitingTextures(double milliseconds);
 // Textures whose upload still waits.
 std::size_t texturesWaitingForUpload();
+// Pixel bytes of the pictures decoded (or decoding) for waiting uploads and not uploaded yet:
+// the workers keep them under about 12 MB (one large picture at a time), so that they do not
+// pile up beside the textures already up.
+std::size_t picturesDecodedAheadBytes();
 
 // Decodes the files that textures of these names read, one after another on a worker thread,
 // for their first load. A file that is not there is left to its load to report; one already

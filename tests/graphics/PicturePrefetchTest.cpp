@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +155,35 @@ TEST_F(PicturePrefetch, AWaitingUploadGivesThePlainLoadsTexture) {
     EXPECT_TRUE(uploaded(trickled) == first);
     EXPECT_FALSE(broken.loaded);
     EXPECT_NE(said.find("broken.png"), std::string::npos) << said;
+}
+
+TEST_F(PicturePrefetch, WaitingUploadsDecodeNoFasterThanTheyGoUp) {
+    // Four pictures of 6.4 MB on three workers: one is decoded ahead at a time while none is
+    // uploaded, and all go up as the frames upload them.
+    std::vector<std::unique_ptr<Texture>> textures;
+    std::vector<Uploaded> plain;
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = folder.file("large" + std::to_string(i) + ".png");
+        gfxtest::writeRampPng(name, 1600 + 8 * i, 1000);
+        plain.push_back(plainLoad(name));
+        textures.push_back(std::make_unique<Texture>(name));
+    }
+    waitForUploads(true);
+    for (const auto& texture : textures)
+        ASSERT_TRUE(texture->load());
+    waitForUploads(false, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const std::size_t one = 1616u * 1000u * 4u;
+    EXPECT_GT(picturesDecodedAheadBytes(), 0u);
+    EXPECT_LE(picturesDecodedAheadBytes(), one) << "no second large picture decoded before the first goes up";
+    for (int i = 0; i < 400 && texturesWaitingForUpload() > 0; ++i) {
+        uploadWaitingTextures(1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(texturesWaitingForUpload(), 0u);
+    for (std::size_t i = 0; i < textures.size(); ++i)
+        EXPECT_TRUE(uploaded(*textures[i]) == plain[i]) << i;
+    EXPECT_EQ(picturesDecodedAheadBytes(), 0u) << "every decoded picture's pixels freed once up";
 }
 
 TEST_F(PicturePrefetch, APictureChangedOrGoneAfterItsPrefetchIsReadAfresh) {
