@@ -17,16 +17,31 @@
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 const char* const kMapPictures[3] = {"assets/textures/Overworld_Map_1.png", "assets/textures/Overworld_Map_2.png",
                                      "assets/textures/Overworld_Map_3.png"};
-const char* const kLayoutPictures[3] = {"assets/textures/Overworld_Layout_1.png",
-                                        "assets/textures/Overworld_Layout_2.png",
-                                        "assets/textures/Overworld_Layout_3.png"};
+
+// The layout picture of the closed map (view 0) or of page `view` open, for `count` pages; empty
+// for a page the count does not have. Only these are held: a picture each, not the sheets of
+// every count (three layouts of 10.5 MB).
+std::string layoutPicture(std::int32_t view, std::int32_t count) {
+    const char cells[3] = {'a', 'b', 'c'};
+    char cell = cells[count - 1];
+    std::int32_t picture = view == 0 ? 1 : view == 1 ? 2 : 3;
+    if (view > count)
+        return {};
+    if (view == 2)
+        cell = count == 2 ? 'a' : 'b';
+    else if (view == 3)
+        cell = 'c';
+    return "assets/textures/Overworld_Layout_" + std::to_string(picture) + "_" + cell + ".png";
+}
 const char* const kPageBackgrounds[3] = {"assets/textures/Overworld_BG_1.png", "assets/textures/Overworld_BG_2.png",
                                          "assets/textures/Overworld_BG_3.png"};
 
@@ -97,7 +112,7 @@ Overworld::Overworld() = default;
 Overworld::~Overworld() {
     delete mBackground;
     delete mTabOverlay;
-    for (AnimatedSprite* layout : mMapLayouts)
+    for (Sprite* layout : mLayouts)
         delete layout;
     delete mTabIcons;
     delete mAvatar;
@@ -118,8 +133,10 @@ Overworld::~Overworld() {
 void Overworld::load() {
     mWalkSpeed = 300.0f;
     mBackground = makeSprite("assets/textures/Overworld_BG.png");
-    for (std::size_t i = 0; i < 3; ++i)
-        mMapLayouts[i] = makeAnimatedSprite(kLayoutPictures[i]);
+    const std::int32_t count = std::clamp<std::int32_t>(mPageCount, 1, 3);
+    for (std::size_t view = 0; view < mLayouts.size(); ++view)
+        if (const std::string picture = layoutPicture(static_cast<std::int32_t>(view), count); !picture.empty())
+            mLayouts[view] = makeSprite(picture.c_str());
     mTabIcons = makeAnimatedSprite("assets/textures/Overworld_Icons_small.png");
     mTabOverlay = makeAnimatedSprite("assets/textures/Overworld_Layout_1_overlay.png");
     mAvatar = makeAnimatedSprite("assets/sprites/overworld_tavrin.png");
@@ -130,8 +147,10 @@ void Overworld::load() {
     }
 
     // The layouts, the backdrop and the overlay cover the whole view; a page a third of its width.
-    mMapLayouts[2]->scale = Vector2(640.0f, 360.0f);
-    mMapLayouts[1]->scale = mMapLayouts[0]->scale = mBackground->scale = mTabOverlay->scale = mMapLayouts[2]->scale;
+    mBackground->scale = mTabOverlay->scale = Vector2(640.0f, 360.0f);
+    for (Sprite* layout : mLayouts)
+        if (layout)
+            layout->scale = mBackground->scale;
     mMapPages[1]->scale = Vector2(426.66666f, 240.0f);
     mMapPages[0]->scale = mMapPages[2]->scale = mMapPages[1]->scale;
 
@@ -167,8 +186,9 @@ void Overworld::load() {
     mTabIcons->playAnimation("a", 0);
     mTabIcons->position = Vector2(-170.0f, 0.0f);
     mBackground->load();
-    for (AnimatedSprite* layout : mMapLayouts)
-        layout->load();
+    for (Sprite* layout : mLayouts)
+        if (layout)
+            layout->load();
     mTabOverlay->load();
 
     mMapPages[0]->position.x -= 160.0f;
@@ -300,14 +320,10 @@ Overworld::SpotIcon Overworld::iconOf(const std::string& level) const {
 void Overworld::render() {
     Scene::render();
     mBackground->draw();
-    if (mOpenPage == 0) {
+    if (mOpenPage == 0)
         mTabOverlay->draw();
-        mMapLayouts[0]->draw();
-    } else if (mOpenPage == 1) {
-        mMapLayouts[1]->draw();
-    } else {
-        mMapLayouts[2]->draw();
-    }
+    if (mOpenPage >= 0 && static_cast<std::size_t>(mOpenPage) < mLayouts.size() && mLayouts[static_cast<std::size_t>(mOpenPage)])
+        mLayouts[static_cast<std::size_t>(mOpenPage)]->draw();
 
     const float step = frameStep();
     const bool pageOpen = mOpenPage >= 1 && mOpenPage <= 3;

@@ -73,7 +73,9 @@ public:
 
     Sprite* mBackground = nullptr;
     AnimatedSprite* mTabOverlay = nullptr;
-    std::array<AnimatedSprite*, 3> mMapLayouts{};    // closed map, page 1 open, page 2 or 3 open
+    // The closed map's layout, then page 1, 2 and 3 open, each the picture for the page count
+    // (null for a page the count does not have).
+    std::array<Sprite*, 4> mLayouts{};
     AnimatedSprite* mTabIcons = nullptr;             // never drawn; its scale sizes the icons
     AnimatedSprite* mAvatar = nullptr;
     std::array<Sprite*, 3> mMapPages{};              // page p is mMapPages[p - 1]

@@ -111,8 +111,9 @@ void Overworld::update() {
     for (ParticleEmitter* emitter : mEmitters)
         emitter->update();
     mBackground->update();
-    for (AnimatedSprite* layout : mMapLayouts)
-        layout->update();
+    for (Sprite* layout : mLayouts)
+        if (layout)
+            layout->update();
 
     const Vector2 p = pointerPosition();
     if (std::fabs(p.x - mLastPointer.x) >= 1.0f) {
@@ -304,16 +305,6 @@ void Overworld::openPage(std::int8_t& requested) {
 
     playAtFullVolume(mOpenPage == 0 ? mScrollCloseSound : mScrollOpenSound);
 
-    static const char* const kLayoutAnimations[3] = {"a", "b", "c"};
-    const std::size_t count = static_cast<std::size_t>(std::clamp<std::int32_t>(mPageCount, 1, 3));
-    if (mOpenPage == 0)
-        mMapLayouts[0]->playAnimation(kLayoutAnimations[count - 1], 0);
-    else if (mOpenPage == 1)
-        mMapLayouts[1]->playAnimation(kLayoutAnimations[count - 1], 0);
-    else if (mOpenPage == 2 && count >= 2)
-        mMapLayouts[2]->playAnimation(count == 2 ? "a" : "b", 0);
-    else if (mOpenPage == 3)
-        mMapLayouts[2]->playAnimation("c", 0);
     mPageTimer = 0.0f;
 }
 

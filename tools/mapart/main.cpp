@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,16 +137,25 @@ float px(float worldX) {
     return worldX + 640.0f;
 }
 
+// The layouts are a picture of 1280 x 720 each, "_a", "_b" or "_c" after the stem: the map holds
+// only those its page count shows.
+bool saveLayout(const std::string& dir, const std::string& stem, char cell, const std::function<void(Frame&)>& draw) {
+    Raster picture(1280, 720);
+    Frame f(picture);
+    draw(f);
+    return picture.savePng(dir + stem + "_" + cell + ".png");
+}
+
 bool closedMap(const std::string& dir) {
-    // Cells "a", "b", "c": one, two or three tabs; the tabs of three split at x = -106 and 106.
-    Raster sheet(3 * 1280, 720);
+    // "a", "b", "c": one, two or three tabs; the tabs of three split at x = -106 and 106.
     const std::vector<std::vector<float>> tabs = {{0.0f}, {-300.0f, 0.0f}, {-300.0f, 0.0f, 300.0f}};
-    for (int cell = 0; cell < 3; ++cell) {
-        Frame f(sheet, cell, 0, 1280, 720);
-        for (std::size_t i = 0; i < tabs[static_cast<std::size_t>(cell)].size(); ++i)
-            rolledScroll(f, px(tabs[static_cast<std::size_t>(cell)][i]), 360.0f, 170.0f, 430.0f, static_cast<int>(i));
-    }
-    return sheet.savePng(dir + "Overworld_Layout_1.png");
+    bool saved = true;
+    for (std::size_t cell = 0; cell < 3; ++cell)
+        saved = saveLayout(dir, "Overworld_Layout_1", static_cast<char>('a' + cell), [&](Frame& f) {
+                    for (std::size_t i = 0; i < tabs[cell].size(); ++i)
+                        rolledScroll(f, px(tabs[cell][i]), 360.0f, 170.0f, 430.0f, static_cast<int>(i));
+                }) && saved;
+    return saved;
 }
 
 bool tabHighlight(const std::string& dir) {
@@ -177,21 +187,28 @@ void openLayout(Frame& f, float pageCentre, const std::vector<std::pair<float, i
 }
 
 bool openLayouts(const std::string& dir) {
-    Raster first(3 * 1280, 720);  // page 1 open: "a" alone, "b" with tab 2, "c" with tabs 2 and 3
-    {
-        Frame a(first, 0, 0, 1280, 720), b(first, 1, 0, 1280, 720), c(first, 2, 0, 1280, 720);
-        openLayout(a, -160.0f, {});
-        openLayout(b, -160.0f, {{440.0f, 1}});
-        openLayout(c, -160.0f, {{370.0f, 1}, {530.0f, 2}});
-    }
-    Raster other(3 * 1280, 720);  // "a": page 2 of two, "b": page 2 of three, "c": page 3
-    {
-        Frame a(other, 0, 0, 1280, 720), b(other, 1, 0, 1280, 720), c(other, 2, 0, 1280, 720);
-        openLayout(a, 0.0f, {{-540.0f, 0}});
-        openLayout(b, 0.0f, {{-540.0f, 0}, {540.0f, 2}});
-        openLayout(c, 160.0f, {{-530.0f, 0}, {-370.0f, 1}});
-    }
-    return first.savePng(dir + "Overworld_Layout_2.png") && other.savePng(dir + "Overworld_Layout_3.png");
+    struct Layout {
+        const char* stem;
+        char cell;
+        float pageCentre;
+        std::vector<std::pair<float, int>> sideTabs;
+    };
+    const Layout layouts[] = {
+        // Page 1 open: "a" alone, "b" with tab 2, "c" with tabs 2 and 3.
+        {"Overworld_Layout_2", 'a', -160.0f, {}},
+        {"Overworld_Layout_2", 'b', -160.0f, {{440.0f, 1}}},
+        {"Overworld_Layout_2", 'c', -160.0f, {{370.0f, 1}, {530.0f, 2}}},
+        // "a": page 2 of two, "b": page 2 of three, "c": page 3.
+        {"Overworld_Layout_3", 'a', 0.0f, {{-540.0f, 0}}},
+        {"Overworld_Layout_3", 'b', 0.0f, {{-540.0f, 0}, {540.0f, 2}}},
+        {"Overworld_Layout_3", 'c', 160.0f, {{-530.0f, 0}, {-370.0f, 1}}},
+    };
+    bool saved = true;
+    for (const Layout& layout : layouts)
+        saved = saveLayout(dir, layout.stem, layout.cell,
+                           [&](Frame& f) { openLayout(f, layout.pageCentre, layout.sideTabs); }) &&
+                saved;
+    return saved;
 }
 
 bool tabIcons(const std::string& dir) {
