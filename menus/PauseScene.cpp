@@ -49,8 +49,13 @@ PauseScene::PauseScene()
     if (platform::isGLContextCurrent())
         for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
         }
-    for (GameUIWindow* window : {&mMenuWindow, &mQuitConfirmWindow, &mReturnConfirmWindow, &mHowToPlayWindow})
+    for (GameUIWindow* window : {&mMenuWindow, &mQuitConfirmWindow, &mReturnConfirmWindow})
         window->loadGraphics();
+    {
+        CollectPictures collect(&mHowToPlayPictures);
+        mHowToPlayWindow.loadGraphics();
+    }
+    mHowToPlayPictures.letGo({});
 
     mBackdrop = new Sprite(getTexture("assets/sprites/blackTranslucent.dds", true), SquareMesh, basicShader);
     mBackdrop->load();
@@ -207,6 +212,9 @@ void PauseScene::onPauseChanged(Event event) {
             window->isVisible = false;
         mMenuWindow.visible = false;
     }
+    mHowToPlayAsked = false;
+    if (!paused)
+        mHowToPlayPictures.letGo({});
     stopWatching(mMenuWindow, mMenuCloseWatch);
 }
 
@@ -219,6 +227,7 @@ void PauseScene::update() {
             }
     if (mRebindPending)
         rebuildMenuState();
+    holdHowToPlayPictures();
     if (!mCurrentWindow)
         return;
     if (mCurrentWindow->followPointer(*mCurrentSelection, mPointerOverButton))
@@ -341,6 +350,29 @@ void PauseScene::onResumePressed(Event event) {
 void PauseScene::onHowToPlayPressed(Event event) {
     if (event.gameUIButton.id != 5 || mCurrentWindow != &mMenuWindow)
         return;
+    mHowToPlayAsked = true;
+    holdHowToPlayPictures();
+}
+
+void PauseScene::holdHowToPlayPictures() {
+    const bool paused = gEngine && gEngine->mPaused;
+    bool chosen = false;
+    if (paused && mCurrentWindow == &mMenuWindow && mCurrentSelection &&
+        *mCurrentSelection < mMenuWindow.mObjects.size())
+        if (const auto* button = dynamic_cast<const GameUIButton*>(mMenuWindow.mObjects[*mCurrentSelection]))
+            chosen = button->mId == 5;
+    if (!paused || !(chosen || mHowToPlayAsked || mHowToPlayWindow.isVisible)) {
+        mHowToPlayAsked = false;
+        mHowToPlayPictures.letGo({});
+        return;
+    }
+    if (mHowToPlayPictures.bringBack() && mHowToPlayAsked && mCurrentWindow == &mMenuWindow) {
+        mHowToPlayAsked = false;
+        openHowToPlay();
+    }
+}
+
+void PauseScene::openHowToPlay() {
     mHowToPlayWindow.isVisible = true;
     mHowToPlayWindow.open();
     if (!canAnimate(mHowToPlayWindow, "Opening"))

@@ -5,6 +5,7 @@
 // how-to-play page. The pause ends when the menu's scroll has rolled shut (at once when it
 // cannot roll), or when the player returns to the main menu.
 #pragma once
+#include "graphics/PictureSet.h"
 #include "scene/GameUIWindow.h"
 #include "scene/Scene.h"
 
@@ -80,6 +81,11 @@ public:
     bool mRebindPending = true;
     std::shared_ptr<Sound> mPressSound;
     std::shared_ptr<Sound> mSelectSound;
+    // The how-to-play window's pictures (its 16.6 MB scroll), out of the scene's set: held while
+    // its button is chosen or the window shows. A press waits for them before the window opens
+    // (the scroll decodes in about 60 ms, too long for a frame).
+    PictureSet mHowToPlayPictures{true};
+    bool mHowToPlayAsked = false;         // pressed, opens once its pictures are up
 
 private:
     // The observers under which the two animation-end handlers sit on the windows' sprites:
@@ -97,4 +103,8 @@ private:
     void playSelectSound();
     void playPressSound();
     void endPause();
+    void openHowToPlay();
+    // The how-to-play pictures come while wanted (opening the window asked for once they are
+    // up) and go otherwise.
+    void holdHowToPlayPictures();
 };

@@ -11,6 +11,7 @@
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
 #include "menus/PauseScene.h"
+#include "platform/Keys.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,9 @@ TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
     std::size_t large = 0;
     // Those the level shows too (its windows') may be up.
     const std::size_t upBefore = largeUp(pauseMenu->mPictures, large);
-    EXPECT_LT(upBefore, large) << "the scroll and the how-to-play pages are not";
+    std::size_t howToPlayLarge = 0;
+    EXPECT_EQ(largeUp(pause().mHowToPlayPictures, howToPlayLarge), 0u);
+    EXPECT_GT(howToPlayLarge, 0u) << "the how-to-play scroll";
 
     engine.mPauseAllowed = true;
     engine.requestPause();
@@ -121,10 +124,24 @@ TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
     }
     ASSERT_TRUE(engine.pauseShown());
     EXPECT_EQ(largeUp(pauseMenu->mPictures, large), large) << "every picture of the pause up before it shows";
+    frames(30);
+    EXPECT_EQ(largeUp(pause().mHowToPlayPictures, howToPlayLarge), 0u) << "not before its button is chosen";
+
+    // Chosen, its pictures come; pressed, the window opens once they are up.
+    tap(vk::Down);
+    tap(vk::Down);
+    tap(vk::Enter);
+    for (int i = 0; i < 600 && !pause().mHowToPlayWindow.isVisible; ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(pause().mHowToPlayWindow.isVisible);
+    EXPECT_EQ(largeUp(pause().mHowToPlayPictures, howToPlayLarge), howToPlayLarge);
 
     engine.endPauseForLevelLoad();
     frames(2);
     EXPECT_LE(largeUp(pauseMenu->mPictures, large), upBefore) << "let go again once the pause ends";
+    EXPECT_EQ(largeUp(pause().mHowToPlayPictures, howToPlayLarge), 0u);
 }
 
 TEST_F(ScreenPictures, AHintPagesPictureIsHeldOnlyWhileItsPageShows) {
