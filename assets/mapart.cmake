@@ -1,7 +1,7 @@
 # The level-select map's pictures, drawn by fernwick-mapart into textures/ (and the walker into
 # sprites/), with the sheet metadata texts of assets/art/overworld/ packed beside their sheets.
 set(_map_textures Overworld_BG Overworld_Layout_1_a Overworld_Layout_1_b Overworld_Layout_1_c
-    Overworld_Layout_1_overlay Overworld_Layout_2_a Overworld_Layout_2_b Overworld_Layout_2_c
+    Overworld_Layout_1_overlay_a Overworld_Layout_1_overlay_b Overworld_Layout_1_overlay_c Overworld_Layout_2_a Overworld_Layout_2_b Overworld_Layout_2_c
     Overworld_Layout_3_a Overworld_Layout_3_b Overworld_Layout_3_c Overworld_Icons_small Overworld_Map_1 Overworld_Map_2 Overworld_Map_3
     Overworld_BG_1 Overworld_BG_2 Overworld_BG_3 Overworld_Particles_1_1 Overworld_Particles_1_2
     Overworld_Particles_2_1 Overworld_Particles_2_2 Overworld_Particles_3_1 Overworld_Particles_3_2

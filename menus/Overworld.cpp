@@ -111,7 +111,8 @@ Overworld::Overworld() = default;
 
 Overworld::~Overworld() {
     delete mBackground;
-    delete mTabOverlay;
+    for (AnimatedSprite* overlay : mTabOverlays)
+        delete overlay;
     for (Sprite* layout : mLayouts)
         delete layout;
     delete mTabIcons;
@@ -138,7 +139,9 @@ void Overworld::load() {
         if (const std::string picture = layoutPicture(static_cast<std::int32_t>(view), count); !picture.empty())
             mLayouts[view] = makeSprite(picture.c_str());
     mTabIcons = makeAnimatedSprite("assets/textures/Overworld_Icons_small.png");
-    mTabOverlay = makeAnimatedSprite("assets/textures/Overworld_Layout_1_overlay.png");
+    for (std::size_t tab = 0; tab < mTabOverlays.size(); ++tab)
+        mTabOverlays[tab] =
+            makeAnimatedSprite(("assets/textures/Overworld_Layout_1_overlay_" + std::string(1, static_cast<char>('a' + tab)) + ".png").c_str());
     mAvatar = makeAnimatedSprite("assets/sprites/overworld_tavrin.png");
     // A page's picture belongs to its page: the closed map holds only its size.
     for (std::size_t i = 0; i < 3; ++i) {
@@ -147,7 +150,9 @@ void Overworld::load() {
     }
 
     // The layouts, the backdrop and the overlay cover the whole view; a page a third of its width.
-    mBackground->scale = mTabOverlay->scale = Vector2(640.0f, 360.0f);
+    mBackground->scale = Vector2(640.0f, 360.0f);
+    for (AnimatedSprite* overlay : mTabOverlays)
+        overlay->scale = mBackground->scale;
     for (Sprite* layout : mLayouts)
         if (layout)
             layout->scale = mBackground->scale;
@@ -189,7 +194,8 @@ void Overworld::load() {
     for (Sprite* layout : mLayouts)
         if (layout)
             layout->load();
-    mTabOverlay->load();
+    for (AnimatedSprite* overlay : mTabOverlays)
+        overlay->load();
 
     mMapPages[0]->position.x -= 160.0f;
     mMapPages[2]->position.x += 160.0f;
@@ -321,7 +327,7 @@ void Overworld::render() {
     Scene::render();
     mBackground->draw();
     if (mOpenPage == 0)
-        mTabOverlay->draw();
+        mTabOverlays[mOverlayShown]->draw();
     if (mOpenPage >= 0 && static_cast<std::size_t>(mOpenPage) < mLayouts.size() && mLayouts[static_cast<std::size_t>(mOpenPage)])
         mLayouts[static_cast<std::size_t>(mOpenPage)]->draw();
 

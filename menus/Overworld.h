@@ -72,7 +72,8 @@ public:
     bool holdPagePictures();
 
     Sprite* mBackground = nullptr;
-    AnimatedSprite* mTabOverlay = nullptr;
+    std::array<AnimatedSprite*, 3> mTabOverlays{};   // the glow behind tab 1, 2 or 3
+    std::size_t mOverlayShown = 0;                   // the one drawn
     // The closed map's layout, then page 1, 2 and 3 open, each the picture for the page count
     // (null for a page the count does not have).
     std::array<Sprite*, 4> mLayouts{};

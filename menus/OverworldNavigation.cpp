@@ -130,11 +130,11 @@ void Overworld::update() {
     }
     if (mOpenPage == 0 && mRequestedPage >= 1 && mRequestedPage <= 3 && mRequestedPage != mHighlightedTab) {
         // Started again every frame, a highlight of several frames never got past its first.
-        static const char* const kTabAnimations[3] = {"a", "b", "c"};
-        mTabOverlay->playAnimation(kTabAnimations[mRequestedPage - 1], 0);
+        mOverlayShown = static_cast<std::size_t>(mRequestedPage - 1);
+        mTabOverlays[mOverlayShown]->playAnimation("pulse", 0);
         mHighlightedTab = mRequestedPage;
     }
-    mTabOverlay->update();
+    mTabOverlays[mOverlayShown]->update();
     mTabIcons->update();
     mAvatar->update();
     mLastPointer = p;

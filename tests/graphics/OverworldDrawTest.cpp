@@ -95,16 +95,18 @@ TEST_F(OverworldDrawTest, EachOpenPageShowsItsOwnPictureAndSea) {
 }
 
 TEST_F(OverworldDrawTest, TheHighlightOfATabAnimates) {
-    ASSERT_TRUE(map->mTabOverlay->isReady());
+    for (const AnimatedSprite* overlay : map->mTabOverlays)
+        ASSERT_TRUE(overlay->isReady());
     gInput.mPointer = Vector2(640.0f + 10.0f, 360.0f);
     frame();
     gInput.mPointer = Vector2(640.0f + 20.0f, 360.0f);  // over the middle tab, moving
     std::set<std::uint32_t> cells;
     for (int i = 0; i < 60; ++i) {
         frame();
-        cells.insert(map->mTabOverlay->currentCell());
+        cells.insert(map->mTabOverlays[map->mOverlayShown]->currentCell());
     }
     EXPECT_EQ(map->mRequestedPage, 2);
+    EXPECT_EQ(map->mOverlayShown, 1u) << "the middle tab's glow";
     EXPECT_GT(cells.size(), 2u) << "restarted every frame, the pulse stayed on its first cell";
 }
 

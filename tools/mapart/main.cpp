@@ -160,12 +160,14 @@ bool closedMap(const std::string& dir) {
 
 bool tabHighlight(const std::string& dir) {
     // Drawn behind the closed map: a glow around the tab under the pointer, four frames of a
-    // slow pulse per tab (rows "a", "b", "c"), at half size.
-    Raster sheet(4 * 640, 3 * 360);
+    // slow pulse, at half size; a sheet for each tab ("_a", "_b", "_c"), so that none is as large
+    // as the three (a picture going up is held twice for a moment).
     const float centres[3] = {-300.0f, 0.0f, 300.0f};
+    bool saved = true;
     for (int tab = 0; tab < 3; ++tab) {
+        Raster sheet(4 * 640, 360);
         for (int frame = 0; frame < 4; ++frame) {
-            Frame f(sheet, frame, tab, 640, 360);
+            Frame f(sheet, frame, 0, 640, 360);
             const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * kPi / 2.0f);
             const float cx = px(centres[tab]) / 2.0f, cy = 180.0f;
             for (int ring = 0; ring < 6; ++ring) {
@@ -174,8 +176,9 @@ bool tabHighlight(const std::string& dir) {
                        alpha(kYellow, 0.16f));
             }
         }
+        saved = sheet.savePng(dir + "Overworld_Layout_1_overlay_" + static_cast<char>('a' + tab) + ".png") && saved;
     }
-    return sheet.savePng(dir + "Overworld_Layout_1_overlay.png");
+    return saved;
 }
 
 // The page standing open (in world x from left to right) with rolled tabs beside it.
