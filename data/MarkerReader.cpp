@@ -77,6 +77,9 @@ inline std::uint64_t keyWord(const char* key, std::size_t size) {
     return size >= 8 ? bytes : bytes & ~(~std::uint64_t(0) >> (8 * size));
 }
 
+// Names up to this size live in std::string's own buffer.
+constexpr std::size_t kShortName = 15;
+
 // A parameter's end and the next one's ParamName, as the writer writes them one after another.
 constexpr char kEndThenName[] = "\x8C\xB6\xA7\xB6\x8C\x8C\xB6\xAB\xB6\x8C";
 static_assert(sizeof kEndThenName == 2 * kSize + 1);
@@ -187,7 +190,16 @@ private:
         const std::size_t spanBytes = count * sizeof(Span);
         constexpr std::size_t kTail = ParamMap::kReadTail;
         auto* element = new (DataElement::Room{spanBytes + bytes + kTail}) DataElement;
-        element->name.assign(name);
+        // A short name is copied as a block of the string's own buffer's size, then cut (no call
+        // for the copy), where the text goes on that far.
+        if (name.size() <= kShortName &&
+            static_cast<std::size_t>(name.data() - mText.data()) + kShortName <= mText.size()) {
+            element->name.~basic_string();
+            ::new (static_cast<void*>(&element->name)) std::string(name.data(), kShortName);
+            element->name.resize(name.size());
+        } else {
+            element->name.assign(name);
+        }
         auto* spans = reinterpret_cast<Span*>(reinterpret_cast<char*>(element) + sizeof(DataElement));
         char* copy = reinterpret_cast<char*>(spans) + spanBytes;
         std::memcpy(static_cast<void*>(spans), mSpans.data(), spanBytes);
