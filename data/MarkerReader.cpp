@@ -222,13 +222,12 @@ private:
         const std::size_t size = view.size();
         const std::size_t first = mAt + kSize;
         mFirstKey = first;
-        ParamMap::TextSpan* spans = mSpans.data();
-        std::size_t room = mSpans.size();
-        std::size_t count = 0;
+        // The spans are written at `span`, up to `room`.
+        ParamMap::TextSpan* span = mSpans.data();
+        ParamMap::TextSpan* room = span + mSpans.size();
         bool inOrder = true;
         // Before the first key: the empty key, which sorts first.
         std::uint64_t previousWord = 0;
-        std::string_view previousKey;
         // At a ParamName marker with text after it.
         std::size_t at = mAt;
         for (;;) {
@@ -244,25 +243,31 @@ private:
                 break;
             const std::size_t keySize = keyEnd - keyStart;
             const std::uint64_t word = keyWord(text + keyStart, keySize);
-            if (word < previousWord ||
-                (word == previousWord && !ParamMap::keyLess(previousKey, {text + keyStart, keySize}))) [[unlikely]]
-                inOrder = false;
-            previousWord = word;
-            previousKey = {text + keyStart, keySize};
-            if (count == room) [[unlikely]] {
-                mSpans.resize(std::max<std::size_t>(2 * room, 16));
-                spans = mSpans.data();
-                room = mSpans.size();
+            if (word <= previousWord) [[unlikely]] {
+                // The one before is the last span written (the empty key before the first).
+                const std::string_view previousKey =
+                    span == mSpans.data() ? std::string_view()
+                                           : std::string_view(text + first + span[-1].keyAt, span[-1].keySize);
+                if (word < previousWord || !ParamMap::keyLess(previousKey, {text + keyStart, keySize}))
+                    inOrder = false;
             }
-            ParamMap::TextSpan& span = spans[count++];
-            span.keyAt = static_cast<std::uint32_t>(keyStart - first);
-            span.keySize = static_cast<std::uint32_t>(keySize);
-            span.valueAt = static_cast<std::uint32_t>(valueStart - first);
-            span.valueSize = static_cast<std::uint32_t>(valueEnd - valueStart);
+            previousWord = word;
+            if (span == room) [[unlikely]] {
+                const std::size_t taken = mSpans.size();
+                mSpans.resize(std::max<std::size_t>(2 * taken, 16));
+                span = mSpans.data() + taken;
+                room = mSpans.data() + mSpans.size();
+            }
+            span->keyAt = static_cast<std::uint32_t>(keyStart - first);
+            span->keySize = static_cast<std::uint32_t>(keySize);
+            span->valueAt = static_cast<std::uint32_t>(valueStart - first);
+            span->valueSize = static_cast<std::uint32_t>(valueEnd - valueStart);
+            ++span;
             at = valueEnd + kSize;
             if (!next)
                 break;
         }
+        const auto count = static_cast<std::size_t>(span - mSpans.data());
         mAt = at;
         mInOrder = inOrder;
         return count;
