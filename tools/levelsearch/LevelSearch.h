@@ -31,7 +31,8 @@ struct Options {
     std::string gameDir;
     // How many of the shortest solutions to list in the report (0: none).
     std::size_t listSolutions = 0;
-    // List the detector rules of Report::groupCandidates (a few seconds on the widest spaces).
+    // List the detector rules of Report::groupCandidates and count Report::deadTellable (a few
+    // seconds on the widest spaces).
     bool groupRules = false;
     // How many inexact restores to describe in the report (each costs two more replays).
     std::size_t inexactShown = 3;
