@@ -212,6 +212,8 @@ private:
     float readPostTimeFactor();
     void stepPostEffects();
     bool postEffectsAtRest() const;
+    // Every effect at rest but the fade toward black (alpha below 1); with the fill shortcuts on.
+    bool postOnlyFades() const;
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();

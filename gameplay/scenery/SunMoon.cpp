@@ -289,18 +289,54 @@ bool SunMoon::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4],
     return true;
 }
 
+bool SunMoon::gradientKey(DrawKey& key) const {
+    const auto* background = dynamic_cast<const Sprite*>(graphic);
+    if (!background || !background->shader || !background->coversScreen())
+        return false;
+    key.addInt(-2);  // a whole sky's key starts with the visibility: never the same
+    key.addInt(isVisible ? 1 : 0);
+    key.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
+    key.addInt(mColorIndex);
+    for (float value : {background->color.x, background->color.y, background->color.z, background->color.w})
+        key.addFloat(value);
+    key.addPointer(background->shader.get());
+    key.addInt(background->shader->program);
+    return true;
+}
+
 bool SunMoon::drawKept() {
     if (!mKept.fit())
         return false;
     DrawKey key;
     if (keptDraw(key, 0) != KeptDraw::Still)
         return false;
+    // A sky that changes in two frames running (a cutscene's zoom, the camera moving) keeps its
+    // gradient alone, which the camera does not move, and draws the pattern over the copy: a
+    // screen fewer a frame than drawing both into the kept pixels and copying them. It keeps
+    // both again once it stays the same for a frame. A gradient that changes too (the sky
+    // turning after a step) is drawn with the pattern as before.
+    DrawKey gradient;
+    const bool changing = !mKept.holds(key) && !(key == mLastKey);
+    if (changing && gradientKey(gradient) && gradient == mKeptGradient) {
+        if (!mKept.holds(gradient)) {
+            mKept.beginRedraw();
+            drawGradient();
+            mKept.endRedraw(gradient);
+        }
+        mKept.copyIntoFrame();
+        mPattern->draw();
+        mLastKey = std::move(key);
+        return true;
+    }
     if (!mKept.holds(key)) {
         mKept.beginRedraw();
         drawSky();
-        mKept.endRedraw(std::move(key));
+        mKept.endRedraw(key);
+        mKeptGradient.clear();
+        gradientKey(mKeptGradient);
     }
     mKept.copyIntoFrame();
+    mLastKey = std::move(key);
     return true;
 }
 
@@ -323,6 +359,8 @@ bool SunMoon::drawAhead() {
         mKept.beginRedraw();
         drawGradient();
         mKept.endRedraw(DrawKey{});
+        mKeptGradient.clear();
+        gradientKey(mKeptGradient);
     } else {
         mKept.beginRedraw(true);
         mPattern->draw();
@@ -335,8 +373,10 @@ bool SunMoon::drawAhead() {
 }
 
 void SunMoon::takeKeptSky(SunMoon& ahead) {
-    if (ahead.mAheadPieces >= 2)
+    if (ahead.mAheadPieces >= 2) {
         mKept.swap(ahead.mKept);
+        std::swap(mKeptGradient, ahead.mKeptGradient);
+    }
 }
 
 void SunMoon::drawSky() {

@@ -26,6 +26,19 @@
 namespace gfxtest {
 namespace {
 
+// The fragments `draw` writes (the work llvmpipe's fill does).
+template <class Draw>
+GLuint fragmentsOf(Draw draw) {
+    GLuint query = 0, fragments = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    return fragments;
+}
+
 struct FrameCase {
     const char* level;
     bool postProcessing;
@@ -69,6 +82,15 @@ protected:
     // with post-processing, the colours are equal; drawn into the window (without
     // post-processing, or straight while its effects rest) a few filtered pixels round one step
     // apart from the same draws into a texture (the kept pictures are textures).
+    // The same moment drawn once more with every shortcut off.
+    std::vector<unsigned char> fullFrame() {
+        engine.mFillShortcuts = false;
+        frames(1, 0.0);
+        std::vector<unsigned char> full = shown();
+        engine.mFillShortcuts = true;
+        return full;
+    }
+
     void expectTheSameFrame(const char* when) {
         engine.mFillShortcuts = true;
         std::vector<unsigned char> intoTexture;
@@ -80,10 +102,7 @@ protected:
         }
         frames(2, 0.0);
         const std::vector<unsigned char> fast = shown();
-        engine.mFillShortcuts = false;
-        frames(1, 0.0);
-        const std::vector<unsigned char> full = shown();
-        engine.mFillShortcuts = true;
+        const std::vector<unsigned char> full = fullFrame();
         if (GetParam().postProcessing) {
             const Difference exact = compare(intoTexture, full);
             EXPECT_EQ(exact.differing, 0) << when << ", drawn into the post-processing texture";
@@ -140,17 +159,53 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
     expectTheSameFrame("the moved wall kept again");
 }
 
-// The fragments `draw` writes (the work llvmpipe's fill does).
-template <class Draw>
-GLuint fragmentsOf(Draw draw) {
-    GLuint query = 0, fragments = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    draw();
-    glEndQuery(GL_SAMPLES_PASSED);
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
-    glDeleteQueries(1, &query);
-    return fragments;
+// While the sky changes in frames running (a cutscene's zoom) it keeps its gradient alone, which
+// the camera does not move, and draws the pattern over the copy: the full picture (into the post
+// pass's texture the same bytes), a screen fewer than the frame that keeps both once it rests.
+TEST_P(LevelFrame, ZoomingSkyDrawsItsPatternOverTheKeptGradient) {
+    if (!opened)
+        return;
+    ASSERT_NE(level->mSunMoon, nullptr);
+    for (const bool intoTexture : {false, true}) {
+        if (intoTexture && !GetParam().postProcessing)
+            continue;
+        engine.mSceneStraightToWindow = !intoTexture;
+        for (int i = 0; i < 4; ++i) {
+            level->cameraZoom *= 1.01f;
+            frames(1, 0.0);
+        }
+        level->cameraZoom *= 1.01f;
+        const GLuint zooming = fragmentsOf([this] { frames(1, 0.0); });
+        const std::vector<unsigned char> fast = shown();
+        const std::vector<unsigned char> full = fullFrame();
+        const GLuint resting = fragmentsOf([this] { frames(1, 0.0); });
+        const Difference difference = compare(fast, full);
+        if (intoTexture) {
+            EXPECT_EQ(difference.differing, 0) << "drawn into the post-processing texture";
+        } else {
+            EXPECT_LE(difference.largest, 1);
+            EXPECT_LE(difference.differing, 1280 * 720 / 1000);
+        }
+        EXPECT_GE(resting, zooming + 1280u * 720u * 3u / 4u) << "zooming " << zooming;
+    }
+    engine.mSceneStraightToWindow = true;
+}
+
+// In a level start's last second only the fade runs: the plain program's tint darkens the frame
+// as the whole pass does.
+TEST_P(LevelFrame, FadingPassDarkensTheFrameAsTheWholePass) {
+    if (!opened || !GetParam().postProcessing)
+        return;
+    for (const float alpha : {0.1f, 0.45f, 0.97f}) {
+        engine.mAlpha = alpha;
+        frames(2, 0.0);
+        const std::vector<unsigned char> fast = shown();
+        const std::vector<unsigned char> full = fullFrame();
+        const Difference difference = compare(fast, full);
+        EXPECT_LE(difference.largest, 1) << alpha;
+        EXPECT_LE(difference.differing, 1280 * 720 / 1000) << alpha;
+    }
+    engine.mAlpha = 1.0f;
 }
 
 // A level's first frame (it enters and draws for the first time), with the sky drawn ahead of it
