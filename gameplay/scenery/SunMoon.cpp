@@ -312,12 +312,12 @@ bool SunMoon::drawKept() {
         return false;
     // A sky that changes in two frames running (a cutscene's zoom, the camera moving) keeps its
     // gradient alone, which the camera does not move, and draws the pattern over the copy: a
-    // screen fewer a frame than drawing both into the kept pixels and copying them. It keeps
-    // both again once it stays the same for a frame. A gradient that changes too (the sky
-    // turning after a step) is drawn with the pattern as before.
+    // screen fewer a frame than drawing both into the kept pixels and copying them. Once it
+    // stays the same for a frame the pattern goes over the kept gradient, which costs no more.
+    // A gradient that changes too (the sky turning after a step) is drawn with the pattern.
     DrawKey gradient;
-    const bool changing = !mKept.holds(key) && !(key == mLastKey);
-    if (changing && gradientKey(gradient) && gradient == mKeptGradient) {
+    const bool gradientKept = !mKept.holds(key) && gradientKey(gradient) && gradient == mKeptGradient;
+    if (gradientKept && !(key == mLastKey)) {
         if (!mKept.holds(gradient)) {
             mKept.beginRedraw();
             drawGradient();
@@ -328,7 +328,11 @@ bool SunMoon::drawKept() {
         mLastKey = std::move(key);
         return true;
     }
-    if (!mKept.holds(key)) {
+    if (gradientKept && mKept.holds(gradient) && !glIsEnabled(GL_SCISSOR_TEST)) {
+        mKept.beginRedraw(true);
+        mPattern->draw();
+        mKept.endRedraw(key);
+    } else if (!mKept.holds(key)) {
         mKept.beginRedraw();
         drawSky();
         mKept.endRedraw(key);

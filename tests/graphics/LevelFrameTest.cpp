@@ -160,8 +160,10 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
 }
 
 // While the sky changes in frames running (a cutscene's zoom) it keeps its gradient alone, which
-// the camera does not move, and draws the pattern over the copy: the full picture (into the post
-// pass's texture the same bytes), a screen fewer than the frame that keeps both once it rests.
+// the camera does not move, and draws the pattern over the copy; once it rests, the pattern goes
+// over the kept gradient. Each of those frames shows the full picture (into the post pass's
+// texture the same bytes) and writes no more than the frame drawn whole, where drawing both
+// into the kept picture and copying it wrote a screen more.
 TEST_P(LevelFrame, ZoomingSkyDrawsItsPatternOverTheKeptGradient) {
     if (!opened)
         return;
@@ -175,18 +177,28 @@ TEST_P(LevelFrame, ZoomingSkyDrawsItsPatternOverTheKeptGradient) {
             frames(1, 0.0);
         }
         level->cameraZoom *= 1.01f;
-        const GLuint zooming = fragmentsOf([this] { frames(1, 0.0); });
-        const std::vector<unsigned char> fast = shown();
-        const std::vector<unsigned char> full = fullFrame();
-        const GLuint resting = fragmentsOf([this] { frames(1, 0.0); });
-        const Difference difference = compare(fast, full);
-        if (intoTexture) {
-            EXPECT_EQ(difference.differing, 0) << "drawn into the post-processing texture";
-        } else {
-            EXPECT_LE(difference.largest, 1);
-            EXPECT_LE(difference.differing, 1280 * 720 / 1000);
+        struct Shown {
+            const char* when;
+            std::vector<unsigned char> pixels;
+            GLuint fragments;
+        };
+        std::vector<Shown> shortcut;
+        for (const char* when : {"zooming", "resting", "kept again"}) {
+            const GLuint fragments = fragmentsOf([this] { frames(1, 0.0); });
+            shortcut.push_back(Shown{when, shown(), fragments});
         }
-        EXPECT_GE(resting, zooming + 1280u * 720u * 3u / 4u) << "zooming " << zooming;
+        std::vector<unsigned char> full;
+        const GLuint whole = fragmentsOf([&] { full = fullFrame(); });
+        for (const Shown& frame : shortcut) {
+            const Difference difference = compare(frame.pixels, full);
+            if (intoTexture) {
+                EXPECT_EQ(difference.differing, 0) << frame.when << ", drawn into the post-processing texture";
+            } else {
+                EXPECT_LE(difference.largest, 1) << frame.when;
+                EXPECT_LE(difference.differing, 1280 * 720 / 1000) << frame.when;
+            }
+            EXPECT_LE(frame.fragments, whole + 1280u * 720u / 4u) << frame.when << ", drawn whole " << whole;
+        }
     }
     engine.mSceneStraightToWindow = true;
 }
