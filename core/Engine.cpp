@@ -9,6 +9,7 @@
 #include "graphics/FontLibrary.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/PictureSet.h"
+#include "graphics/ResourceCache.h"
 #include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -58,6 +59,7 @@ bool Engine::initialise(Window& window, const std::string& title) {
     mCounterFrequency = platform::performanceFrequency();
     mLastCounter = mReadCounter();
 
+    gameHooks().prefetchBeforeWindow(*this);
     if (!window.create(title, 1))
         return false;
     mSoundSystemCreated = createAudioSystem();
@@ -290,6 +292,9 @@ void Engine::runFrame() {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
+            // The programs the first frame did not need, one a frame once it shows.
+            if (mNextDefaultShader != kNoShaderLeft && !loadLaterDefaultShader(mNextDefaultShader++))
+                mNextDefaultShader = kNoShaderLeft;
             // The start-up's pictures, a few milliseconds' worth a frame.
             if (texturesWaitingForUpload() > 0)
                 uploadWaitingTextures(4.0);

@@ -206,6 +206,9 @@ private:
     std::int64_t frameTicks() const;
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
+    // The next built-in program to build after the first frame shows (one a frame).
+    static constexpr std::size_t kNoShaderLeft = static_cast<std::size_t>(-1);
+    std::size_t mNextDefaultShader = kNoShaderLeft;
     void loadInterfaceSounds();
     void createBrushSprite();
     void createGamepadNoticeAndCursor();

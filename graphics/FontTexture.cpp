@@ -27,6 +27,14 @@ FontTexture::~FontTexture() {
     if (surface)
         SDL_FreeSurface(surface);
     surface = nullptr;
+    dropWaitingPixels();
+}
+
+void FontTexture::dropWaitingPixels() {
+    stopWaitingForUpload();
+    if (mWaitingPixels)
+        SDL_FreeSurface(mWaitingPixels);
+    mWaitingPixels = nullptr;
 }
 
 const PropertyTable& FontTexture::properties() {
@@ -58,7 +66,7 @@ bool FontTexture::loadFont() {
 
 bool FontTexture::showsCurrentText() const {
     auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    return textureName != 0 && rendered.font == font && rendered.renderMode == renderMode &&
+    return (textureName != 0 || mWaitingPixels) && rendered.font == font && rendered.renderMode == renderMode &&
            rendered.wrapLength == wrapLength && same(rendered.color, color) && same(rendered.bgColor, bgColor) &&
            rendered.text == text;
 }
@@ -100,12 +108,34 @@ bool FontTexture::renderText() {
     width = surface->w;
     height = surface->h;
     releaseTextureName();
-    textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
+    dropWaitingPixels();
     pixelsVersion = nextPixelsVersion();
+    if (uploadsWait()) {
+        mWaitingPixels = surface;
+        surface = nullptr;
+        waitWithUpload();
+        rendered = Rendered{text, font, color, bgColor, wrapLength, renderMode};
+        return true;
+    }
+    textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
     SDL_FreeSurface(surface);
     surface = nullptr;
     if (textureName == 0)
         return false;
     rendered = Rendered{text, font, color, bgColor, wrapLength, renderMode};
     return true;
+}
+
+void FontTexture::uploadIfWaiting() {
+    if (!mWaitingPixels || !graphicsReady())
+        return;
+    SDL_Surface* pixels = mWaitingPixels;
+    mWaitingPixels = nullptr;
+    stopWaitingForUpload();
+    textureName = uploadSurfaceAsTexture(pixels, GL_CLAMP_TO_BORDER);
+    pixelsVersion = nextPixelsVersion();
+    SDL_FreeSurface(pixels);
+    // A failed upload renders the text again at its next render.
+    if (textureName == 0)
+        rendered = Rendered{};
 }

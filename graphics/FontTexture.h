@@ -26,7 +26,10 @@ public:
     bool loadFont();
     // Renders the text (" " when empty) into a new GL texture; the old one is deleted. When
     // text, font, colours, wrap and mode are those of the texture already made, it is kept.
+    // While uploads wait (the start-up's screens) the text is rendered and sized at once, and
+    // its pixels go up later (uploadWaitingTextures, or its first bind).
     bool renderText();
+    void uploadIfWaiting() override;
     // The text's pixel width as one line; false, with the library's error text, when it cannot
     // be measured (no font).
     bool measureLine(int& lineWidth, std::string& error) const;
@@ -53,5 +56,7 @@ private:
         std::int32_t renderMode = -1;
     };
     bool showsCurrentText() const;
+    void dropWaitingPixels();
     Rendered rendered;
+    SDL_Surface* mWaitingPixels = nullptr;  // rendered, not uploaded yet
 };

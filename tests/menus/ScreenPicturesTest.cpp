@@ -8,13 +8,17 @@
 #include "graphics/Texture.h"
 #include "menus/MainMenu.h"
 #include "menus/PauseScene.h"
+#include "platform/Keys.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +114,64 @@ TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
     engine.endPauseForLevelLoad();
     frames(2);
     EXPECT_LE(largeUp(pauseMenu->mPictures, large), upBefore) << "let go again once the pause ends";
+}
+
+// The start-up makes its screens while uploads wait (their pictures sized from their files, their
+// texts rendered but not uploaded) and uploads as the splash shows: each screen then draws as one
+// made the plain way, its texts included.
+TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
+    const auto drawn = [this](Scene* scene, bool page) {
+        switchTo(scene);
+        if (page) {
+            // The map's first tab opens its page, in frames of no time: its contents show once
+            // their pictures are up, which takes real time.
+            testkit::pressKey(vk::Enter);
+            frames(1);
+            testkit::releaseKey(vk::Enter);
+            for (int i = 0; i < 40; ++i) {
+                frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        for (int i = 0; i < 100 && texturesWaitingForUpload() > 0; ++i)
+            frames(1);
+        frames(2);
+        std::vector<std::uint8_t> pixels = windowPixels();
+        // The page's particles spawn at truly random points over its map: the map is left out,
+        // the texts around it (the hint above, the labels) are compared.
+        if (page)
+            for (int y = 100; y < 620; ++y)
+                std::fill_n(pixels.begin() + (y * 1280 + 40) * 4, (910 - 40) * 4, std::uint8_t{0});
+        return pixels;
+    };
+    const auto screens = [&](bool asAtStartUp) {
+        engine.mNextScene = nullptr;
+        frames(1);
+        engine.deleteFrontEndScenes();
+        // The same moments both times: the clouds start where the shared generator puts them, and
+        // the menus move with the engine's clock.
+        gRandomSeed = 1;
+        engine.mElapsedTime = 0.0f;
+        gShaderTime = 0.0f;
+        waitForUploads(asAtStartUp);
+        engine.createFrontEndScenes();
+        engine.letGoOfHiddenScreens();
+        waitForUploads(false);
+        if (asAtStartUp) {
+            EXPECT_GT(texturesWaitingForUpload(), 10u) << "the texts wait with their uploads";
+        }
+        std::vector<std::vector<std::uint8_t>> pictures;
+        pictures.push_back(drawn(engine.mMainMenu, false));
+        pictures.push_back(drawn(engine.mTouchCalibrationScene, false));
+        pictures.push_back(drawn(engine.mOverworld, false));
+        pictures.push_back(drawn(engine.mOverworld, true));
+        return pictures;
+    };
+    const std::vector<std::vector<std::uint8_t>> plain = screens(false);
+    const std::vector<std::vector<std::uint8_t>> startUp = screens(true);
+    const char* const names[] = {"main menu", "calibration", "map tabs", "map page"};
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_TRUE(plain[i] == startUp[i]) << names[i];
 }
 
 } // namespace
