@@ -284,10 +284,11 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
 }
 
-// Levels whose group detectors were placed from their whole space: that space is searched again
-// and no detector may fire in a state from which the goal can still be reached.
+// Levels whose detectors (024's groups, 025's cells) were placed from their whole space: that
+// space is searched again and no detector may fire in a state from which the goal can still be
+// reached.
 TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
-    for (const char* name : {"024"}) {
+    for (const char* name : {"024", "025"}) {
         levelsearch::Options options;
         const auto report =
             levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), parOf(name), options);
