@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -120,22 +121,31 @@ TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
 // texts rendered but not uploaded) and uploads as the splash shows: each screen then draws as one
 // made the plain way, its texts included.
 TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
-    const auto drawn = [this](Scene* scene, bool page) {
-        switchTo(scene);
+    // Frames of no time (that still draw): the screens move with the clock, and a switch waits
+    // for its pictures a number of frames that depends on the machine.
+    engine.mTargetFps = 0;
+    const auto stillFrames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            frame(0.0);
+    };
+    const auto drawn = [&](Scene* scene, bool page) {
+        engine.mNextScene = scene;
+        for (int i = 0; i < 600 && engine.mCurrentScene != scene; ++i) {
+            stillFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(engine.mCurrentScene, scene);
         if (page) {
-            // The map's first tab opens its page, in frames of no time: its contents show once
-            // their pictures are up, which takes real time.
+            // The map's first tab opens its page: its contents show once their pictures are up.
             testkit::pressKey(vk::Enter);
-            frames(1);
+            stillFrames(1);
             testkit::releaseKey(vk::Enter);
             for (int i = 0; i < 40; ++i) {
-                frames(1);
+                stillFrames(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
-        for (int i = 0; i < 100 && texturesWaitingForUpload() > 0; ++i)
-            frames(1);
-        frames(2);
+        stillFrames(2);
         std::vector<std::uint8_t> pixels = windowPixels();
         // The page's particles spawn at truly random points over its map: the map is left out,
         // the texts around it (the hint above, the labels) are compared.
@@ -146,10 +156,9 @@ TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
     };
     const auto screens = [&](bool asAtStartUp) {
         engine.mNextScene = nullptr;
-        frames(1);
+        stillFrames(1);
         engine.deleteFrontEndScenes();
-        // The same moments both times: the clouds start where the shared generator puts them, and
-        // the menus move with the engine's clock.
+        // The same moments both times: the clouds start where the shared generator puts them.
         gRandomSeed = 1;
         engine.mElapsedTime = 0.0f;
         gShaderTime = 0.0f;
@@ -160,6 +169,12 @@ TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
         if (asAtStartUp) {
             EXPECT_GT(texturesWaitingForUpload(), 10u) << "the texts wait with their uploads";
         }
+        // They go up while the splash shows.
+        for (int i = 0; i < 200 && texturesWaitingForUpload() > 0; ++i) {
+            stillFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(texturesWaitingForUpload(), 0u);
         std::vector<std::vector<std::uint8_t>> pictures;
         pictures.push_back(drawn(engine.mMainMenu, false));
         pictures.push_back(drawn(engine.mTouchCalibrationScene, false));
@@ -170,8 +185,16 @@ TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
     const std::vector<std::vector<std::uint8_t>> plain = screens(false);
     const std::vector<std::vector<std::uint8_t>> startUp = screens(true);
     const char* const names[] = {"main menu", "calibration", "map tabs", "map page"};
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        EXPECT_TRUE(plain[i] == startUp[i]) << names[i];
+    // Alike to the byte but for rounding: how many frames a switch waited changes what the kept
+    // screen drew again and how (in boxes or whole), which may round a channel by one or two; a
+    // text rendered or placed otherwise would differ by far more.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(plain[i].size(), startUp[i].size());
+        int largest = 0;
+        for (std::size_t k = 0; k < plain[i].size(); ++k)
+            largest = std::max(largest, std::abs(int(plain[i][k]) - int(startUp[i][k])));
+        EXPECT_LE(largest, 2) << names[i];
+    }
 }
 
 } // namespace
