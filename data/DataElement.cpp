@@ -92,7 +92,7 @@ void destroyAll(std::vector<DataElement*> pending) {
     // looked at here): the elements due soon are fetched ahead, their child lists once they are
     // in, and the last child of each once its list is in (it is the next one taken), so that the
     // walk does not wait on memory for each element in turn.
-    constexpr std::size_t kElementsAhead = 8, kListsAhead = 4, kLastChildAhead = 2;
+    constexpr std::size_t kElementsAhead = 16, kListsAhead = 8, kLastChildAhead = 4;
     while (!pending.empty()) {
         const std::size_t count = pending.size();
         if (count > kElementsAhead) {

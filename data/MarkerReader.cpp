@@ -3,6 +3,7 @@
 #include "data/DataElement.h"
 #include "data/Markers.h"
 
+#include <algorithm>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,7 +35,7 @@ inline std::size_t runEnd(std::string_view text, std::size_t i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, lowest), bytes)));
         while (candidates != 0) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+            const std::size_t at = i + static_cast<unsigned>(std::countr_zero(candidates));
             if (delimiterAt(text, at))
                 return at;
             candidates &= candidates - 1;
@@ -65,16 +66,30 @@ inline std::size_t runEnd(std::string_view text, std::size_t i) {
     return i;
 }
 
-// One parameter of a header as it stands in the text, before it is stored.
-struct ParamText {
-    std::string_view key;
-    std::string_view value;
-};
+// The first eight bytes of a key read by takeParams as a number that orders keys as
+// ParamMap::keyLess does where two of them differ (bytes past the key count as zero). Every such
+// key has eight bytes of text from its start, its value's markers following it.
+inline std::uint64_t keyWord(const char* key, std::size_t size) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, key, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little)
+        bytes = __builtin_bswap64(bytes);
+    return size >= 8 ? bytes : bytes & ~(~std::uint64_t(0) >> (8 * size));
+}
+
+// Names up to this size live in std::string's own buffer.
+constexpr std::size_t kShortName = 15;
+
+// A parameter's end and the next one's ParamName, as the writer writes them one after another.
+constexpr char kEndThenName[] = "\x8C\xB6\xA7\xB6\x8C\x8C\xB6\xAB\xB6\x8C";
+static_assert(sizeof kEndThenName == 2 * kSize + 1);
 
 class MarkerReader {
 public:
     MarkerReader(std::string_view text, DataElement& root, std::string& problem, MarkerPath path)
-        : mText(text), mRoot(root), mCurrent(&root), mProblem(problem), mDirect(path == MarkerPath::Direct) {}
+        : mText(text), mRoot(root), mCurrent(&root), mProblem(problem),
+          // Where a text lies is kept in 32 bits.
+          mDirect(path == MarkerPath::Direct && text.size() <= UINT32_MAX) {}
 
     bool read() {
         while (mAt < mText.size()) {
@@ -136,11 +151,8 @@ private:
         if (nameEnd == mText.size())
             return false;
         mAt = nameEnd;
-        mParams.clear();
-        mInOrder = true;
-        while (takeParam()) {
-        }
-        DataElement* element = makeElement({mText.data() + nameStart, nameEnd - nameStart});
+        const std::size_t count = takeParams();
+        DataElement* element = makeElement({mText.data() + nameStart, nameEnd - nameStart}, count);
         element->parent = mCurrent;
         mCurrent->children.push_back(element);
         mCurrent = element;
@@ -153,65 +165,112 @@ private:
         return true;
     }
 
-    // The element of a header with the parameters in mParams. In the writer's form (each key
+    // The element of a header with `count` parameters in mSpans. In the writer's form (each key
     // once, in byte-wise order) the bytes from the first key to the last value are copied into
     // the element's own block with where each text lies, and its map makes strings of them only
     // once they are looked at; so reading and freeing a tree makes no strings. Else the
     // parameters are stored one by one, as the state machine would.
-    DataElement* makeElement(std::string_view name) const {
-        const std::size_t count = mParams.size();
-        const char* first = count > 0 ? mParams.front().key.data() : nullptr;
-        const std::size_t bytes =
-            count > 0 ? static_cast<std::size_t>(mParams.back().value.data() + mParams.back().value.size() - first) : 0;
-        if (!mInOrder || count == 0 || bytes > UINT32_MAX) {
+    DataElement* makeElement(std::string_view name, std::size_t count) const {
+        using Span = ParamMap::TextSpan;
+        const char* first = mText.data() + mFirstKey;
+        if (!mInOrder || count == 0) {
             auto* element = new DataElement;
             element->name.assign(name);
             element->params.reserve(count);
-            for (const ParamText& param : mParams)
-                element->params.insert_or_assign(param.key, param.value);
+            for (std::size_t i = 0; i < count; ++i) {
+                const Span& span = mSpans[i];
+                element->params.insert_or_assign(std::string_view(first + span.keyAt, span.keySize),
+                                                 std::string_view(first + span.valueAt, span.valueSize));
+            }
             return element;
         }
-        using Span = ParamMap::TextSpan;
         static_assert(sizeof(DataElement) % alignof(Span) == 0);
+        const Span& last = mSpans[count - 1];
+        const std::size_t bytes = std::size_t(last.valueAt) + last.valueSize;
         const std::size_t spanBytes = count * sizeof(Span);
         constexpr std::size_t kTail = ParamMap::kReadTail;
         auto* element = new (DataElement::Room{spanBytes + bytes + kTail}) DataElement;
-        element->name.assign(name);
+        // A short name is copied as a block of the string's own buffer's size, then cut (no call
+        // for the copy), where the text goes on that far.
+        if (name.size() <= kShortName &&
+            static_cast<std::size_t>(name.data() - mText.data()) + kShortName <= mText.size()) {
+            element->name.~basic_string();
+            ::new (static_cast<void*>(&element->name)) std::string(name.data(), kShortName);
+            element->name.resize(name.size());
+        } else {
+            element->name.assign(name);
+        }
         auto* spans = reinterpret_cast<Span*>(reinterpret_cast<char*>(element) + sizeof(DataElement));
         char* copy = reinterpret_cast<char*>(spans) + spanBytes;
+        std::memcpy(static_cast<void*>(spans), mSpans.data(), spanBytes);
         std::memcpy(copy, first, bytes);
         std::memset(copy + bytes, 0, kTail);
-        for (std::size_t i = 0; i < count; ++i) {
-            const ParamText& param = mParams[i];
-            ::new (static_cast<void*>(spans + i)) Span{static_cast<std::uint32_t>(param.key.data() - first),
-                                                       static_cast<std::uint32_t>(param.key.size()),
-                                                       static_cast<std::uint32_t>(param.value.data() - first),
-                                                       static_cast<std::uint32_t>(param.value.size())};
-        }
         element->params.adoptRead(spans, copy, count);
         return element;
     }
 
-    // One parameter in the writer's form at mAt, kept in mParams; false, with nothing read, for
-    // anything else (an empty key, a missing value, text cut short).
-    bool takeParam() {
+    // The parameters in the writer's form from mAt on, kept in mSpans counted from the first
+    // key (mFirstKey), with mInOrder; stops, with mAt after the last one taken, at anything else
+    // (an empty key, a missing value, text cut short). Returns how many were taken. Apart from
+    // read() and with the text in locals, so that its loop keeps its values in registers.
+    [[gnu::noinline]] std::size_t takeParams() {
+        mInOrder = true;
         if (!markerAt(mAt, markers::kParamName))
-            return false;
-        const std::size_t keyStart = mAt + kSize;
-        const std::size_t keyEnd = runEnd(mText, keyStart);
-        if (keyEnd == keyStart || !markerAt(keyEnd, markers::kParamValue))
-            return false;
-        const std::size_t valueStart = keyEnd + kSize;
-        const std::size_t valueEnd = runEnd(mText, valueStart);
-        if (!markerAt(valueEnd, markers::kParamEnd))
-            return false;
-        const std::string_view key(mText.data() + keyStart, keyEnd - keyStart);
-        const std::string_view value(mText.data() + valueStart, valueEnd - valueStart);
-        if (!mParams.empty() && !ParamMap::keyLess(mParams.back().key, key))
-            mInOrder = false;
-        mParams.push_back({key, value});
-        mAt = valueEnd + kSize;
-        return true;
+            return 0;
+        const std::string_view view = mText;
+        const char* const text = view.data();
+        const std::size_t size = view.size();
+        const std::size_t first = mAt + kSize;
+        mFirstKey = first;
+        // The spans are written at `span`, up to `room`.
+        ParamMap::TextSpan* span = mSpans.data();
+        ParamMap::TextSpan* room = span + mSpans.size();
+        bool inOrder = true;
+        // Before the first key: the empty key, which sorts first.
+        std::uint64_t previousWord = 0;
+        // At a ParamName marker with text after it.
+        std::size_t at = mAt;
+        for (;;) {
+            const std::size_t keyStart = at + kSize;
+            const std::size_t keyEnd = runEnd(view, keyStart);
+            if (keyEnd == keyStart || keyEnd + kSize >= size || std::memcmp(text + keyEnd, markers::kParamValue, kSize) != 0)
+                break;
+            const std::size_t valueStart = keyEnd + kSize;
+            const std::size_t valueEnd = runEnd(view, valueStart);
+            // The usual end of a parameter, with the next one's ParamName after it, or the last.
+            const bool next = valueEnd + 2 * kSize < size && std::memcmp(text + valueEnd, kEndThenName, 2 * kSize) == 0;
+            if (!next && (valueEnd + kSize >= size || std::memcmp(text + valueEnd, markers::kParamEnd, kSize) != 0))
+                break;
+            const std::size_t keySize = keyEnd - keyStart;
+            const std::uint64_t word = keyWord(text + keyStart, keySize);
+            if (word <= previousWord) [[unlikely]] {
+                // The one before is the last span written (the empty key before the first).
+                const std::string_view previousKey =
+                    span == mSpans.data() ? std::string_view()
+                                           : std::string_view(text + first + span[-1].keyAt, span[-1].keySize);
+                if (word < previousWord || !ParamMap::keyLess(previousKey, {text + keyStart, keySize}))
+                    inOrder = false;
+            }
+            previousWord = word;
+            if (span == room) [[unlikely]] {
+                const std::size_t taken = mSpans.size();
+                mSpans.resize(std::max<std::size_t>(2 * taken, 16));
+                span = mSpans.data() + taken;
+                room = mSpans.data() + mSpans.size();
+            }
+            span->keyAt = static_cast<std::uint32_t>(keyStart - first);
+            span->keySize = static_cast<std::uint32_t>(keySize);
+            span->valueAt = static_cast<std::uint32_t>(valueStart - first);
+            span->valueSize = static_cast<std::uint32_t>(valueEnd - valueStart);
+            ++span;
+            at = valueEnd + kSize;
+            if (!next)
+                break;
+        }
+        const auto count = static_cast<std::size_t>(span - mSpans.data());
+        mAt = at;
+        mInOrder = inOrder;
+        return count;
     }
 
     // The state machine: one step over a marker, a marker byte or a run of text.
@@ -337,8 +396,10 @@ private:
     char mMarker[kSize] = {};  // marker bytes collected one by one
     std::size_t mMarkerSize = 0;
     std::string mName, mKey, mValue;  // the state machine's texts read so far
-    std::vector<ParamText> mParams;   // the direct path's parameters of the current header
-    bool mInOrder = true;             // their keys each once, in byte-wise order
+    // The direct path's parameters of the current header, counted from its first key's place.
+    std::vector<ParamMap::TextSpan> mSpans;
+    std::size_t mFirstKey = 0;
+    bool mInOrder = true;  // their keys each once, in byte-wise order
 };
 
 } // namespace

@@ -105,7 +105,8 @@ public:
     // as spans of `bytes`; spans and bytes lie in the block of the element holding this map and
     // stay as they are while it lives.
     void adoptRead(const TextSpan* spans, const char* bytes, std::size_t count) {
-        clear();
+        if (mCount != 0 || !mEntries.empty())
+            clear();
         if (count == 0)
             return;
         mSpans = spans;

@@ -51,9 +51,20 @@ std::string writtenFile() {
         entity->setParam("position", "-640.000000,-360.000000");
         entity->setParam("levelToLoad", i == 3 ? "002" : "");
         entity->setParam("aKeyThatIsLongerThanFifteenBytes", "\xC3\xA9t\xC3\xA9");
+        // Keys the reader orders by their first eight bytes, and those it must look past them for.
+        entity->setParam("positionX", "1");
+        entity->setParam("positionY", "2");
+        entity->setParam("id2", "3");
+        entity->setParam(std::string("k\0", 2), "4");
+        entity->setParam("k", "5");
+        entity->setParam("\xC3\xA9", "6");
         DataElement* graphic = entity->createChild();
         graphic->name = "graphic";
         graphic->setParam("tint", "1.000000,1.000000,1.000000,1.000000");
+        // More parameters than the reader first has room for.
+        if (i == 4)
+            for (int k = 0; k < 100; ++k)
+                graphic->setParam("p" + std::to_string(k), std::to_string(k));
         DataElement* hidden = graphic->createChild();
         hidden->createChild()->name = "insideATransparentOne";
     }
@@ -129,6 +140,34 @@ TEST(MarkerReader, DirectPathReadsWhatTheStateMachineReads) {
     // Both kinds must be common for the comparison to mean anything.
     EXPECT_GT(refused, 400);
     EXPECT_LT(refused, 3600);
+}
+
+// Two parameters written in the given order: the direct path orders keys as the map does (by
+// their first eight bytes where those differ), keeps the last of a key given twice, and reads
+// what the state machine reads.
+TEST(MarkerReader, DirectPathOrdersKeysAsTheMap) {
+    const std::vector<std::string> keys = {"a", "b", "id", "id2", "index", "positionX", "positionY", "positionXY",
+                                           "aKeyOfSixteenByt", "aKeyOfSixteenBytes", std::string("k\0", 2), "k",
+                                           "\xC3\xA9", "\x7F", "Z"};
+    for (const std::string& first : keys) {
+        for (const std::string& second : keys) {
+            std::string text = kMarkers[0] + "e";
+            for (const auto& [key, value] : {std::pair{first, std::string("1")}, std::pair{second, std::string("2")}})
+                text += kMarkers[3] + key + kMarkers[4] + value + kMarkers[5];
+            text += kMarkers[1] + kMarkers[2];
+            const std::string direct = readBy(MarkerPath::Direct, text);
+            ASSERT_EQ(direct, readBy(MarkerPath::StateMachine, text)) << "keys " << first << ", " << second;
+            DataElement root;
+            std::string problem;
+            ASSERT_TRUE(readMarkerText(text, root, problem));
+            const ParamMap& params = root.children.at(0)->params;
+            ASSERT_EQ(params.size(), first == second ? 1u : 2u);
+            EXPECT_EQ(*root.children[0]->findParamText(second), "2");
+            if (first != second) {
+                EXPECT_TRUE(ParamMap::keyLess(params.begin()->first, (params.begin() + 1)->first));
+            }
+        }
+    }
 }
 
 } // namespace

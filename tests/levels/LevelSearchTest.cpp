@@ -193,6 +193,39 @@ TEST(LevelSearch, FindsTwoBoxesThatAreLostOnlyTogether) {
     EXPECT_TRUE(told.groupCandidates.empty());
 }
 
+TEST(LevelSearch, FindsABoxLostOnlyWithNothingLeftToRewind) {
+    // A box in the top row leaves it only by rewinding a push up; a push left runs time back and
+    // takes the last push from its history. Pushed up and then left, the box beside the start
+    // has nothing left to rewind and stays up there, away from the hole, for good; pushed right
+    // instead it can still be rewound down. Only the still box there is lost.
+    const char* map = "#######\n#P....#\n#..B..#\n#.....#\n##O####\n##G####\n#######";
+    levelsearch::Options options;
+    options.groupRules = true;
+    const DataElement plain = testkit::levelElementFromMap(map);
+    const auto without = levelsearch::searchLevel(plain, 11, options);
+    ASSERT_TRUE(without.deadKnown);
+    std::size_t still = 0, listed = 0;
+    for (const auto& [rule, count] : without.groupCandidates) {
+        EXPECT_NE(rule, "box:2,5") << "a box there may still be rewound";
+        still += rule == "stillbox:2,5" ? count : 0;
+        listed += count;
+    }
+    ASSERT_GT(still, 0u);
+    // Every dead state any rule could tell is told by one of those listed.
+    EXPECT_EQ(without.deadTellable, listed);
+
+    DataElement stillDetector = plain;
+    objects::addAt(stillDetector, DeadlockDetector::kClassName, 2, 5, {{"detectBox", "true"}, {"checkBoxNoHistory", "true"}});
+    const auto told = levelsearch::searchLevel(stillDetector, 11, options);
+    EXPECT_EQ(told.deadTold, still);
+    EXPECT_EQ(told.falseAlarms, 0u);
+    EXPECT_EQ(told.deadTellable, listed - still);
+
+    DataElement anyBox = plain;
+    addBoxDetector(anyBox, 2, 5);
+    EXPECT_GT(levelsearch::searchLevel(anyBox, 11, options).falseAlarms, 0u);
+}
+
 TEST(LevelSearch, ListsEveryShortestSolution) {
     // Round the pillar either way: two shortest walks.
     levelsearch::Options options;

@@ -16,7 +16,8 @@ as the level search names them), groups (detectors with other rules, as the leve
 them: "box:C,R" a box on the cell, "player:C,R" the player there, and groups of cells joined by
 '+' that fire only together: "box:C,R+box:C,R" boxes on all, "freebox:C,R+player:C,R" boxes not
 in a hole and the player, "open:C,R+player:C,R" / "shut:C,R+player:C,R" the door on that cell
-open or shut and the player; each group gets its own group number).
+open or shut and the player; "stillbox" and "stillfreebox" in place of "box" and "freebox" count
+only a box whose history records no movement, as 'y' does; each group gets its own group number).
 The entity blocks are those of tools/levelmaps/templates.txt, taken from the first levels.
 """
 import os
@@ -69,17 +70,21 @@ def group_detectors(path, group, number):
         members.append((kind, (c, r)))
     kinds = sorted(kind for kind, _ in members)
     off = {'detectBox': 'false'}
+
+    def still(kind, params):
+        # A still box is one whose history records no movement.
+        return dict(params, checkBoxNoHistory='true') if kind.startswith('still') else params
     if len(members) == 1:
         kind, cell = members[0]
-        if kind == 'box':
-            return [({}, cell)]
+        if kind in ('box', 'stillbox'):
+            return [(still(kind, {}), cell)]
         if kind == 'player':
             return [(dict(off, detectPlayer='true'), cell)]
-    elif all(kind == 'box' for kind in kinds):
-        return [(dict(off, detectMultiBoxes='true', groupTags=number), cell) for _, cell in members]
-    elif set(kinds) == {'freebox', 'player'} and kinds.count('player') == 1:
-        return [(dict(off, detectMultiBoxAndPlayer='true', groupTags=number,
-                      **{'dMBAPDetectBox' if kind == 'freebox' else 'dMBAPDetectPlayer': 'true'}), cell)
+    elif all(kind in ('box', 'stillbox') for kind in kinds):
+        return [(still(kind, dict(off, detectMultiBoxes='true', groupTags=number)), cell) for kind, cell in members]
+    elif set(kinds) <= {'freebox', 'stillfreebox', 'player'} and kinds.count('player') == 1:
+        return [(still(kind, dict(off, detectMultiBoxAndPlayer='true', groupTags=number,
+                                  **{'dMBAPDetectPlayer' if kind == 'player' else 'dMBAPDetectBox': 'true'})), cell)
                 for kind, cell in members]
     elif len(kinds) == 2 and kinds[1] == 'player' and kinds[0] in ('open', 'shut'):
         result = []

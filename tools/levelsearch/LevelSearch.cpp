@@ -15,6 +15,7 @@
 #include "gameplay/objects/Portal.h"
 #include "gameplay/objects/PressurePlate.h"
 #include "gameplay/objects/Wall.h"
+#include "scene/BufferList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,9 +90,18 @@ struct Node {
     std::vector<std::int32_t> atoms;     // what a detector can test, see atomsOf
 };
 
-// What one detector can test on its cell, as kind * 2^20 + column * 1024 + row.
-// The player's kind is the highest, so that it comes last in a rule.
-enum AtomKind : std::int32_t { AnyBox = 1, FreeBox = 2, DoorOpen = 3, DoorShut = 4, PlayerOn = 5 };
+// What one detector can test on its cell, as kind * 2^20 + column * 1024 + row. A still box is
+// one whose history records no movement (a detector with checkBoxNoHistory). The player's kind
+// is the highest, so that it comes last in a rule.
+enum AtomKind : std::int32_t {
+    AnyBox = 1,
+    FreeBox = 2,
+    DoorOpen = 3,
+    DoorShut = 4,
+    StillBox = 5,
+    StillFreeBox = 6,
+    PlayerOn = 7
+};
 
 std::int32_t cellOf(const Entity& entity) {
     return static_cast<std::int32_t>(std::lround(entity.gridPos.x)) * 1024 +
@@ -102,9 +112,15 @@ std::vector<std::int32_t> atomsOf(const GridScene& level) {
     std::vector<std::int32_t> atoms;
     for (const Entity* entity : level.mEntities) {
         if (const auto* box = dynamic_cast<const Box*>(entity)) {
+            const bool free = hasTag("Box", box->tags);
+            const bool still = !box->mEntityBuffer || box->mEntityBuffer->isAllIdle();
             atoms.push_back(AnyBox << 20 | cellOf(*box));
-            if (hasTag("Box", box->tags))
+            if (free)
                 atoms.push_back(FreeBox << 20 | cellOf(*box));
+            if (still)
+                atoms.push_back(StillBox << 20 | cellOf(*box));
+            if (still && free)
+                atoms.push_back(StillFreeBox << 20 | cellOf(*box));
         } else if (const auto* door = dynamic_cast<const Door*>(entity)) {
             atoms.push_back((door->mOpen ? DoorOpen : DoorShut) << 20 | cellOf(*door));
         }
@@ -123,29 +139,37 @@ std::int64_t packed(std::int32_t atom) {
     return static_cast<std::int64_t>(atom >> 20) << 12 | (cell / 1024 & 63) << 6 | (cell % 1024 & 63);
 }
 
-// The rules the detectors build from atoms: one box or the player alone, boxes together (two or
-// three), free boxes (one or two) with the player, a door state with the player.
+// The rules the detectors build from atoms: one box (still or not) or the player alone, boxes
+// together on two or three cells, free boxes on one or two cells with the player, a door state
+// with the player.
 void rulesOf(const std::vector<std::int32_t>& atoms, std::vector<std::int64_t>& rules) {
     rules.clear();
     auto kind = [&](std::size_t i) { return atoms[i] >> 20; };
+    auto cell = [&](std::size_t i) { return atoms[i] & ((1 << 20) - 1); };
+    auto box = [&](std::size_t i) { return kind(i) == AnyBox || kind(i) == StillBox; };
+    auto free = [&](std::size_t i) { return kind(i) == FreeBox || kind(i) == StillFreeBox; };
+    auto door = [&](std::size_t i) { return kind(i) == DoorOpen || kind(i) == DoorShut; };
     const std::size_t n = atoms.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (kind(i) == AnyBox || kind(i) == PlayerOn)
+        if (box(i) || kind(i) == PlayerOn)
             rules.push_back(packed(atoms[i]));
         for (std::size_t j = i + 1; j < n; ++j) {
-            const std::int32_t a = kind(i), b = kind(j);
-            const bool boxes = a == AnyBox && b == AnyBox;
-            if (boxes || (a == FreeBox && b == PlayerOn) || ((a == DoorOpen || a == DoorShut) && b == PlayerOn))
+            const bool player = kind(j) == PlayerOn;
+            const bool boxes = box(i) && box(j) && cell(i) != cell(j);
+            const bool frees = free(i) && free(j) && cell(i) != cell(j);
+            if (boxes || (free(i) && player) || (door(i) && player))
                 rules.push_back(packed(atoms[j]) << 15 | packed(atoms[i]));
+            if (!boxes && !frees)
+                continue;
             for (std::size_t k = j + 1; k < n; ++k)
-                if ((boxes && kind(k) == AnyBox) || (a == FreeBox && b == FreeBox && kind(k) == PlayerOn))
+                if ((boxes && box(k) && cell(k) != cell(i) && cell(k) != cell(j)) || (frees && kind(k) == PlayerOn))
                     rules.push_back(packed(atoms[k]) << 30 | packed(atoms[j]) << 15 | packed(atoms[i]));
         }
     }
 }
 
 std::string ruleText(std::int64_t rule) {
-    static const char* const kinds[] = {"", "box", "freebox", "open", "shut", "player"};
+    static const char* const kinds[] = {"", "box", "freebox", "open", "shut", "stillbox", "stillfreebox", "player"};
     std::string text;
     for (; rule != 0; rule >>= 15) {
         const std::int64_t atom = rule & 0x7fff;
@@ -457,6 +481,15 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             for (std::int32_t cell : std::set<std::int32_t>(nodes[i].boxCells.begin(), nodes[i].boxCells.end()))
                 ++(alive[i] ? byCell[cell].second : byCell[cell].first);
         }
+        if (options.untoldShown > 0) {
+            std::vector<std::uint32_t> untold;
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (!alive[i] && !nodes[i].prompt && (par == 0 || nodes[i].depth <= par))
+                    untold.push_back(i);
+            const std::size_t shown = std::min(options.untoldShown, untold.size());
+            for (std::size_t k = 0; k < shown; ++k)
+                report.untold.push_back(movesTo(nodes, untold[k * untold.size() / shown]));
+        }
         for (const auto& [cell, counts] : byCell)
             if (counts.second == 0)
                 report.deadBoxCells.emplace_back(std::to_string(cell / 1024) + "," + std::to_string(cell % 1024),
@@ -482,6 +515,27 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             for (std::int64_t rule : rules)
                 if (!inLive.count(rule))
                     tells[rule].push_back(i);
+        }
+        // A detector rule only asks that things be on cells: a dead state whose atoms all stand in
+        // some live state too (a subset) can be told by none. The others bound what more rules
+        // could tell. Live boards are grouped by the player's cell (the last atom).
+        if (options.groupRules) {
+            std::map<std::int32_t, std::set<std::vector<std::int32_t>>> liveBoards;
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (alive[i] && !nodes[i].atoms.empty())
+                    liveBoards[nodes[i].atoms.back()].insert(nodes[i].atoms);
+            for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+                const std::vector<std::int32_t>& atoms = nodes[i].atoms;
+                if (alive[i] || nodes[i].prompt || (par > 0 && nodes[i].depth > par) || atoms.empty())
+                    continue;
+                bool covered = false;
+                for (const auto& board : liveBoards[atoms.back()])
+                    if (std::includes(board.begin(), board.end(), atoms.begin(), atoms.end())) {
+                        covered = true;
+                        break;
+                    }
+                report.deadTellable += covered ? 0 : 1;
+            }
         }
         // Greedy: each time the rule that tells the most dead states not told yet.
         std::vector<bool> told(nodes.size(), false);
@@ -676,25 +730,45 @@ std::string picture(const GridScene& level) {
 
 } // namespace
 
-std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options) {
-    std::vector<std::string> pictures;
+namespace {
+
+// Plays the moves ('Z' an undo) from the start, calling `after` with the level after each.
+template <typename After>
+bool playMoves(const std::string& levelText, const std::string& moves, const Options& options, After after) {
     DataElement root;
     std::string error;
     if (!readScene(levelText, root, error))
-        return pictures;
+        return false;
     Runner run(*root.children.front(), options);
     if (!run.ready())
-        return pictures;
-    pictures.push_back(picture(run.level()));
+        return false;
+    after(run);
     for (char letter : moves) {
         bool goal = false;
         if (letter == 'Z')
             run.undo();
         else
             run.move(letter, goal);
-        pictures.push_back(picture(run.level()));
+        after(run);
     }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options) {
+    std::vector<std::string> pictures;
+    playMoves(levelText, moves, options, [&](Runner& run) { pictures.push_back(picture(run.level())); });
     return pictures;
+}
+
+std::vector<std::string> describeAfter(const std::string& levelText, const std::string& moves, const Options& options) {
+    std::vector<std::string> lines;
+    playMoves(levelText, moves, options, [&](Runner& run) {
+        lines = run.describe();
+        lines.insert(lines.begin(), picture(run.level()));
+    });
+    return lines;
 }
 
 } // namespace levelsearch

@@ -31,10 +31,13 @@ struct Options {
     std::string gameDir;
     // How many of the shortest solutions to list in the report (0: none).
     std::size_t listSolutions = 0;
-    // List the detector rules of Report::groupCandidates (a few seconds on the widest spaces).
+    // List the detector rules of Report::groupCandidates and count Report::deadTellable (a few
+    // seconds on the widest spaces).
     bool groupRules = false;
     // How many inexact restores to describe in the report (each costs two more replays).
     std::size_t inexactShown = 3;
+    // How many of the dead states within par that no detector tells to name in the report.
+    std::size_t untoldShown = 0;
 };
 
 struct Report {
@@ -64,9 +67,16 @@ struct Report {
     // adds: a box ("box:C,R", any box, in a hole or not) or the player ("player:C,R") on a cell,
     // or a group that fires only together: "box:C,R+box:C,R" (two or three boxes),
     // "freebox:C,R+player:C,R" (one or two boxes not in a hole with the player),
-    // "open:C,R+player:C,R" or "shut:C,R+player:C,R" (the door on that cell). The make_level.py
+    // "open:C,R+player:C,R" or "shut:C,R+player:C,R" (the door on that cell); "stillbox" and
+    // "stillfreebox" count only a box whose history records no movement. The make_level.py
     // "groups" key reads the same words.
     std::vector<std::pair<std::string, std::size_t>> groupCandidates;
+    // Of the dead states within par not told yet, those whose atoms (what the rules above test)
+    // are not all found together in any live state: no detector rule can tell the others.
+    std::size_t deadTellable = 0;
+    // The moves to some of the dead states within par no detector tells (Options::untoldShown),
+    // spread evenly over them in the order found.
+    std::vector<std::string> untold;
     double shortestSolutions = 0;  // move strings of the shortest length reaching the goal
     int backwardChangesMin = 0;  // backward moves that change more than the player's cell, least
     int backwardChangesMax = 0;  // and most over the shortest solutions
@@ -115,5 +125,8 @@ int playSolution(const std::string& levelText, const std::string& moves, const O
 // '#' wall, 'P' player, 'B' box, 'b' box in a hole, 'O' hole, 'D'/'d' door shut/open, '_'/'=' plate
 // up/down, 'G' goal, 'S' spawner, '*' missile, digits portals.
 std::vector<std::string> traceMoves(const std::string& levelText, const std::string& moves, const Options& options);
+// The board after the moves and each object's lines as the restore check compares them (cells,
+// histories, logs), for reading a state the search names.
+std::vector<std::string> describeAfter(const std::string& levelText, const std::string& moves, const Options& options);
 
 } // namespace levelsearch

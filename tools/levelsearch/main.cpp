@@ -4,7 +4,7 @@
 // board, as a Markdown table (the README's).
 //   fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] [--max-seconds S]
 //                        [--max-depth N] [--solutions] [--real-frames] [--trace MOVES] [--slack K] [--own-par]
-//                        [--removals] [--quick] [NAME ...]
+//                        [--removals] [--quick] [--untold N] [NAME ...]
 // --quick prints one line per level: its shortest solution and the figures of the search that
 // stops there (for scripts that try out boards).
 // With --trace the board is printed after each of the moves (of the first level named; Z undoes).
@@ -16,7 +16,8 @@
 // par only (or to par + K with --slack K: its dead states are then those from which no goal lies
 // within that depth, shown as "N (depth D)"); otherwise its dead states are shown as "?".
 // --own-par takes a level without a stored par at its shortest solution; --removals searches
-// the level again without each puzzle object and names each whose removal keeps the par.
+// the level again without each puzzle object and names each whose removal keeps the par; --untold N
+// shows N of the dead states within par that no detector tells (the moves, the board, the histories).
 #include "LevelSearch.h"
 
 #include "data/ArcText.h"
@@ -90,7 +91,7 @@ private:
 int usage() {
     std::cerr << "usage: fernwick-levelsearch [--levels DIR] [--pars FILE] [--game DIR] [--max-states N] "
                  "[--max-seconds S] [--max-depth N] [--solutions] [--real-frames] [--trace MOVES] [--slack K] [--own-par] "
-                 "[--removals] [--quick] [NAME ...]\n";
+                 "[--removals] [--quick] [--untold N] [NAME ...]\n";
     return 2;
 }
 
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
             ownPar = true;
         else if (argument == "--quick")
             quick = true;
+        else if (argument == "--untold")
+            options.untoldShown = static_cast<std::size_t>(std::strtoull(value().c_str(), nullptr, 10));
         else if (argument == "--removals")
             showRemovals = true;
         else if (argument == "--slack")
@@ -269,10 +272,21 @@ int main(int argc, char** argv) {
                       << "); a box only in dead states on";
             for (const auto& [cell, count] : report.deadBoxCells)
                 std::cerr << " " << cell << " (" << count << ")";
+            std::cerr << "\n  untold dead states any detector rule could still tell: " << report.deadTellable;
             std::cerr << "\n  more detectors, greedy (the dead states each adds):";
             for (const auto& [rule, count] : report.groupCandidates)
                 std::cerr << " " << rule << " (" << count << ")";
             std::cerr << "\n";
+        }
+        for (const std::string& moves : report.untold) {
+            std::vector<std::string> lines;
+            {
+                QuietStdout quiet;
+                lines = levelsearch::describeAfter(text, moves, options);
+            }
+            std::cerr << "  untold dead after " << moves << ":\n";
+            for (const std::string& line : lines)
+                std::cerr << (line.find('\n') != std::string::npos ? line : "    " + line + "\n");
         }
         for (const auto& result : removed) {
             const bool noise = result.shortest == par;
