@@ -206,6 +206,10 @@ private:
     std::int64_t frameTicks() const;
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
+    // The next built-in program to build after the first frame shows (one a frame).
+    static constexpr std::size_t kNoShaderLeft = static_cast<std::size_t>(-1);
+    std::size_t mNextDefaultShader = kNoShaderLeft;
+    int mFramesShown = 0;  // up to 2: the frames swapped so far
     void loadInterfaceSounds();
     void createBrushSprite();
     void createGamepadNoticeAndCursor();

@@ -22,7 +22,14 @@
 #include <algorithm>
 
 void Engine::loadDefaultResources() {
-    ::loadDefaultResources();
+    // The splash draws with the basic program alone: the others are built in the frames after
+    // its first shows (the debug tools draw with theirs from the first frame on).
+    if (mDebug) {
+        ::loadDefaultResources();
+        return;
+    }
+    loadFirstFrameResources();
+    mNextDefaultShader = 0;
 }
 
 void Engine::loadInterfaceSounds() {
@@ -81,7 +88,9 @@ void Engine::drawCursorAndNotice(float scaledFrameTime) {
         const Vector2 pointer = gInput.getMouseWorldPosition();
         mCursor->position = mCurrentScene ? pointer + mCurrentScene->cameraPos : pointer;
         mCursor->update();
-        if (!gInput.mLastInputFromTouch)
+        // Hidden by its alpha (the splash), it would leave every pixel as it is: not drawn, so
+        // its picture goes up when it first shows.
+        if (!gInput.mLastInputFromTouch && mCursor->color.w > 0.0f)
             mCursor->draw();
     }
     if (mGamepadNotice && mGamepadNotice->color.w > 0.0f) {
