@@ -9,6 +9,7 @@
 #include "graphics/FontLibrary.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/PictureSet.h"
+#include "graphics/ResourceCache.h"
 #include "graphics/Texture.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -58,6 +59,7 @@ bool Engine::initialise(Window& window, const std::string& title) {
     mCounterFrequency = platform::performanceFrequency();
     mLastCounter = mReadCounter();
 
+    gameHooks().prefetchBeforeWindow(*this);
     if (!window.create(title, 1))
         return false;
     mSoundSystemCreated = createAudioSystem();
@@ -82,8 +84,9 @@ bool Engine::initialise(Window& window, const std::string& title) {
     createFrontEndScenes();
     // Those not shown first let their pictures go before any is decoded.
     letGoOfHiddenScreens();
-    waitForUploads(false);
+    // Hidden at the splash: they go up when they first show.
     createGamepadNoticeAndCursor();
+    waitForUploads(false);
     mCursorShown = true;
     showCursor(false);
     gRandomSeed = secondsOfDay();
@@ -290,9 +293,18 @@ void Engine::runFrame() {
             drawCursorAndNotice(static_cast<float>(scaledFrameTime));
             renderPostProcessing();
             platform::swapBuffers();
-            // The start-up's pictures, a few milliseconds' worth a frame.
-            if (texturesWaitingForUpload() > 0)
-                uploadWaitingTextures(4.0);
+            // What the start-up left for later, a little a frame: not in the first two, which
+            // show the first picture (the second uploads it and has llvmpipe build its fill).
+            if (mFramesShown < 2) {
+                mFramesShown += 1;
+            } else {
+                // The programs the first frame did not need, one a frame.
+                if (mNextDefaultShader != kNoShaderLeft && !loadLaterDefaultShader(mNextDefaultShader++))
+                    mNextDefaultShader = kNoShaderLeft;
+                // The start-up's pictures and texts, a few milliseconds' worth a frame.
+                if (texturesWaitingForUpload() > 0)
+                    uploadWaitingTextures(4.0);
+            }
         }
     }
     gInput.updateTouchRelease();

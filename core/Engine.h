@@ -206,12 +206,18 @@ private:
     std::int64_t frameTicks() const;
     // Graphics steps of start-up, the frame and shutdown.
     void loadDefaultResources();
+    // The next built-in program to build after the first frame shows (one a frame).
+    static constexpr std::size_t kNoShaderLeft = static_cast<std::size_t>(-1);
+    std::size_t mNextDefaultShader = kNoShaderLeft;
+    int mFramesShown = 0;  // up to 2: the frames swapped so far
     void loadInterfaceSounds();
     void createBrushSprite();
     void createGamepadNoticeAndCursor();
     float readPostTimeFactor();
     void stepPostEffects();
     bool postEffectsAtRest() const;
+    // Every effect at rest but the fade toward black (alpha below 1); with the fill shortcuts on.
+    bool postOnlyFades() const;
     void resetRenderStateCache();
     void drawCursorAndNotice(float scaledFrameTime);
     void playCursorClick();

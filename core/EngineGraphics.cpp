@@ -19,8 +19,17 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 void Engine::loadDefaultResources() {
-    ::loadDefaultResources();
+    // The splash draws with the basic program alone: the others are built in the frames after
+    // its first shows (the debug tools draw with theirs from the first frame on).
+    if (mDebug) {
+        ::loadDefaultResources();
+        return;
+    }
+    loadFirstFrameResources();
+    mNextDefaultShader = 0;
 }
 
 void Engine::loadInterfaceSounds() {
@@ -79,7 +88,9 @@ void Engine::drawCursorAndNotice(float scaledFrameTime) {
         const Vector2 pointer = gInput.getMouseWorldPosition();
         mCursor->position = mCurrentScene ? pointer + mCurrentScene->cameraPos : pointer;
         mCursor->update();
-        if (!gInput.mLastInputFromTouch)
+        // Hidden by its alpha (the splash), it would leave every pixel as it is: not drawn, so
+        // its picture goes up when it first shows.
+        if (!gInput.mLastInputFromTouch && mCursor->color.w > 0.0f)
             mCursor->draw();
     }
     if (mGamepadNotice && mGamepadNotice->color.w > 0.0f) {
@@ -179,6 +190,12 @@ bool Engine::postEffectsAtRest() const {
            mVignettePower == 0.0f && mPlainPostShader && mPlainPostShader->program != 0;
 }
 
+bool Engine::postOnlyFades() const {
+    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
+    return mFillShortcuts && !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f &&
+           mVignettePower == 0.0f && mAlpha < 1.0f && mPlainPostShader && mPlainPostShader->program != 0;
+}
+
 void Engine::choosePostTarget() {
     mSceneInWindow = false;
     if (!mPostProcessing || !mPostResourcesCreated || !mWindow)
@@ -211,13 +228,22 @@ void Engine::renderPostProcessing() {
     const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
     // With every effect at rest the whole pass gives back the frame's own pixels: the plain
     // program reads them the same way without the ripple's sine and the distortion's root.
+    // While only the fade runs (a level start's last second) the pass is the frame darkened,
+    // which the plain program's tint gives: the full pass there cost about three copies.
     Shader* plain = postEffectsAtRest() ? mPlainPostShader.get() : nullptr;
-    if (plain && plain->untinted())
+    const bool fading = !plain && postOnlyFades();
+    Vector4 tint{1.0f, 1.0f, 1.0f, 1.0f};
+    if (fading) {
+        plain = mPlainPostShader.get();
+        const float alpha = std::clamp(mAlpha, 0.0f, 1.0f);
+        tint = Vector4{alpha, alpha, alpha, 1.0f};
+    } else if (plain && plain->untinted()) {
         plain = plain->untinted();  // white: the same bytes without the product
+    }
     Shader& shader = plain ? *plain : *mPostShader;
     shader.use();
     shader.setMatrix(Matrix3{});
-    shader.setVector4("color", Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    shader.setVector4("color", tint);
     shader.setTime(gPostTime);
     shader.setFloat("barrelPower", mBarrelPower);
     shader.setFloat("rippleIntensity", mRippleIntensity);

@@ -12,12 +12,14 @@ class GameHooks {
 public:
     virtual ~GameHooks() = default;
 
-    // Start-up, each at its place in Engine::initialise: the console right after the settings
+    // Start-up, each at its place in Engine::initialise: work begun on other threads before the
+    // window (whose driver load is most of the start-up's wait), the console right after the settings
     // (debug=true), the recorder while the settings are read (inputrecording=true), the
     // sounds and pictures decoded ahead right after the settings, the frame-time overlay after
     // the save data (debug=true), the front-end scenes after the interface sounds.
     virtual void createDebugConsole(Engine&) {}
     virtual void createInputRecorder(Engine&) {}
+    virtual void prefetchBeforeWindow(Engine&) {}
     virtual void prefetchStartUp(Engine&) {}
     virtual void createFrameTimeOverlay(Engine&) {}
     // Fills the front-end slots and requests the first scene; deleteFrontEndScenes empties them.

@@ -1,9 +1,11 @@
 #include "data/GlobalData.h"
 
 #include "data/DataElement.h"
+#include "data/Scramble.h"
 #include "data/ValueText.h"
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -43,6 +45,28 @@ bool loadGlobalData(const std::string& path) {
         if (const std::string* value = element->findParam("value"))
             table.insert_or_assign(element->name, *value);
     return true;
+}
+
+std::string peekGlobal(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size <= 0)
+        return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size))
+        return {};
+    DataElement root;
+    std::string problem;
+    scrambleInPlace(bytes);
+    if (!root.parse(bytes, problem))
+        return {};
+    std::string value;
+    for (const DataElement* element : root.children)
+        if (element->name == name)
+            if (const std::string* found = element->findParam("value"))
+                value = *found;
+    return value;
 }
 
 void resetGlobalData() {

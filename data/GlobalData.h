@@ -10,6 +10,10 @@
 // wins. False, one line naming the file, and the table unchanged, for a missing or broken file
 // or one without elements. The path is relative to the game directory.
 bool loadGlobalData(const std::string& path);
+// The value `name` has in the file (as loadGlobalData would store it), read on its own without a
+// word and without touching the table; empty when the file or the name is not there. For what
+// the start-up may begin before it reads the file at its place.
+std::string peekGlobal(const std::string& path, const std::string& name);
 // Forgets every entry (for tools and tests that load one file after another in a process).
 void resetGlobalData();
 // The stored text, or `fallback` when the name is absent. Names compare byte for byte.

@@ -77,6 +77,18 @@ inline std::uint64_t keyWord(const char* key, std::size_t size) {
     return size >= 8 ? bytes : bytes & ~(~std::uint64_t(0) >> (8 * size));
 }
 
+// A text this size or shorter is copied as one block of this size where the text goes on that far.
+constexpr std::size_t kTextBlock = 16;
+
+// Copies `size` bytes of a text at `from` (the text ends at `end`) to `to`, which has room for
+// kTextBlock bytes past them.
+inline void copyText(char* to, const char* from, std::size_t size, const char* end) {
+    if (size <= kTextBlock && end - from >= static_cast<std::ptrdiff_t>(kTextBlock))
+        std::memcpy(to, from, kTextBlock);
+    else
+        std::memcpy(to, from, size);
+}
+
 // Names up to this size live in std::string's own buffer.
 constexpr std::size_t kShortName = 15;
 
@@ -166,13 +178,13 @@ private:
     }
 
     // The element of a header with `count` parameters in mSpans. In the writer's form (each key
-    // once, in byte-wise order) the bytes from the first key to the last value are copied into
+    // once, in byte-wise order) its keys and values, gathered in mTexts, are copied into
     // the element's own block with where each text lies, and its map makes strings of them only
     // once they are looked at; so reading and freeing a tree makes no strings. Else the
     // parameters are stored one by one, as the state machine would.
     DataElement* makeElement(std::string_view name, std::size_t count) const {
         using Span = ParamMap::TextSpan;
-        const char* first = mText.data() + mFirstKey;
+        const char* first = mTexts.data();
         if (!mInOrder || count == 0) {
             auto* element = new DataElement;
             element->name.assign(name);
@@ -209,10 +221,11 @@ private:
         return element;
     }
 
-    // The parameters in the writer's form from mAt on, kept in mSpans counted from the first
-    // key (mFirstKey), with mInOrder; stops, with mAt after the last one taken, at anything else
-    // (an empty key, a missing value, text cut short). Returns how many were taken. Apart from
-    // read() and with the text in locals, so that its loop keeps its values in registers.
+    // The parameters in the writer's form from mAt on, kept in mSpans over their keys and values
+    // gathered in mTexts one after another (the markers left out: a smaller tree), with
+    // mInOrder; stops, with mAt after the last one taken, at anything else (an empty key, a
+    // missing value, text cut short). Returns how many were taken. Apart from read() and with
+    // the text in locals, so that its loop keeps its values in registers.
     [[gnu::noinline]] std::size_t takeParams() {
         mInOrder = true;
         if (!markerAt(mAt, markers::kParamName))
@@ -220,8 +233,10 @@ private:
         const std::string_view view = mText;
         const char* const text = view.data();
         const std::size_t size = view.size();
-        const std::size_t first = mAt + kSize;
-        mFirstKey = first;
+        // The keys and values are gathered at `out` without the markers between them.
+        char* base = mTexts.data();
+        char* out = base;
+        char* outEnd = base + mTexts.size();
         // The spans are written at `span`, up to `room`.
         ParamMap::TextSpan* span = mSpans.data();
         ParamMap::TextSpan* room = span + mSpans.size();
@@ -247,7 +262,7 @@ private:
                 // The one before is the last span written (the empty key before the first).
                 const std::string_view previousKey =
                     span == mSpans.data() ? std::string_view()
-                                           : std::string_view(text + first + span[-1].keyAt, span[-1].keySize);
+                                           : std::string_view(base + span[-1].keyAt, span[-1].keySize);
                 if (word < previousWord || !ParamMap::keyLess(previousKey, {text + keyStart, keySize}))
                     inOrder = false;
             }
@@ -258,10 +273,22 @@ private:
                 span = mSpans.data() + taken;
                 room = mSpans.data() + mSpans.size();
             }
-            span->keyAt = static_cast<std::uint32_t>(keyStart - first);
+            const std::size_t valueSize = valueEnd - valueStart;
+            if (static_cast<std::size_t>(outEnd - out) < keySize + valueSize + 2 * kTextBlock) [[unlikely]] {
+                const auto used = static_cast<std::size_t>(out - base);
+                mTexts.resize(std::max<std::size_t>(2 * mTexts.size(), used + keySize + valueSize + 4096));
+                base = mTexts.data();
+                out = base + used;
+                outEnd = base + mTexts.size();
+            }
+            span->keyAt = static_cast<std::uint32_t>(out - base);
             span->keySize = static_cast<std::uint32_t>(keySize);
-            span->valueAt = static_cast<std::uint32_t>(valueStart - first);
-            span->valueSize = static_cast<std::uint32_t>(valueEnd - valueStart);
+            copyText(out, text + keyStart, keySize, text + size);
+            out += keySize;
+            span->valueAt = static_cast<std::uint32_t>(out - base);
+            span->valueSize = static_cast<std::uint32_t>(valueSize);
+            copyText(out, text + valueStart, valueSize, text + size);
+            out += valueSize;
             ++span;
             at = valueEnd + kSize;
             if (!next)
@@ -398,7 +425,7 @@ private:
     std::string mName, mKey, mValue;  // the state machine's texts read so far
     // The direct path's parameters of the current header, counted from its first key's place.
     std::vector<ParamMap::TextSpan> mSpans;
-    std::size_t mFirstKey = 0;
+    std::vector<char> mTexts;  // their keys and values, one after another
     bool mInOrder = true;  // their keys each once, in byte-wise order
 };
 

@@ -25,7 +25,14 @@ static_assert(scrambleByte(0x12345) == (kTable.low[0x45] ^ 0x23), "the table mus
 
 } // namespace
 
-void scrambleInPlace(char* bytes, std::size_t size, std::size_t start) {
+// Where the processor has them, 32-byte vectors: every file read goes through this loop once.
+#if defined(__x86_64__) && defined(__gnu_linux__) && !defined(__clang__)
+#define FERNWICK_SCRAMBLE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FERNWICK_SCRAMBLE_CLONES
+#endif
+
+FERNWICK_SCRAMBLE_CLONES void scrambleInPlace(char* bytes, std::size_t size, std::size_t start) {
     std::size_t i = 0;
     const auto one = [&](std::size_t at) {
         const std::size_t position = start + at;

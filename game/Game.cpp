@@ -28,6 +28,14 @@ const bool sRegistered = (registerGameHooks(&sGame), true);
 
 } // namespace
 
+void Game::prefetchBeforeWindow(Engine&) {
+    // The splash's first picture decodes while the window and its GL driver load, so that its
+    // first frame with the picture only uploads it. Its name is read from the tunables without a
+    // word here; the file is read as ever after the window, where a broken one is reported.
+    if (const std::string logo = peekGlobal("assets/data/GlobalData.arc", "SplashScreen_Logo1"); !logo.empty() && logo != "0")
+        prefetchTextures({logo});
+}
+
 void Game::prefetchStartUp(Engine&) {
     // The front end's sounds decode on workers while the rest starts up (the menu's music alone
     // took a sixth of the start-up's instructions on the game's thread); their loads then wait

@@ -10,6 +10,7 @@ class Game : public GameHooks {
 public:
     void createDebugConsole(Engine& engine) override;
     void createInputRecorder(Engine& engine) override;
+    void prefetchBeforeWindow(Engine& engine) override;
     void prefetchStartUp(Engine& engine) override;
     void createFrameTimeOverlay(Engine& engine) override;
     void createFrontEndScenes(Engine& engine) override;

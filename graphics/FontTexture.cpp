@@ -27,6 +27,15 @@ FontTexture::~FontTexture() {
     if (surface)
         SDL_FreeSurface(surface);
     surface = nullptr;
+    dropWaitingPixels();
+}
+
+void FontTexture::dropWaitingPixels() {
+    stopWaitingForUpload();
+    mRenderWaiting = false;
+    if (mWaitingPixels)
+        SDL_FreeSurface(mWaitingPixels);
+    mWaitingPixels = nullptr;
 }
 
 const PropertyTable& FontTexture::properties() {
@@ -58,7 +67,7 @@ bool FontTexture::loadFont() {
 
 bool FontTexture::showsCurrentText() const {
     auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    return textureName != 0 && rendered.font == font && rendered.renderMode == renderMode &&
+    return (textureName != 0 || mWaitingPixels || mRenderWaiting) && rendered.font == font && rendered.renderMode == renderMode &&
            rendered.wrapLength == wrapLength && same(rendered.color, color) && same(rendered.bgColor, bgColor) &&
            rendered.text == text;
 }
@@ -78,34 +87,83 @@ bool FontTexture::measureLine(int& lineWidth, std::string& error) const {
     return true;
 }
 
+SDL_Surface* FontTexture::rasterise(const Rendered& what) {
+    const char* line = what.text.empty() ? " " : what.text.c_str();
+    SDL_Surface* made = nullptr;
+    switch (what.renderMode) {
+    case 0: made = TTF_RenderText_Solid(what.font, line, visible(what.color)); break;
+    case 1: made = TTF_RenderText_Shaded(what.font, line, visible(what.color), visible(what.bgColor)); break;
+    case 2:
+        made = TTF_RenderText_Blended_Wrapped(what.font, line, visible(what.color),
+                                              static_cast<Uint32>(what.wrapLength > 0 ? what.wrapLength : 0));
+        break;
+    default: SDL_SetError("render mode %d is not 0, 1 or 2", static_cast<int>(what.renderMode)); break;
+    }
+    if (!made)
+        std::printf("TTF_OpenFont: %s\n", SDL_GetError());
+    return made;
+}
+
 bool FontTexture::renderText() {
     if (!font)
         return false;
     if (showsCurrentText())
         return true;
-    const char* line = text.empty() ? " " : text.c_str();
-    switch (renderMode) {
-    case 0: surface = TTF_RenderText_Solid(font, line, visible(color)); break;
-    case 1: surface = TTF_RenderText_Shaded(font, line, visible(color), visible(bgColor)); break;
-    case 2:
-        surface = TTF_RenderText_Blended_Wrapped(font, line, visible(color),
-                                                 static_cast<Uint32>(wrapLength > 0 ? wrapLength : 0));
-        break;
-    default: SDL_SetError("render mode %d is not 0, 1 or 2", static_cast<int>(renderMode)); break;
+    const Rendered now{text, font, color, bgColor, wrapLength, renderMode};
+    // One blended line, unwrapped, is as large as the font measures it: while uploads wait it is
+    // only measured, and rendered when it goes up.
+    int lineWidth = 0, lineHeight = 0;
+    if (uploadsWait() && renderMode == 2 && wrapLength <= 0 && text.find('\n') == std::string::npos &&
+        TTF_SizeText(font, text.empty() ? " " : text.c_str(), &lineWidth, &lineHeight) == 0 && lineWidth > 0) {
+        releaseTextureName();
+        dropWaitingPixels();
+        width = lineWidth;
+        height = lineHeight;
+        pixelsVersion = nextPixelsVersion();
+        mRenderWaiting = true;
+        waitWithUpload();
+        rendered = now;
+        return true;
     }
-    if (!surface) {
-        std::printf("TTF_OpenFont: %s\n", SDL_GetError());
+    surface = rasterise(now);
+    if (!surface)
         return false;
-    }
     width = surface->w;
     height = surface->h;
     releaseTextureName();
-    textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
+    dropWaitingPixels();
     pixelsVersion = nextPixelsVersion();
+    if (uploadsWait()) {
+        mWaitingPixels = surface;
+        surface = nullptr;
+        waitWithUpload();
+        rendered = now;
+        return true;
+    }
+    textureName = uploadSurfaceAsTexture(surface, GL_CLAMP_TO_BORDER);
     SDL_FreeSurface(surface);
     surface = nullptr;
     if (textureName == 0)
         return false;
-    rendered = Rendered{text, font, color, bgColor, wrapLength, renderMode};
+    rendered = now;
     return true;
+}
+
+void FontTexture::uploadIfWaiting() {
+    if (!(mWaitingPixels || mRenderWaiting) || !graphicsReady())
+        return;
+    SDL_Surface* pixels = mRenderWaiting ? rasterise(rendered) : mWaitingPixels;
+    mWaitingPixels = nullptr;
+    mRenderWaiting = false;
+    stopWaitingForUpload();
+    if (pixels) {
+        width = pixels->w;
+        height = pixels->h;
+        textureName = uploadSurfaceAsTexture(pixels, GL_CLAMP_TO_BORDER);
+        SDL_FreeSurface(pixels);
+    }
+    pixelsVersion = nextPixelsVersion();
+    // A failed render or upload renders the text again at its next render.
+    if (textureName == 0)
+        rendered = Rendered{};
 }

@@ -26,7 +26,11 @@ public:
     bool loadFont();
     // Renders the text (" " when empty) into a new GL texture; the old one is deleted. When
     // text, font, colours, wrap and mode are those of the texture already made, it is kept.
+    // While uploads wait (the start-up's screens) the text is sized at once (one blended line only
+    // measured, others rendered), and its pixels are made and go up later (uploadWaitingTextures,
+    // or its first bind).
     bool renderText();
+    void uploadIfWaiting() override;
     // The text's pixel width as one line; false, with the library's error text, when it cannot
     // be measured (no font).
     bool measureLine(int& lineWidth, std::string& error) const;
@@ -53,5 +57,10 @@ private:
         std::int32_t renderMode = -1;
     };
     bool showsCurrentText() const;
+    void dropWaitingPixels();
+    // The text as `what` says, printing the library's error when it cannot be rendered.
+    static SDL_Surface* rasterise(const Rendered& what);
     Rendered rendered;
+    SDL_Surface* mWaitingPixels = nullptr;  // rendered, not uploaded yet
+    bool mRenderWaiting = false;            // measured only: rendered (as `rendered` says) at the upload
 };

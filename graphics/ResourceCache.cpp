@@ -15,6 +15,7 @@
 #include <SDL_error.h>
 
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -226,14 +227,37 @@ void clearDataResourceCaches() {
     dataResourceCache().clear();
 }
 
+namespace {
+
+// The menus' gradient first: the others are for the debug tools and the editor.
+const std::shared_ptr<Shader>* const kLaterDefaultShaders[] = {&gradientShader, &debugShader, &editorShader,
+                                                                &debugCollisionShader};
+
+} // namespace
+
 void loadDefaultResources() {
+    loadFirstFrameResources();
+    loadRemainingDefaultResources();
+}
+
+void loadFirstFrameResources() {
     SquareMesh->upload();
     TriangleMesh->upload();
     basicShader->load();
-    debugShader->load();
-    editorShader->load();
-    debugCollisionShader->load();
-    gradientShader->load();
+    for (const std::shared_ptr<Shader>* shader : kLaterDefaultShaders)
+        (*shader)->loadAtFirstUse();
+}
+
+bool loadLaterDefaultShader(std::size_t index) {
+    if (index >= std::size(kLaterDefaultShaders))
+        return false;
+    (*kLaterDefaultShaders[index])->load();
+    return true;
+}
+
+void loadRemainingDefaultResources() {
+    for (const std::shared_ptr<Shader>* shader : kLaterDefaultShaders)
+        (*shader)->load();
 }
 
 void releaseDefaultResources() {

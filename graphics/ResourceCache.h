@@ -72,5 +72,11 @@ void clearDataResourceCaches();
 
 // Uploads the built-in meshes and loads the five built-in shaders.
 void loadDefaultResources();
+// The same in steps: what a first frame draws with (the meshes and the basic program), then the
+// other four programs, each also built at its first use if that comes before: the index-th of
+// them (false past the last) or all at once.
+void loadFirstFrameResources();
+bool loadLaterDefaultShader(std::size_t index);
+void loadRemainingDefaultResources();
 // Hands their GL objects back while the context still exists.
 void releaseDefaultResources();

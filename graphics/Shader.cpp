@@ -108,6 +108,7 @@ void Shader::releaseStages() {
 bool Shader::load() {
     if (!graphicsReady())
         return false;
+    mLoadAtUse = false;
     if (loaded)
         return true;
     // A failed attempt before: start again with a new program object.
@@ -167,6 +168,10 @@ bool Shader::load() {
 }
 
 void Shader::use() {
+    if (mLoadAtUse) {
+        mLoadAtUse = false;
+        load();
+    }
     if (gCurrentShader == this)
         return;
     gCurrentShader = this;

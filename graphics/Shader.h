@@ -37,6 +37,8 @@ public:
 
     // Builds the program once; false (and a later call tries again) on any failure.
     bool load();
+    // Not built yet: the next use() builds it (once, failed or not) unless a load comes first.
+    void loadAtFirstUse() { mLoadAtUse = !loaded; }
     // Hands the program back (while the context exists); a later load builds it anew.
     void release();
     // Puts the program in use unless it is already, then gives the samplers their units.
@@ -87,6 +89,7 @@ private:
 
     // Lines put after the fragment source's #version line.
     std::string mFragmentDefines;
+    bool mLoadAtUse = false;
     std::unique_ptr<Shader> mUntinted;
     // What was sent last of a per-sprite uniform, bit for bit (-0 and NaN are values too).
     template <std::size_t N>

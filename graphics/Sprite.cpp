@@ -265,6 +265,21 @@ void Sprite::drawPlaced(Vector2 at, float zoom) {
         sampleNearestOnUnit0(false);
 }
 
+bool Sprite::coversScreen() const {
+    Vector2 at;
+    float zoom = 1.0f;
+    if (mShowsCell || !placed(at, zoom))
+        return false;
+    const Matrix3 m = computeTransform(at, zoom);
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f || mesh->positions.empty())
+        return false;
+    TransformedSpan span;
+    for (Vector2 p : mesh->positions)
+        span.add(m, p);
+    // A hundredth past each edge: no rounding brings an edge inside a pixel.
+    return span.left < -1.01f && span.right > 1.01f && span.bottom < -1.01f && span.top > 1.01f;
+}
+
 bool Sprite::coverBounds(const std::int32_t viewport[4], std::int32_t bounds[4]) const {
     Vector2 at;
     float zoom = 1.0f;

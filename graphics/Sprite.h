@@ -52,6 +52,9 @@ public:
     void refreshRotation();
     // The uploaded transform for this draw translation and zoom.
     Matrix3 computeTransform(Vector2 translation, float zoom) const;
+    // Whether the quad, unrotated, reaches past every edge of the screen as placed now (so
+    // every pixel of the viewport is drawn, whatever the camera).
+    bool coversScreen() const;
     // The sheet cell (left, top, right, bottom) shown in place of the mesh's own texture
     // coordinates, or null.
     const Vector4* shownCell() const { return mShowsCell ? &mCell : nullptr; }

@@ -68,11 +68,32 @@ void opaqueRectangleOf(const SDL_Surface* rgba, std::int32_t rectangle[4]) {
                          static_cast<std::size_t>(rgba->pitch), rectangle);
 }
 
+// A decoded picture with what its upload records of its texels (the shown mask and the opaque
+// rectangle, for RGBA pixels), so that a worker's decode leaves the game's thread only the upload.
+struct DecodedPicture {
+    SurfacePtr surface;
+    std::vector<std::uint64_t> mask;
+    std::int32_t opaque[4] = {0, 0, 0, 0};
+};
+
+// Safe on any thread.
+DecodedPicture decodeAndDescribe(const std::string& path) {
+    DecodedPicture decoded;
+    decoded.surface = decodePicture(path);
+    if (decoded.surface && isPlainRgba(decoded.surface.get())) {
+        decoded.mask = shownMaskOf(decoded.surface.get());
+        opaqueRectangleOf(decoded.surface.get(), decoded.opaque);
+    }
+    return decoded;
+}
+
 // A decode made ahead, for the take of the file it was started on, and once uploaded ahead
 // its texture and texel mask (the pixels are gone then).
 struct PictureDecode {
-    std::future<SurfacePtr> pixels;
+    std::future<DecodedPicture> pixels;
     platform::FileTake take;
+    // Set by the worker as it starts on this picture: waiting for it then beats decoding again.
+    std::shared_ptr<std::atomic<bool>> started;
     std::uint32_t textureName = 0;
     std::int32_t width = 0, height = 0;
     std::vector<std::uint64_t> mask;
@@ -260,6 +281,24 @@ std::uint64_t Texture::nextPixelsVersion() {
     return ++last;
 }
 
+bool Texture::uploadsWait() {
+    return gWaitForUploads;
+}
+
+void Texture::waitWithUpload() {
+    if (mUploadWaiting)
+        return;
+    mUploadWaiting = true;
+    waitingTextures().push_back(this);
+}
+
+void Texture::stopWaitingForUpload() {
+    if (!mUploadWaiting)
+        return;
+    mUploadWaiting = false;
+    std::erase(waitingTextures(), this);
+}
+
 const PropertyTable& Texture::properties() {
     static const PropertyTable table = {propertyRow<&Texture::filename>("filename")};
     return table;
@@ -334,19 +373,19 @@ PictureDecode takePrefetchedPicture(const std::string& path) {
     return decode;
 }
 
-// Its pixels, or null when there are none (a stopped worker's decode included).
-SurfacePtr pixelsOf(PictureDecode& decode) {
+// Its pixels, or a null surface when there are none (a stopped worker's decode included).
+DecodedPicture pixelsOf(PictureDecode& decode) {
     if (!decode.pixels.valid())
-        return nullptr;
+        return {};
     // Waited for here: the workers decode on without waiting for room.
     const bool waits = decode.pixels.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     if (waits)
         ++gLoadsWaitingOnDecodes;
-    SurfacePtr pixels;
+    DecodedPicture pixels;
     try {
         pixels = decode.pixels.get();
     } catch (const std::future_error&) {
-        pixels = nullptr;
+        pixels = {};
     }
     if (waits)
         --gLoadsWaitingOnDecodes;
@@ -364,24 +403,25 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
         std::copy(std::begin(ahead.opaque), std::end(ahead.opaque), mOpaqueTexels);
         return ahead.textureName;
     }
-    // Not waited for: decoded here, while the worker's decode runs on to be dropped.
-    const bool ready = ahead.pixels.valid() && ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    SurfacePtr surface = waitForAhead || ready ? pixelsOf(ahead) : nullptr;
-    if (!surface) {
+    // Not waited for: decoded here, while the worker's decode runs on to be dropped; but one the
+    // worker is already on is waited for, being nearer its end than a decode started here.
+    const bool ready = ahead.pixels.valid() && (ahead.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+                                                (ahead.started && ahead.started->load()));
+    DecodedPicture decoded = waitForAhead || ready ? pixelsOf(ahead) : DecodedPicture{};
+    if (!decoded.surface) {
         gDecodedAtLoad += 1;
-        surface = decodePicture(path);
+        decoded = decodeAndDescribe(path);
     }
+    SDL_Surface* surface = decoded.surface.get();
     if (!surface) {
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
         return 0;
     }
     width = surface->w;
     height = surface->h;
-    mShownMask = isPlainRgba(surface.get()) ? shownMaskOf(surface.get()) : std::vector<std::uint64_t>{};
-    std::fill(std::begin(mOpaqueTexels), std::end(mOpaqueTexels), 0);
-    if (isPlainRgba(surface.get()))
-        opaqueRectangleOf(surface.get(), mOpaqueTexels);
-    const std::uint32_t name = uploadSurfaceAsTexture(surface.get(), wrapModeFor(path));
+    mShownMask = std::move(decoded.mask);
+    std::copy(std::begin(decoded.opaque), std::end(decoded.opaque), mOpaqueTexels);
+    const std::uint32_t name = uploadSurfaceAsTexture(surface, wrapModeFor(path));
     if (name == 0)
         std::fprintf(stderr, "Texture loading failed for texture: %s\n", path.c_str());
     return name;
@@ -390,8 +430,8 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
 namespace {
 
 // The picture decoded on a worker; one whose upload waits (`paced`) once there is room for its
-// pixels under the budget.
-SurfacePtr decodeAhead(const std::string& path, bool paced, const std::atomic<bool>& stop) {
+// pixels under the budget. `started` is set as the decode itself starts.
+DecodedPicture decodeAhead(const std::string& path, bool paced, const std::atomic<bool>& stop, std::atomic<bool>& started) {
     std::int32_t width = 0, height = 0;
     const std::size_t bytes = paced && pngSize(path, width, height)
                                   ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
@@ -403,18 +443,24 @@ SurfacePtr decodeAhead(const std::string& path, bool paced, const std::atomic<bo
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    started.store(true);
     gDecodedAheadBytes += bytes;
-    SurfacePtr surface = decodePicture(path);
-    if (surface)
-        surface.get_deleter().counted = bytes;
+    DecodedPicture decoded = decodeAndDescribe(path);
+    if (decoded.surface)
+        decoded.surface.get_deleter().counted = bytes;
     else
         gDecodedAheadBytes -= bytes;
-    return surface;
+    return decoded;
 }
 
 void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
     auto& pictures = prefetchedPictures();
-    std::vector<std::pair<std::string, std::promise<SurfacePtr>>> batch;
+    struct Pending {
+        std::string path;
+        std::promise<DecodedPicture> promise;
+        std::shared_ptr<std::atomic<bool>> started;
+    };
+    std::vector<Pending> batch;
     for (const std::string& name : names) {
         const std::string path = Texture::fileOnDisk(name);
         platform::FileTake take;
@@ -426,9 +472,10 @@ void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
         // An older take's: a decode of it still running is left to finish and then dropped.
         if (found != pictures.end())
             found->second.releaseTexture();
-        std::promise<SurfacePtr> promise;
-        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take, 0, 0, 0, {}});
-        batch.emplace_back(path, std::move(promise));
+        std::promise<DecodedPicture> promise;
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take, started, 0, 0, 0, {}});
+        batch.push_back(Pending{path, std::move(promise), std::move(started)});
     }
     if (batch.empty())
         return;
@@ -441,10 +488,10 @@ void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
     // One worker for the batch: the pictures decode in the order they were asked for, next to the
     // game's thread instead of crowding it.
     workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), paced, stop = workers.stop]() mutable {
-        for (auto& [path, promise] : batch) {
+        for (Pending& pending : batch) {
             if (stop->load())
                 break;  // the promises left go unkept: their futures were dropped before
-            promise.set_value(decodeAhead(path, paced, *stop));
+            pending.promise.set_value(decodeAhead(pending.path, paced, *stop, *pending.started));
         }
         // A failed decode leaves SDL's error text in this thread's storage, which SDL frees only
         // for threads it made.
@@ -472,18 +519,17 @@ std::size_t uploadPrefetchedPictures(std::size_t most) {
             continue;
         }
         most -= 1;
-        SurfacePtr surface = pixelsOf(decode);
-        decode.textureName = surface ? uploadSurfaceAsTexture(surface.get(), wrapModeFor(entry->first)) : 0;
+        DecodedPicture picture = pixelsOf(decode);
+        SDL_Surface* surface = picture.surface.get();
+        decode.textureName = surface ? uploadSurfaceAsTexture(surface, wrapModeFor(entry->first)) : 0;
         if (decode.textureName == 0) {
             entry = pictures.erase(entry);  // its load decodes it again and reports the failure
             continue;
         }
         decode.width = surface->w;
         decode.height = surface->h;
-        if (isPlainRgba(surface.get())) {
-            decode.mask = shownMaskOf(surface.get());
-            opaqueRectangleOf(surface.get(), decode.opaque);
-        }
+        decode.mask = std::move(picture.mask);
+        std::copy(std::begin(picture.opaque), std::end(picture.opaque), decode.opaque);
         uploaded += 1;
         ++entry;
     }

@@ -32,7 +32,7 @@ public:
     // counts as loaded, and is uploaded by uploadWaitingTextures or its first bind.
     bool load();
     // The upload that waited, now (a failed one leaves the texture not loaded).
-    void uploadIfWaiting();
+    virtual void uploadIfWaiting();
     bool uploadWaiting() const { return mUploadWaiting; }
     // Hands back the GL texture (or drops the upload still waiting and its decode made ahead) and
     // leaves the texture not loaded, its size kept: the next load (or bind) reads the picture again.
@@ -83,6 +83,11 @@ private:
 protected:
     // A version no upload in this process had before.
     static std::uint64_t nextPixelsVersion();
+    // While uploads wait: the pixels a subclass made go up later, by uploadWaitingTextures or the
+    // first bind (its uploadIfWaiting), in the order they were made.
+    static bool uploadsWait();
+    void waitWithUpload();
+    void stopWaitingForUpload();
     // Deletes the GL texture while the context exists and forgets it.
     void releaseTextureName();
 };

@@ -126,6 +126,11 @@ void SplashScreen::update() {
 }
 
 void SplashScreen::render() {
+    // Fully faded out (the first frame, as each fade starts from 0) the picture would leave the
+    // cleared frame as it is: it is not drawn, so the first frame shows without waiting for its
+    // upload.
+    if (mLogoSprite.color.w <= 0.0f)
+        return;
     // The picture is the frame's only draw, over the cleared frame (the engine's clear, or the
     // kept screen's inside a box): the blend keeps nothing of what lies under it, and the same
     // bytes come without reading the frame back.

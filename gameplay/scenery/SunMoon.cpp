@@ -289,18 +289,58 @@ bool SunMoon::drawBounds(const std::int32_t viewport[4], std::int32_t bounds[4],
     return true;
 }
 
+bool SunMoon::gradientKey(DrawKey& key) const {
+    const auto* background = dynamic_cast<const Sprite*>(graphic);
+    if (!background || !background->shader || !background->coversScreen())
+        return false;
+    key.addInt(-2);  // a whole sky's key starts with the visibility: never the same
+    key.addInt(isVisible ? 1 : 0);
+    key.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
+    key.addInt(mColorIndex);
+    for (float value : {background->color.x, background->color.y, background->color.z, background->color.w})
+        key.addFloat(value);
+    key.addPointer(background->shader.get());
+    key.addInt(background->shader->program);
+    return true;
+}
+
 bool SunMoon::drawKept() {
     if (!mKept.fit())
         return false;
     DrawKey key;
     if (keptDraw(key, 0) != KeptDraw::Still)
         return false;
-    if (!mKept.holds(key)) {
+    // A sky that changes in two frames running (a cutscene's zoom, the camera moving) keeps its
+    // gradient alone, which the camera does not move, and draws the pattern over the copy: a
+    // screen fewer a frame than drawing both into the kept pixels and copying them. Once it
+    // stays the same for a frame the pattern goes over the kept gradient, which costs no more.
+    // A gradient that changes too (the sky turning after a step) is drawn with the pattern.
+    DrawKey gradient;
+    const bool gradientKept = !mKept.holds(key) && gradientKey(gradient) && gradient == mKeptGradient;
+    if (gradientKept && !(key == mLastKey)) {
+        if (!mKept.holds(gradient)) {
+            mKept.beginRedraw();
+            drawGradient();
+            mKept.endRedraw(gradient);
+        }
+        mKept.copyIntoFrame();
+        mPattern->draw();
+        mLastKey = std::move(key);
+        return true;
+    }
+    if (gradientKept && mKept.holds(gradient) && !glIsEnabled(GL_SCISSOR_TEST)) {
+        mKept.beginRedraw(true);
+        mPattern->draw();
+        mKept.endRedraw(key);
+    } else if (!mKept.holds(key)) {
         mKept.beginRedraw();
         drawSky();
-        mKept.endRedraw(std::move(key));
+        mKept.endRedraw(key);
+        mKeptGradient.clear();
+        gradientKey(mKeptGradient);
     }
     mKept.copyIntoFrame();
+    mLastKey = std::move(key);
     return true;
 }
 
@@ -323,6 +363,8 @@ bool SunMoon::drawAhead() {
         mKept.beginRedraw();
         drawGradient();
         mKept.endRedraw(DrawKey{});
+        mKeptGradient.clear();
+        gradientKey(mKeptGradient);
     } else {
         mKept.beginRedraw(true);
         mPattern->draw();
@@ -335,8 +377,10 @@ bool SunMoon::drawAhead() {
 }
 
 void SunMoon::takeKeptSky(SunMoon& ahead) {
-    if (ahead.mAheadPieces >= 2)
+    if (ahead.mAheadPieces >= 2) {
         mKept.swap(ahead.mKept);
+        std::swap(mKeptGradient, ahead.mKeptGradient);
+    }
 }
 
 void SunMoon::drawSky() {

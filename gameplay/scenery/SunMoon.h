@@ -95,9 +95,14 @@ private:
     // Into the kept framebuffer when anything drawn changed, then copied into the frame; false
     // (nothing drawn) when the target is not one the copy reproduces exactly.
     bool drawKept();
+    // The gradient's own inputs while its quad covers the screen (its pixels follow the screen's
+    // rows, not the camera); false when it does not.
+    bool gradientKey(DrawKey& key) const;
     bool isFirstDrawOfItsLevel() const;
 
     KeptFrame mKept;
+    DrawKey mLastKey;       // the sky's key in the frame before
+    DrawKey mKeptGradient;  // the gradient's key in the kept pixels (alone or under the pattern)
     int mAheadPieces = 0;  // of the kept sky drawn ahead
     bool hasSprites() const;
     bool levelHasPlayer() const;

@@ -26,6 +26,19 @@
 namespace gfxtest {
 namespace {
 
+// The fragments `draw` writes (the work llvmpipe's fill does).
+template <class Draw>
+GLuint fragmentsOf(Draw draw) {
+    GLuint query = 0, fragments = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw();
+    glEndQuery(GL_SAMPLES_PASSED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    return fragments;
+}
+
 struct FrameCase {
     const char* level;
     bool postProcessing;
@@ -69,6 +82,15 @@ protected:
     // with post-processing, the colours are equal; drawn into the window (without
     // post-processing, or straight while its effects rest) a few filtered pixels round one step
     // apart from the same draws into a texture (the kept pictures are textures).
+    // The same moment drawn once more with every shortcut off.
+    std::vector<unsigned char> fullFrame() {
+        engine.mFillShortcuts = false;
+        frames(1, 0.0);
+        std::vector<unsigned char> full = shown();
+        engine.mFillShortcuts = true;
+        return full;
+    }
+
     void expectTheSameFrame(const char* when) {
         engine.mFillShortcuts = true;
         std::vector<unsigned char> intoTexture;
@@ -80,10 +102,7 @@ protected:
         }
         frames(2, 0.0);
         const std::vector<unsigned char> fast = shown();
-        engine.mFillShortcuts = false;
-        frames(1, 0.0);
-        const std::vector<unsigned char> full = shown();
-        engine.mFillShortcuts = true;
+        const std::vector<unsigned char> full = fullFrame();
         if (GetParam().postProcessing) {
             const Difference exact = compare(intoTexture, full);
             EXPECT_EQ(exact.differing, 0) << when << ", drawn into the post-processing texture";
@@ -140,17 +159,65 @@ TEST_P(LevelFrame, ShortcutsDrawTheFullPictureWhileTheSkyTurnsAndTheCameraMoves)
     expectTheSameFrame("the moved wall kept again");
 }
 
-// The fragments `draw` writes (the work llvmpipe's fill does).
-template <class Draw>
-GLuint fragmentsOf(Draw draw) {
-    GLuint query = 0, fragments = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    draw();
-    glEndQuery(GL_SAMPLES_PASSED);
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments);
-    glDeleteQueries(1, &query);
-    return fragments;
+// While the sky changes in frames running (a cutscene's zoom) it keeps its gradient alone, which
+// the camera does not move, and draws the pattern over the copy; once it rests, the pattern goes
+// over the kept gradient. Each of those frames shows the full picture (into the post pass's
+// texture the same bytes) and writes no more than the frame drawn whole, where drawing both
+// into the kept picture and copying it wrote a screen more.
+TEST_P(LevelFrame, ZoomingSkyDrawsItsPatternOverTheKeptGradient) {
+    if (!opened)
+        return;
+    ASSERT_NE(level->mSunMoon, nullptr);
+    for (const bool intoTexture : {false, true}) {
+        if (intoTexture && !GetParam().postProcessing)
+            continue;
+        engine.mSceneStraightToWindow = !intoTexture;
+        for (int i = 0; i < 4; ++i) {
+            level->cameraZoom *= 1.01f;
+            frames(1, 0.0);
+        }
+        level->cameraZoom *= 1.01f;
+        struct Shown {
+            const char* when;
+            std::vector<unsigned char> pixels;
+            GLuint fragments;
+        };
+        std::vector<Shown> shortcut;
+        for (const char* when : {"zooming", "resting", "kept again"}) {
+            const GLuint fragments = fragmentsOf([this] { frames(1, 0.0); });
+            shortcut.push_back(Shown{when, shown(), fragments});
+        }
+        std::vector<unsigned char> full;
+        const GLuint whole = fragmentsOf([&] { full = fullFrame(); });
+        for (const Shown& frame : shortcut) {
+            const Difference difference = compare(frame.pixels, full);
+            if (intoTexture) {
+                EXPECT_EQ(difference.differing, 0) << frame.when << ", drawn into the post-processing texture";
+            } else {
+                EXPECT_LE(difference.largest, 1) << frame.when;
+                EXPECT_LE(difference.differing, 1280 * 720 / 1000) << frame.when;
+            }
+            EXPECT_LE(frame.fragments, whole + 1280u * 720u / 4u) << frame.when << ", drawn whole " << whole;
+        }
+    }
+    engine.mSceneStraightToWindow = true;
+}
+
+// In a level start's last second only the fade runs: the plain program's tint darkens the frame
+// as the whole pass does.
+TEST_P(LevelFrame, FadingPassDarkensTheFrameAsTheWholePass) {
+    if (!opened || !GetParam().postProcessing)
+        return;
+    for (const float alpha : {0.1f, 0.45f, 0.97f}) {
+        engine.mAlpha = alpha;
+        frames(2, 0.0);
+        const std::vector<unsigned char> fast = shown();
+        const std::vector<unsigned char> full = fullFrame();
+        const Difference difference = compare(fast, full);
+        EXPECT_LE(difference.largest, 1) << alpha;
+        EXPECT_LE(difference.differing, 1280 * 720 / 1000) << alpha;
+    }
+    engine.mAlpha = 1.0f;
 }
 
 // A level's first frame (it enters and draws for the first time), with the sky drawn ahead of it

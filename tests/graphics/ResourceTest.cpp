@@ -14,6 +14,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace {
 
 using gfxtest::Pixel;
@@ -105,6 +107,38 @@ TEST_F(ResourceTest, EveryShaderFileCompilesAndLinks) {
         EXPECT_EQ(shader.hasGeometry, p.geometry[0] != 0);
         EXPECT_NE(shader.transformLocation, -1) << p.vertex;
     }
+}
+
+// The start-up builds only the basic program before its first frame; a program left for later
+// is built by its first use if that comes first, and draws as one built at once.
+TEST_F(ResourceTest, AProgramLeftToItsFirstUseDrawsAsOneBuiltAtOnce) {
+    gradientShader->release();
+    loadFirstFrameResources();
+    EXPECT_TRUE(basicShader->loaded);
+    EXPECT_FALSE(gradientShader->loaded);
+    gradientShader->use();
+    EXPECT_TRUE(gradientShader->loaded);
+    EXPECT_NE(gradientShader->program, 0u);
+
+    testkit::TempDir folder;
+    gfxtest::writeRampPng(folder.file("ramp.png"), 32, 32);
+    const std::string dir = "./assets/shaders/";
+    auto atOnce = std::make_shared<Shader>(dir + "basicShader.vs", dir + "basicShader.fs");
+    auto later = std::make_shared<Shader>(dir + "basicShader.vs", dir + "basicShader.fs");
+    ASSERT_TRUE(atOnce->load());
+    later->loadAtFirstUse();
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const std::shared_ptr<Shader>& shader : {atOnce, later}) {
+        Sprite sprite(getTexture(folder.file("ramp.png"), false), SquareMesh, shader);
+        sprite.scale = Vector2{100.0f, 60.0f};
+        sprite.color = Vector4{1.0f, 0.5f, 0.75f, 0.8f};
+        clear();
+        sprite.draw();
+        drawn.push_back(pixelsAroundCentre(240, 160));
+    }
+    EXPECT_TRUE(later->loaded);
+    EXPECT_TRUE(drawn[0] == drawn[1]);
+    EXPECT_NE(std::count(drawn[1].begin(), drawn[1].end(), std::uint8_t{0}), static_cast<long>(drawn[1].size()));
 }
 
 TEST_F(ResourceTest, MissingShaderFilePrintsBothLogsAndStaysUnloaded) {

@@ -5,6 +5,7 @@
 #include "data/GlobalData.h"
 #include "graphics/FontTexture.h"
 #include "graphics/ParticleEmitter.h"
+#include "graphics/RenderState.h"
 #include "graphics/ResourceCache.h"
 #include "graphics/Sprite.h"
 #include "graphics/Text.h"
@@ -13,6 +14,8 @@
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
+
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,13 @@ protected:
             if (p.a > 200)
                 ink.push_back(p);
         return ink;
+    }
+    // Every byte of the texture, read back as RGBA.
+    std::vector<std::uint8_t> textureBytes(const FontTexture& text) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(text.width * text.height) * 4);
+        glBindTexture(GL_TEXTURE_2D, text.textureName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        return bytes;
     }
 };
 
@@ -82,6 +92,63 @@ TEST_F(TextTest, SameTextKeepsItsTextureAndAChangeRendersAgain) {
     ASSERT_TRUE(text.renderText());
     EXPECT_NE(text.textureName, 0u);
     EXPECT_FALSE(glIsTexture(first) && text.textureName != first) << "the old texture is deleted";
+}
+
+// The start-up's screens render their texts while uploads wait: sized at once, the pixels going
+// up later (the frames' trickle or the first bind) into the texture a text rendered at once gets.
+TEST_F(TextTest, ATextRenderedWhileUploadsWaitIsTheOneRenderedAtOnce) {
+    struct Case {
+        int mode;
+        const char* text;
+        const char* changedTo;  // set again while waiting: only the last one goes up
+    };
+    const Case cases[] = {{2, "Resume From Last Level", nullptr}, {2, "Two\nlines", nullptr}, {0, "Solid", nullptr},
+                          {1, "Shaded", "Shaded again"}};
+    for (const Case& c : cases) {
+        const std::string shown = c.changedTo ? c.changedTo : c.text;
+        FontTexture atOnce(24, c.mode, kFont);
+        ASSERT_TRUE(atOnce.loadFont());
+        atOnce.setText(shown);
+        ASSERT_TRUE(atOnce.renderText());
+        const std::vector<std::uint8_t> expected = textureBytes(atOnce);
+
+        const std::size_t waitingBefore = texturesWaitingForUpload();
+        waitForUploads(true);
+        auto later = std::make_unique<FontTexture>(24, c.mode, kFont);
+        ASSERT_TRUE(later->loadFont());
+        later->setText(c.text);
+        ASSERT_TRUE(later->renderText());
+        if (c.changedTo) {
+            later->setText(c.changedTo);
+            ASSERT_TRUE(later->renderText());
+        }
+        auto dropped = std::make_unique<FontTexture>(24, c.mode, kFont);
+        ASSERT_TRUE(dropped->loadFont());
+        dropped->setText("never shown");
+        ASSERT_TRUE(dropped->renderText());
+        waitForUploads(false);
+        EXPECT_EQ(later->width, atOnce.width) << shown;
+        EXPECT_EQ(later->height, atOnce.height) << shown;
+        EXPECT_EQ(later->textureName, 0u) << shown;
+        EXPECT_TRUE(later->uploadWaiting()) << shown;
+        EXPECT_EQ(texturesWaitingForUpload(), waitingBefore + 2) << shown;
+        // The same text again renders nothing new while it waits.
+        ASSERT_TRUE(later->renderText());
+        EXPECT_TRUE(later->uploadWaiting());
+        // One dropped while it waits leaves the queue with it.
+        dropped.reset();
+        EXPECT_EQ(texturesWaitingForUpload(), waitingBefore + 1) << shown;
+
+        if (c.mode == 2) {
+            bindTextureUnit0(later.get());  // a first draw
+        } else {
+            for (int i = 0; i < 10 && later->uploadWaiting(); ++i)
+                uploadWaitingTextures(1.0);
+        }
+        EXPECT_FALSE(later->uploadWaiting()) << shown;
+        ASSERT_NE(later->textureName, 0u) << shown;
+        EXPECT_TRUE(textureBytes(*later) == expected) << shown;
+    }
 }
 
 TEST_F(TextTest, BadModeAndMissingFontFailWithTheirLines) {

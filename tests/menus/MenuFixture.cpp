@@ -11,6 +11,8 @@
 #include "menus/SplashScreen.h"
 #include "menus/TouchCalibrationScene.h"
 
+#include <GL/glew.h>
+
 namespace menutest {
 
 void MenuFixture::SetUp() {
@@ -63,6 +65,15 @@ bool MenuFixture::openWindow() {
     resetRenderState();
     loadDefaultResources();
     return true;
+}
+
+std::vector<std::uint8_t> MenuFixture::windowPixels() {
+    std::vector<std::uint8_t> pixels(1280 * 720 * 4);
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 void MenuFixture::startSound() {

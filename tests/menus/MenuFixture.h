@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainMenu;
 class PauseScene;
@@ -36,6 +38,8 @@ protected:
     // A click of the left button at a point of the virtual screen.
     void clickAt(Vector2 point);
     std::string config() const { return folder.read("config.cfg"); }
+    // Every byte (RGBA) of the window's 1280 x 720 pixels as the last frame left them, bottom row first.
+    static std::vector<std::uint8_t> windowPixels();
 
     MainMenu& menu() const;
     PauseScene& pause() const;

@@ -16,9 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -188,6 +192,86 @@ TEST_F(ScreenPictures, AHintPagesPictureIsHeldOnlyWhileItsPageShows) {
     frames(1);
     for (const Sprite* page : hud.mHintPages)
         EXPECT_FALSE(page->texture->loaded) << page->texture->filename;
+}
+
+// The start-up makes its screens while uploads wait (their pictures sized from their files, their
+// texts rendered but not uploaded) and uploads as the splash shows: each screen then draws as one
+// made the plain way, its texts included.
+TEST_F(ScreenPictures, ScreensMadeAsTheStartUpMakesThemDrawAsThoseMadePlainly) {
+    // Frames of no time (that still draw): the screens move with the clock, and a switch waits
+    // for its pictures a number of frames that depends on the machine.
+    engine.mTargetFps = 0;
+    const auto stillFrames = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            frame(0.0);
+    };
+    const auto drawn = [&](Scene* scene, bool page) {
+        engine.mNextScene = scene;
+        for (int i = 0; i < 600 && engine.mCurrentScene != scene; ++i) {
+            stillFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(engine.mCurrentScene, scene);
+        if (page) {
+            // The map's first tab opens its page: its contents show once their pictures are up.
+            testkit::pressKey(vk::Enter);
+            stillFrames(1);
+            testkit::releaseKey(vk::Enter);
+            for (int i = 0; i < 40; ++i) {
+                stillFrames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        stillFrames(2);
+        std::vector<std::uint8_t> pixels = windowPixels();
+        // The page's particles spawn at truly random points over its map: the map is left out,
+        // the texts around it (the hint above, the labels) are compared.
+        if (page)
+            for (int y = 100; y < 620; ++y)
+                std::fill_n(pixels.begin() + (y * 1280 + 40) * 4, (910 - 40) * 4, std::uint8_t{0});
+        return pixels;
+    };
+    const auto screens = [&](bool asAtStartUp) {
+        engine.mNextScene = nullptr;
+        stillFrames(1);
+        engine.deleteFrontEndScenes();
+        // The same moments both times: the clouds start where the shared generator puts them.
+        gRandomSeed = 1;
+        engine.mElapsedTime = 0.0f;
+        gShaderTime = 0.0f;
+        waitForUploads(asAtStartUp);
+        engine.createFrontEndScenes();
+        engine.letGoOfHiddenScreens();
+        waitForUploads(false);
+        if (asAtStartUp) {
+            EXPECT_GT(texturesWaitingForUpload(), 10u) << "the texts wait with their uploads";
+        }
+        // They go up while the splash shows.
+        for (int i = 0; i < 200 && texturesWaitingForUpload() > 0; ++i) {
+            stillFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(texturesWaitingForUpload(), 0u);
+        std::vector<std::vector<std::uint8_t>> pictures;
+        pictures.push_back(drawn(engine.mMainMenu, false));
+        pictures.push_back(drawn(engine.mTouchCalibrationScene, false));
+        pictures.push_back(drawn(engine.mOverworld, false));
+        pictures.push_back(drawn(engine.mOverworld, true));
+        return pictures;
+    };
+    const std::vector<std::vector<std::uint8_t>> plain = screens(false);
+    const std::vector<std::vector<std::uint8_t>> startUp = screens(true);
+    const char* const names[] = {"main menu", "calibration", "map tabs", "map page"};
+    // Alike to the byte but for rounding: how many frames a switch waited changes what the kept
+    // screen drew again and how (in boxes or whole), which may round a channel by one or two; a
+    // text rendered or placed otherwise would differ by far more.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(plain[i].size(), startUp[i].size());
+        int largest = 0;
+        for (std::size_t k = 0; k < plain[i].size(); ++k)
+            largest = std::max(largest, std::abs(int(plain[i][k]) - int(startUp[i][k])));
+        EXPECT_LE(largest, 2) << names[i];
+    }
 }
 
 } // namespace

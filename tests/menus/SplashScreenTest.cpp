@@ -8,7 +8,6 @@
 #include "menus/SplashScreen.h"
 #include "platform/Keys.h"
 
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,12 +116,7 @@ protected:
     }
     std::vector<std::uint8_t> drawn() {
         frame(0.0);
-        std::vector<std::uint8_t> pixels(1280 * 720 * 4);
-        glFinish();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return windowPixels();
     }
     // The frames at the middle of each picture's showing, from the splash's enter to its end.
     std::vector<std::vector<std::uint8_t>> playThrough() {
