@@ -51,10 +51,10 @@ with_display() {
     fi
 }
 
-run_tests() {  # build folder
-    local dir=$1
+run_tests() {  # build folder, per-test time limit in seconds
+    local dir=$1 limit=${2:-300}
     export SDL_AUDIODRIVER=dummy
-    with_display ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout 300
+    with_display ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" --timeout "$limit"
 }
 
 mode=${1:-run}
@@ -81,7 +81,8 @@ test-sanitize)
     # The leak checker stops every thread at exit and has crashed doing so beside llvmpipe's
     # eight rasterizer threads; Mesa draws on the test's own thread instead, with the same pixels.
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-    run_tests build-asan
+    # The finale's whole-space searches run about five times slower under the sanitizers.
+    run_tests build-asan 900
     ;;
 fuzz)
     shift
