@@ -43,6 +43,8 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
         }
         for (const auto* list : {&a.boxes, &b.boxes})
             for (const PixelBox& box : *list) {
+                if (box[2] <= 0 || box[3] <= 0)
+                    continue;  // a draw that writes nothing
                 pieces.assign(1, box);
                 for (const PixelBox& cover : covers) {
                     outside.clear();
