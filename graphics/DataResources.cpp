@@ -87,8 +87,7 @@ std::shared_ptr<Texture> createTextureFromNode(const DataElement& element) {
     if (!filename.empty()) {
         if (auto cached = findDataTexture(filename)) {
             // One a hidden screen let go loads as a new one would.
-            if (!cached->loaded && cached->letGo())
-                cached->load();
+            cached->loadIfLetGo();
             return cached;
         }
     }

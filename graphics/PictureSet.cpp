@@ -58,8 +58,7 @@ bool PictureSet::bringBack() {
         return true;
     waitForUploads(true);
     for (const std::shared_ptr<Texture>& texture : mPictures)
-        if (!texture->loaded && texture->letGo())
-            texture->load();
+        texture->loadIfLetGo();
     // Three workers: the decodes are most of the wait, and the game's thread only uploads.
     waitForUploads(false, 3);
     // A picture that failed to load stays so; only those still on their way are waited for.

@@ -54,8 +54,7 @@ void bindTextureUnit0(Texture* texture) {
     // A picture whose upload waited is uploaded by its first draw at the latest; one a hidden
     // screen let go and whose screen shows it before having it back is read again here.
     texture->uploadIfWaiting();
-    if (!texture->loaded && texture->letGo())
-        texture->load();
+    texture->loadIfLetGo();
     gLastBoundTexture = texture;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture->textureName);

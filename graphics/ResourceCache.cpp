@@ -65,8 +65,8 @@ std::shared_ptr<Texture> textureFrom(ResourceCacheSet& set, const std::string& n
                                                           made.load();
                                                   });
     // A picture a hidden screen let go is asked for as if it were new.
-    if (loadNow && !texture->loaded && texture->letGo())
-        texture->load();
+    if (loadNow)
+        texture->loadIfLetGo();
     collectPicture(texture);
     return texture;
 }

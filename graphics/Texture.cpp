@@ -260,8 +260,7 @@ std::vector<std::uint64_t> shownTexelMask(const std::uint8_t* alpha, std::int32_
 Texture::Texture(std::string file) : filename(std::move(file)) {}
 
 Texture::~Texture() {
-    if (mUploadWaiting)
-        std::erase(waitingTextures(), this);
+    stopWaitingForUpload();
     releaseTextureName();
 }
 
@@ -310,10 +309,9 @@ bool Texture::load() {
     if (loaded)
         return true;
     if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
-        mUploadWaiting = true;
+        waitWithUpload();
         mLetGo = false;
         loaded = true;
-        waitingTextures().push_back(this);
         gNamesToDecode.push_back(filename);
         return true;
     }
@@ -328,8 +326,7 @@ bool Texture::load() {
 void Texture::uploadIfWaiting() {
     if (!mUploadWaiting || !graphicsReady())
         return;
-    mUploadWaiting = false;
-    std::erase(waitingTextures(), this);
+    stopWaitingForUpload();
     textureName = loadImage(fileOnDisk(filename), false);
     pixelsVersion = nextPixelsVersion();
     loaded = textureName != 0;
@@ -337,8 +334,7 @@ void Texture::uploadIfWaiting() {
 
 void Texture::unload() {
     if (mUploadWaiting) {
-        mUploadWaiting = false;
-        std::erase(waitingTextures(), this);
+        stopWaitingForUpload();
         dropPrefetchedPicture(fileOnDisk(filename));
     }
     releaseTextureName();

@@ -37,8 +37,11 @@ public:
     // Hands back the GL texture (or drops the upload still waiting and its decode made ahead) and
     // leaves the texture not loaded, its size kept: the next load (or bind) reads the picture again.
     void unload();
-    // Unloaded by unload() and not loaded since.
-    bool letGo() const { return mLetGo; }
+    // A picture let go (unloaded by unload() and not loaded since) loads again when asked for.
+    void loadIfLetGo() {
+        if (!loaded && mLetGo)
+            load();
+    }
     // Not loaded now, but read as a picture let go is, by its set's bringBack or its first bind:
     // for pictures that show only now and then (the hint pages).
     void loadWhenAsked() { mLetGo = mLetGo || !loaded; }
