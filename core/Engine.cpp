@@ -149,8 +149,7 @@ bool Engine::showPauseWhenBack() {
         mPauseShown = pause->mPictures.bringBack();
     else if (!mPaused && mPauseShown) {
         mPauseShown = false;
-        pause->mPictures.letGo({mCurrentScene ? &mCurrentScene->mPictures : nullptr,
-                                mSceneComingBack ? &mSceneComingBack->mPictures : nullptr});
+        letGoOfPictures(*pause);
     }
     return mPaused && !mPauseShown;
 }
