@@ -143,11 +143,18 @@ private:
         if (!markerAt(mAt, markers::kEnd))
             return false;
         mAt += kSize;
+        closeElement();
+        return true;
+    }
+
+    // Back up to the element's parent, never above the element being loaded into, even when it
+    // is attached.
+    void closeElement() {
+        mInHeader = false;
         if (mCurrent != &mRoot && mCurrent->parent) {
             mCurrent = mCurrent->parent;
             --mDepth;
         }
-        return true;
     }
 
     // The direct path, at an Open marker outside a header: the element with its name, every
@@ -342,12 +349,7 @@ private:
             mName.clear();
             break;
         case DataKeywordEnd:
-            mInHeader = false;
-            // Never climb above the element being loaded into, even when it is attached.
-            if (mCurrent != &mRoot && mCurrent->parent) {
-                mCurrent = mCurrent->parent;
-                --mDepth;
-            }
+            closeElement();
             break;
         case DataKeywordParamName:
             if (!mInHeader)

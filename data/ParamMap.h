@@ -94,13 +94,6 @@ public:
 
     // Whether `key` sorts after every key held, where a reader of keys in order appends.
     bool sortsLast(std::string_view key) const { return empty() || keyLess(end()[-1].first, key); }
-    // Appends an entry made from the arguments as std::pair takes them; its key must sort last.
-    // For a reader that builds the texts in place.
-    template <class... Args>
-    value_type& emplaceLast(Args&&... args) {
-        own();
-        return mEntries.emplace_back(std::forward<Args>(args)...);
-    }
     // For the reader, on an empty map: `count` parameters (keys each once, in byte-wise order)
     // as spans of `bytes`; spans and bytes lie in the block of the element holding this map and
     // stay as they are while it lives.
