@@ -184,8 +184,7 @@ std::vector<std::int32_t> boxCellsOf(const GridScene& level) {
     std::vector<std::int32_t> cells;
     for (const Entity* entity : level.mEntities)
         if (const auto* box = dynamic_cast<const Box*>(entity); box && !hasTag("BoxInHole", box->tags))
-            cells.push_back(static_cast<std::int32_t>(std::lround(box->gridPos.x)) * 1024 +
-                            static_cast<std::int32_t>(std::lround(box->gridPos.y)));
+            cells.push_back(cellOf(*box));
     return cells;
 }
 
@@ -361,8 +360,8 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
                 node.boxCells = boxCellsOf(run.level());
                 if (options.groupRules)
                     node.atoms = atomsOf(run.level());
-                nodes.push_back(node);
-                if (node.prompt && report.firstPrompt.empty())
+                nodes.push_back(std::move(node));
+                if (nodes.back().prompt && report.firstPrompt.empty())
                     report.firstPrompt = movesTo(nodes, child);
                 keys.push_back(key);
                 known.emplace(std::move(key), child);
