@@ -199,7 +199,7 @@ def make(path, out_dir):
         raise SystemExit('%s: no player' % path)
     for cell in keys.get('detectors', '').split():
         c, r = (int(v) for v in cell.split(','))
-        if cells.get((c, r), '#') in '#x':
+        if cells.get((c, r), '#') in '#xy':
             raise SystemExit('%s: detector %s not on a free cell' % (path, cell))
         entities.append(block('DeadlockDetector', take(), *world(c, r)))
     for number, group in enumerate(keys.get('groups', '').split(), start=1):
