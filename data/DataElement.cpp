@@ -151,7 +151,7 @@ DataKeyword classifyDataKeyword(const char* bytes, std::size_t size) {
     return DataKeywordUnknown;
 }
 
-DataElement::DataElement(const DataElement& other) : name(other.name), params(other.params) {
+DataElement::DataElement(const DataElement& other) : params(other.params), name(other.name) {
     copyChildrenFrom(other);
 }
 
