@@ -114,7 +114,9 @@ void destroyAll(std::vector<DataElement*> pending) {
         }
         DataElement* element = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), element->children.begin(), element->children.end());
+        // One at a time: a range insert copies even one child with a call to memmove.
+        for (DataElement* child : element->children)
+            pending.push_back(child);
         element->children.clear();
         delete element;
     }
