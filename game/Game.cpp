@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Input.h"
 #include "data/GlobalData.h"
 #include "editor/Editor.h"
@@ -30,7 +31,8 @@ void Game::prefetchBeforeWindow(Engine&) {
     // The splash's first picture decodes while the window and its GL driver load, so that its
     // first frame with the picture only uploads it. Its name is read from the tunables without a
     // word here; the file is read as ever after the window, where a broken one is reported.
-    if (const std::string logo = peekGlobal("assets/data/GlobalData.arc", "SplashScreen_Logo1"); !logo.empty() && logo != "0")
+    if (const std::string logo = peekGlobal("assets/data/GlobalData.arc", "SplashScreen_Logo1");
+        logo != "0" && isSafeDataPath(logo))
         prefetchTextures({logo});
 }
 
@@ -41,7 +43,7 @@ void Game::prefetchStartUp(Engine&) {
     for (const char* key : {"SplashScreen_Music", "SplashScreen_LogoSFX", "MainMenu_Press", "MainMenu_Select",
                             "PauseMenu_Press", "PauseMenu_Select", "Scroll_Close", "Scroll_Open", "Button_Pressed",
                             "Fan_Open"})
-        if (const std::string file = getGlobal(key, "0"); file != "0")
+        if (const std::string file = getGlobalFile(key); file != "0" && !file.empty())
             prefetchSoundFile(file);
     // The loading screen's picture, decoded while the menus show: the frame that asks for the
     // first level only uploads it.

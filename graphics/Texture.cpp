@@ -308,6 +308,11 @@ bool Texture::load() {
         return false;
     if (loaded)
         return true;
+    // No file named (a name from data that was refused, said where it was read): nothing to try.
+    if (filename.empty()) {
+        mLetGo = false;
+        return false;
+    }
     if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
         waitWithUpload();
         mLetGo = false;
