@@ -269,7 +269,7 @@ TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
 }
 
 // The finale's dead ends are many and told: a third or more of its states within par are dead,
-// its detectors fire in nine of ten of them or more and in no state from which the goal can still
+// its detectors fire in 49 of 50 of them or more and in no state from which the goal can still
 // be reached. Its whole space is searched, so that "dead" is exact.
 TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     const std::string last = levelName(kCampaignLength);
@@ -280,15 +280,15 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     ASSERT_TRUE(report.deadKnown) << last;
     EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
     EXPECT_GE(3 * report.dead, report.withinPar) << last;
-    EXPECT_GE(10 * report.deadTold, 9 * report.dead) << last;
+    EXPECT_GE(50 * report.deadTold, 49 * report.dead) << last;
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
 }
 
-// Levels whose detectors (024's groups, 025's cells) were placed from their whole space: that
+// Levels whose detectors (020's and 024's groups, 025's cells) were placed from their whole space: that
 // space is searched again and no detector may fire in a state from which the goal can still be
 // reached.
 TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
-    for (const char* name : {"024", "025"}) {
+    for (const char* name : {"020", "024", "025"}) {
         levelsearch::Options options;
         const auto report =
             levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), parOf(name), options);
