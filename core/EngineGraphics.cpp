@@ -184,16 +184,24 @@ void Engine::stepPostEffects() {
     mPostStepped = true;
 }
 
+namespace {
+
+// Every effect but the fade toward black (alpha) at rest, outside the presentation keys, with the
+// plain program there to draw the pass.
+bool restsButTheFade(const Engine& engine) {
+    const bool presenting = engine.mPresentationMode && gInput.isHeld(vk::Shift);
+    return !presenting && engine.mBarrelPower == 0.0f && engine.mRippleIntensity == 0.0f && engine.mSaturation == 1.0f &&
+           engine.mVignettePower == 0.0f && engine.mPlainPostShader && engine.mPlainPostShader->program != 0;
+}
+
+} // namespace
+
 bool Engine::postEffectsAtRest() const {
-    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
-    return !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f && mAlpha >= 1.0f &&
-           mVignettePower == 0.0f && mPlainPostShader && mPlainPostShader->program != 0;
+    return mAlpha >= 1.0f && restsButTheFade(*this);
 }
 
 bool Engine::postOnlyFades() const {
-    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
-    return mFillShortcuts && !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f &&
-           mVignettePower == 0.0f && mAlpha < 1.0f && mPlainPostShader && mPlainPostShader->program != 0;
+    return mFillShortcuts && mAlpha < 1.0f && restsButTheFade(*this);
 }
 
 void Engine::choosePostTarget() {

@@ -1,11 +1,9 @@
 #include "data/GlobalData.h"
 
 #include "data/DataElement.h"
-#include "data/Scramble.h"
 #include "data/ValueText.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -48,18 +46,10 @@ bool loadGlobalData(const std::string& path) {
 }
 
 std::string peekGlobal(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    if (size <= 0)
-        return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
-        return {};
     DataElement root;
     std::string problem;
-    scrambleInPlace(bytes);
-    if (!root.parse(bytes, problem))
+    // This load says nothing: a broken file is reported where loadGlobalData reads it.
+    if (!root.loadFile(path, false, problem))
         return {};
     std::string value;
     for (const DataElement* element : root.children)

@@ -17,8 +17,6 @@
 #include "platform/audio/Fmod.h"
 #include "platform/Keys.h"
 
-#include <functional>
-
 namespace {
 
 Game sGame;
@@ -52,14 +50,16 @@ void Game::prefetchStartUp(Engine&) {
 
 namespace {
 
-// A screen that lets its pictures go while hidden, made with those it asks for collected.
+// A screen that lets its pictures go while hidden, made and then `prepare`d (loaded, or entered)
+// with those it asks for collected.
 template <class Made>
-Made* makeScreen(const std::function<Made*()>& make) {
+Made* makeScreen(void (Made::*prepare)()) {
     PictureSet pictures(true);
     Made* screen = nullptr;
     {
         CollectPictures collect(&pictures);
-        screen = make();
+        screen = new Made();
+        (screen->*prepare)();
     }
     screen->mPictures = std::move(pictures);
     return screen;
@@ -68,33 +68,16 @@ Made* makeScreen(const std::function<Made*()>& make) {
 } // namespace
 
 void Game::createFrontEndScenes(Engine& engine) {
-    auto* pause = makeScreen<PauseScene>([] {
-        auto* made = new PauseScene();
-        made->enter();  // never made current: entered once, here
-        return made;
-    });
-    engine.mPauseScene = pause;
+    // Never made current: entered once, here.
+    engine.mPauseScene = makeScreen<PauseScene>(&PauseScene::enter);
     auto* splash = new SplashScreen();
     engine.mSplashScreen = splash;
-    auto* menu = makeScreen<MainMenu>([] {
-        auto* made = new MainMenu();
-        made->load();
-        return made;
-    });
+    auto* menu = makeScreen<MainMenu>(&MainMenu::load);
     engine.mMainMenu = menu;
     splash->mFollowingScene = menu;
     splash->load();
-    engine.mOverworld = makeScreen<Overworld>([] {
-        auto* made = new Overworld();
-        made->load();
-        return made;
-    });
-    auto* calibration = makeScreen<TouchCalibrationScene>([] {
-        auto* made = new TouchCalibrationScene();
-        made->load();
-        return made;
-    });
-    engine.mTouchCalibrationScene = calibration;
+    engine.mOverworld = makeScreen<Overworld>(&Overworld::load);
+    engine.mTouchCalibrationScene = makeScreen<TouchCalibrationScene>(&TouchCalibrationScene::load);
     engine.mNextScene = engine.mSplashScreen;
 }
 

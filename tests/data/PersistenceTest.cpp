@@ -75,6 +75,35 @@ TEST(GlobalDataTest, BrokenEmptyOrMissingFilesChangeNothing) {
     EXPECT_EQ(getGlobal("not a data file", "0"), "0");
 }
 
+// The start-up reads one name before the window, without a word and without the table.
+TEST(GlobalDataTest, PeekReadsOneNameQuietlyAndLeavesTheTable) {
+    resetGlobalData();
+    testkit::TempDir dir;
+    DataElement root;
+    addEntry(root, "GD1_Logo", "first.png");
+    addEntry(root, "GD1_Logo", "second.png");
+    addEntry(root, "GD1_NoValue", nullptr);
+    ASSERT_TRUE(root.saveFile(dir.file("GlobalData.arc"), false));
+    dir.write("broken.arc", "not a data file");
+    const struct {
+        const char* file;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"GlobalData.arc", "GD1_Logo", "second.png"},
+        {"GlobalData.arc", "GD1_NoValue", ""},
+        {"GlobalData.arc", "GD1_Missing", ""},
+        {"broken.arc", "GD1_Logo", ""},
+        {"missing.arc", "GD1_Logo", ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(peekGlobal(dir.file(c.file), c.name), c.value) << c.file << " " << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.file;
+    }
+    EXPECT_EQ(getGlobal("GD1_Logo", "0"), "0");
+}
+
 class UserDataTest : public ::testing::Test {
 protected:
     std::string savePath() const { return dir.file("Fernwick/FernwickData.arc"); }
