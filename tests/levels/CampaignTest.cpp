@@ -282,14 +282,17 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     EXPECT_GE(3 * report.dead, report.withinPar) << last;
     EXPECT_GE(50 * report.deadTold, 49 * report.dead) << last;
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
+    EXPECT_EQ(report.falseAlarmsPastPar, 0u) << last << ": a detector fires past the par where the goal is in reach";
 }
 
-// Levels whose detectors (020's, 023's and 025's cells, 020's and 024's groups) were placed from
-// their whole space: that space is searched again and no detector may fire in a state from which
-// the goal can still be reached. 023 was laid out so that its dead ends lie on cells: its
-// detectors tell nine of ten dead states or more; 020's tell every one.
-TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
-    const std::pair<const char*, int> levels[] = {{"020", 10}, {"023", 9}, {"024", 0}, {"025", 0}};  // tenths told at least
+// Every level with detectors whose whole space the search finishes (all but 022, and 027 above):
+// that space is searched again and no detector may fire in a state from which the goal can still
+// be reached, within the par or past it (a player who wanders is not told to undo). 023 was laid
+// out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
+// 006's, 019's and 020's tell every one.
+TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
+    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 9}, {"023", 9},
+                                                  {"024", 9}, {"025", 8}, {"026", 9}};  // tenths told at least
     for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
@@ -299,6 +302,7 @@ TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
         EXPECT_GT(report.deadTold, 0u) << name;
         EXPECT_GE(10 * report.deadTold, tenthsTold * report.dead) << name;
         EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
+        EXPECT_EQ(report.falseAlarmsPastPar, 0u) << name << ": a detector fires past the par where the goal is in reach";
     }
 }
 
