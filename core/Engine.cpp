@@ -161,6 +161,10 @@ void Engine::letGoOfHiddenScreens() {
     mPauseShown = false;
 }
 
+bool Engine::isFrontEndScreen(const Scene* scene) const {
+    return scene && (scene == mSplashScreen || scene == mMainMenu || scene == mOverworld || scene == mTouchCalibrationScene);
+}
+
 std::int64_t Engine::frameTicks() const {
     std::int64_t fps = static_cast<std::int64_t>(mTargetFps);
     return fps > 0 ? mCounterFrequency / fps : 0;
@@ -199,12 +203,31 @@ void Engine::runFrame() {
     // last frame stays on screen: nothing is updated or drawn, and the screen being left lets
     // its own pictures go at once, so that the two are never held together.
     const bool waiting = !picturesBackFor(mNextScene);
-    if (waiting && mCurrentScene && mCurrentScene != mNextScene && letGoOfPictures(*mCurrentScene) > 0 &&
-        platform::isGLContextCurrent())
-        glFinish();  // the driver frees a deleted texture's storage once no draw in flight uses it
+    if (waiting && mCurrentScene && mCurrentScene != mNextScene) {
+        const bool letGo = letGoOfPictures(*mCurrentScene) > 0;
+        // A level left for the menus is not drawn again: it leaves now, so that its entities and
+        // the sounds only they held go before the menu's pictures come up, not after.
+        const bool leaves = isFrontEndScreen(mNextScene) && !isFrontEndScreen(mCurrentScene) &&
+                            mLeftWhileWaiting != mCurrentScene;
+        if (leaves) {
+            mCurrentScene->exit();
+            mLeftWhileWaiting = mCurrentScene;
+            gameHooks().frontEndShown(*this);
+        }
+        if ((letGo || leaves) && platform::isGLContextCurrent())
+            handBackLetGoPictures();
+    }
+    // Asked for again while it waited to be left: it comes back as entered afresh.
+    if (mLeftWhileWaiting && mLeftWhileWaiting == mCurrentScene && mNextScene == mCurrentScene && !waiting) {
+        mLeftWhileWaiting = nullptr;
+        CollectPictures collect(&mCurrentScene->mPictures);
+        mCurrentScene->enter();
+    }
     if (mNextScene != mCurrentScene && !waiting) {
         if (mCurrentScene) {
-            mCurrentScene->exit();
+            if (mLeftWhileWaiting != mCurrentScene)
+                mCurrentScene->exit();
+            mLeftWhileWaiting = nullptr;
             // Before the new scene enters: one that decodes ahead what it needs (the loading
             // screen) sees what is gone.
             letGoOfPictures(*mCurrentScene);
@@ -216,6 +239,8 @@ void Engine::runFrame() {
         mCurrentScene = mNextScene;
         if (mKeptScreen)
             mKeptScreen->release();
+        if (isFrontEndScreen(mCurrentScene))
+            gameHooks().frontEndShown(*this);
     }
     const bool pauseWaits = showPauseWhenBack();
     endTimedSection("Switch Scene  ");
@@ -310,8 +335,9 @@ void Engine::runFrame() {
 }
 
 void Engine::shutdown() {
-    if (mCurrentScene)
+    if (mCurrentScene && mLeftWhileWaiting != mCurrentScene)
         mCurrentScene->exit();
+    mLeftWhileWaiting = nullptr;
     gameHooks().deleteDebugTools(*this);
     mCurrentScene = nullptr;
     mNextScene = nullptr;
