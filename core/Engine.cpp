@@ -149,7 +149,9 @@ bool Engine::showPauseWhenBack() {
         mPauseShown = pause->mPictures.bringBack();
     else if (!mPaused && mPauseShown) {
         mPauseShown = false;
-        letGoOfPictures(*pause);
+        // Left for a screen that waits (Return To Menu), nothing draws that would free them.
+        if (letGoOfPictures(*pause) > 0 && mSceneComingBack && platform::isGLContextCurrent())
+            handBackLetGoPictures();
     }
     return mPaused && !mPauseShown;
 }
@@ -214,8 +216,13 @@ void Engine::runFrame() {
             mLeftWhileWaiting = mCurrentScene;
             gameHooks().frontEndShown(*this);
         }
-        if ((letGo || leaves) && platform::isGLContextCurrent())
-            handBackLetGoPictures();
+        if (letGo || leaves) {
+            // Nothing is drawn until the switch: the last frame's kept copy goes now too.
+            if (mKeptScreen)
+                mKeptScreen->release();
+            if (platform::isGLContextCurrent())
+                handBackLetGoPictures();
+        }
     }
     // Asked for again while it waited to be left: it comes back as entered afresh.
     if (mLeftWhileWaiting && mLeftWhileWaiting == mCurrentScene && mNextScene == mCurrentScene && !waiting) {
