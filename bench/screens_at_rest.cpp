@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -40,28 +39,6 @@ namespace {
 Engine* gBenchEngine = nullptr;
 double gLevelCpuUs = 0.0;
 int gFrames = 0;  // --frames=N: exactly N measured frames
-
-// The process's resident memory now and at its peak, in megabytes.
-void residentMemory(double& now, double& peak) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return;
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-        long kilobytes = 0;
-        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
-            now = static_cast<double>(kilobytes) / 1024.0;
-        if (std::sscanf(line, "VmHWM: %ld", &kilobytes) == 1)
-            peak = static_cast<double>(kilobytes) / 1024.0;
-    }
-    std::fclose(status);
-}
-
-double threadCpuUs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
 
 [[gnu::noinline]] void timedScreenFrame() {
     gBenchEngine->runFrame();
@@ -91,9 +68,9 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     std::int64_t ways[4] = {0, 0, 0, 0};
     double boxPixels = 0.0;
     const auto oneFrame = [&] {
-        const double start = threadCpuUs();
+        const double start = bench::threadCpuMicroseconds();
         timedScreenFrame();
-        cpu += threadCpuUs() - start;
+        cpu += bench::threadCpuMicroseconds() - start;
         ++frames;
         if (engine.mKeptScreen && !isLevel) {
             ways[static_cast<int>(engine.mKeptScreen->lastDrawn())] += 1;
@@ -113,7 +90,7 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
         gLevelCpuUs = perFrame;
     state.counters["cpu_us"] = perFrame;
     double resident = 0.0, peak = 0.0;
-    residentMemory(resident, peak);
+    bench::residentMemory(resident, peak);
     state.counters["rss_mb"] = resident;
     state.counters["peak_rss_mb"] = peak;
     if (gLevelCpuUs > 0.0)
