@@ -57,6 +57,11 @@ void prefetchSoundFile(const std::string& file) {
         gAudioSettings.mFmodSystem->prefetchSound(soundFileOnDisk(file).c_str());
 }
 
+void forgetUnusedSoundDecodes() {
+    if (gAudioSettings.mFmodSystem)
+        gAudioSettings.mFmodSystem->forgetUnusedDecodes();
+}
+
 void muteAllSound() {
     setMasterMute(true);
 }

@@ -17,6 +17,8 @@ void closeAudioSystem();
 // Starts decoding the sound file `file` names (as a sound's "file" does) on a worker thread,
 // so its first load waits only for what is left; does nothing before the system exists.
 void prefetchSoundFile(const std::string& file);
+// Frees the decoded files no sound holds any more (see FMOD::System::forgetUnusedDecodes).
+void forgetUnusedSoundDecodes();
 // Mute and unmute the master group; nothing happens before the system exists.
 void muteAllSound();
 void unmuteAllSound();

@@ -149,7 +149,9 @@ bool Engine::showPauseWhenBack() {
         mPauseShown = pause->mPictures.bringBack();
     else if (!mPaused && mPauseShown) {
         mPauseShown = false;
-        letGoOfPictures(*pause);
+        // Left for a screen that waits (Return To Menu), nothing draws that would free them.
+        if (letGoOfPictures(*pause) > 0 && mSceneComingBack && platform::isGLContextCurrent())
+            handBackLetGoPictures();
     }
     return mPaused && !mPauseShown;
 }
@@ -159,6 +161,10 @@ void Engine::letGoOfHiddenScreens() {
         if (scene && scene != mNextScene)
             scene->mPictures.letGo({mNextScene ? &mNextScene->mPictures : nullptr});
     mPauseShown = false;
+}
+
+bool Engine::isFrontEndScreen(const Scene* scene) const {
+    return scene && (scene == mSplashScreen || scene == mMainMenu || scene == mOverworld || scene == mTouchCalibrationScene);
 }
 
 std::int64_t Engine::frameTicks() const {
@@ -199,12 +205,36 @@ void Engine::runFrame() {
     // last frame stays on screen: nothing is updated or drawn, and the screen being left lets
     // its own pictures go at once, so that the two are never held together.
     const bool waiting = !picturesBackFor(mNextScene);
-    if (waiting && mCurrentScene && mCurrentScene != mNextScene && letGoOfPictures(*mCurrentScene) > 0 &&
-        platform::isGLContextCurrent())
-        glFinish();  // the driver frees a deleted texture's storage once no draw in flight uses it
+    if (waiting && mCurrentScene && mCurrentScene != mNextScene) {
+        const bool letGo = letGoOfPictures(*mCurrentScene) > 0;
+        // A level left for the menus is not drawn again: it leaves now, so that its entities and
+        // the sounds only they held go before the menu's pictures come up, not after.
+        const bool leaves = isFrontEndScreen(mNextScene) && !isFrontEndScreen(mCurrentScene) &&
+                            mLeftWhileWaiting != mCurrentScene;
+        if (leaves) {
+            mCurrentScene->exit();
+            mLeftWhileWaiting = mCurrentScene;
+            gameHooks().frontEndShown(*this);
+        }
+        if (letGo || leaves) {
+            // Nothing is drawn until the switch: the last frame's kept copy goes now too.
+            if (mKeptScreen)
+                mKeptScreen->release();
+            if (platform::isGLContextCurrent())
+                handBackLetGoPictures();
+        }
+    }
+    // Asked for again while it waited to be left: it comes back as entered afresh.
+    if (mLeftWhileWaiting && mLeftWhileWaiting == mCurrentScene && mNextScene == mCurrentScene && !waiting) {
+        mLeftWhileWaiting = nullptr;
+        CollectPictures collect(&mCurrentScene->mPictures);
+        mCurrentScene->enter();
+    }
     if (mNextScene != mCurrentScene && !waiting) {
         if (mCurrentScene) {
-            mCurrentScene->exit();
+            if (mLeftWhileWaiting != mCurrentScene)
+                mCurrentScene->exit();
+            mLeftWhileWaiting = nullptr;
             // Before the new scene enters: one that decodes ahead what it needs (the loading
             // screen) sees what is gone.
             letGoOfPictures(*mCurrentScene);
@@ -216,6 +246,8 @@ void Engine::runFrame() {
         mCurrentScene = mNextScene;
         if (mKeptScreen)
             mKeptScreen->release();
+        if (isFrontEndScreen(mCurrentScene))
+            gameHooks().frontEndShown(*this);
     }
     const bool pauseWaits = showPauseWhenBack();
     endTimedSection("Switch Scene  ");
@@ -310,8 +342,9 @@ void Engine::runFrame() {
 }
 
 void Engine::shutdown() {
-    if (mCurrentScene)
+    if (mCurrentScene && mLeftWhileWaiting != mCurrentScene)
         mCurrentScene->exit();
+    mLeftWhileWaiting = nullptr;
     gameHooks().deleteDebugTools(*this);
     mCurrentScene = nullptr;
     mNextScene = nullptr;

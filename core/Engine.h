@@ -201,6 +201,8 @@ public:
     bool pauseShown() const { return mPaused && mPauseShown; }
     // Whether a switch to mNextScene waits for that screen's pictures.
     bool switchWaits() const { return mSceneComingBack != nullptr; }
+    // The splash, the main menu, the map or the calibration scene.
+    bool isFrontEndScreen(const Scene* scene) const;
 
 private:
     std::int64_t frameTicks() const;
@@ -232,6 +234,11 @@ private:
     bool picturesBackFor(Scene* scene);
     // The left screen's pictures go, but those of the screens shown or on their way; how many.
     std::size_t letGoOfPictures(Scene& scene);
+    // Has the GL driver free the storage of the textures just deleted while nothing is drawn
+    // (a switch that waits): see EngineGraphics.cpp.
+    void handBackLetGoPictures();
+    std::uint32_t mRecycleFramebuffers[2] = {0, 0};
+    std::uint32_t mRecycleRenderbuffers[2] = {0, 0};
     // Brings the pause menu's pictures back once paused and lets them go once not; true while
     // the pause waits for them.
     bool showPauseWhenBack();
@@ -239,6 +246,7 @@ private:
     bool mSoundSystemCreated = false;
     bool mPauseShown = false;
     Scene* mSceneComingBack = nullptr;  // the screen switched to once its pictures are up
+    Scene* mLeftWhileWaiting = nullptr; // the current scene, already exited while a switch waits
 };
 
 extern Engine* gEngine;

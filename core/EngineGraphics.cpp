@@ -133,12 +133,55 @@ void Engine::releaseGraphics() {
     mPostFramebuffer = 0;
     mPostTexture = 0;
     mPostResourcesCreated = false;
+    if (mRecycleFramebuffers[0] != 0 && graphicsReady()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(2, mRecycleFramebuffers);
+        glDeleteRenderbuffers(2, mRecycleRenderbuffers);
+    }
+    std::fill(std::begin(mRecycleFramebuffers), std::end(mRecycleFramebuffers), 0u);
+    std::fill(std::begin(mRecycleRenderbuffers), std::end(mRecycleRenderbuffers), 0u);
     mPostShader.reset();
     mPlainPostShader.reset();
     clearDataResourceCaches();
     clearResourceCaches();
     closeAllFonts();
     releaseDefaultResources();
+}
+
+void Engine::handBackLetGoPictures() {
+    // The driver frees a deleted texture's storage once no draw in flight uses it.
+    glFinish();
+    // llvmpipe also keeps every texture a finished batch of drawing used until that batch's
+    // store is taken again for new drawing, which a switch that waits does not do: the pictures
+    // let go stayed resident beside the next screen's until its first frames. Clears into two
+    // 1 x 1 framebuffers, each change of target ending a batch while the one before is still
+    // being run, have the driver take its stores again one after another.
+    if (mRecycleFramebuffers[0] == 0) {
+        glGenFramebuffers(2, mRecycleFramebuffers);
+        glGenRenderbuffers(2, mRecycleRenderbuffers);
+        for (std::size_t i = 0; i < 2; ++i) {
+            glBindRenderbuffer(GL_RENDERBUFFER, mRecycleRenderbuffers[i]);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+            glBindFramebuffer(GL_FRAMEBUFFER, mRecycleFramebuffers[i]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mRecycleRenderbuffers[i]);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    GLint draw = 0;
+    GLint read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    for (std::size_t i = 0; i < 8; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mRecycleFramebuffers[i % 2]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glFlush();
 }
 
 void Engine::initPostProcessing() {

@@ -43,6 +43,9 @@ public:
     // The scene that loads and then shows the level `name`; null leaves the current one.
     virtual Scene* makeLevelLoader(Engine&, const std::string& /*name*/) { return nullptr; }
     virtual void onDropFiles(Engine&, const std::string& /*path*/) {}
+    // A front-end screen (splash, main menu, map, calibration) became current: what only a level
+    // needed may go, as the next level is built afresh.
+    virtual void frontEndShown(Engine&) {}
 
     // Shutdown: the tools first (the console gives the standard output back), then, once no
     // scene is current, every scene the game made, before the caches and the GL context.

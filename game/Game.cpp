@@ -178,6 +178,15 @@ void Game::onDropFiles(Engine& engine, const std::string& droppedPath) {
         engine.mEditor->onFileDropped(path);
 }
 
+void Game::frontEndShown(Engine& engine) {
+    PreLoader::deleteLevelScenes();
+    for (std::shared_ptr<Sound>& music : engine.mLevelMusic)
+        if (music && !music->isPlaying())
+            music.reset();
+    unloadUnheldDataSounds();
+    forgetUnusedSoundDecodes();
+}
+
 void Game::deleteScenes(Engine& engine) {
     // The editor holds sprites and textures of its own: it goes before the caches.
     delete engine.mEditor;

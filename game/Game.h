@@ -30,6 +30,9 @@ public:
     Scene* makeLevelLoader(Engine& engine, const std::string& name) override;
     // Only into the open editor: the path from its last "assets" folder on.
     void onDropFiles(Engine& engine, const std::string& path) override;
+    // The level kept since it was played, its music in the engine's slots and the level sounds
+    // nothing else holds go (the next start decodes them ahead again).
+    void frontEndShown(Engine& engine) override;
 
     void deleteDebugTools(Engine& engine) override;
     // The editor, the front-end scenes, then every loader and the level scenes they built.

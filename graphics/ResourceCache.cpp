@@ -122,6 +122,20 @@ std::shared_ptr<Shader> getDataShader(const std::string& key, const std::string&
     return shaderFrom(dataResourceCache(), key, vertexFile, fragmentFile);
 }
 
+std::size_t unloadUnheldDataSounds() {
+    std::size_t unloaded = 0;
+    const auto unloadUnheld = [&unloaded](auto& sounds) {
+        for (auto& [file, sound] : sounds)
+            if (sound && sound.use_count() == 1 && sound->mLoaded && !sound->isPlaying()) {
+                sound->unload();
+                unloaded += 1;
+            }
+    };
+    unloadUnheld(dataResourceCache().sounds);
+    unloadUnheld(dataResourceCache().streamingSounds);
+    return unloaded;
+}
+
 std::shared_ptr<Sound> getSound(const std::string& file, bool isMusic) {
     return findOrMake(resourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, isMusic); },
                       loadSound);

@@ -47,6 +47,10 @@ std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow);
 std::shared_ptr<StreamingSound> getStreamingSound(const std::string& file);
 std::shared_ptr<StreamingSound> getDataStreamingSound(const std::string& file);
 
+// Unloads the data cache's sounds that nothing but the cache holds and that do not play (a
+// level's, once it is left for the menus); their next load decodes them again. How many.
+std::size_t unloadUnheldDataSounds();
+
 // Decodes ahead (prefetchPictures) the pictures of the names that no cache holds loaded yet.
 void prefetchTextures(const std::vector<std::string>& names);
 

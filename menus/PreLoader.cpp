@@ -340,6 +340,26 @@ void PreLoader::deleteIdleRetired() {
     });
 }
 
+void PreLoader::deleteLevelScenes() {
+    std::map<std::string, Scene*>& cache = levelSceneCache();
+    std::erase_if(cache, [](const auto& entry) {
+        Scene* scene = entry.second;
+        if (gEngine && (gEngine->mCurrentScene == scene || gEngine->mNextScene == scene))
+            return false;
+        if (gEngine) {
+            if (gEngine->mSceneBeforeEditor == scene)
+                gEngine->mSceneBeforeEditor = nullptr;
+            if (gEngine->mPreLoader && gEngine->mPreLoader->mLevelScene == scene)
+                gEngine->mPreLoader->mLevelScene = nullptr;
+        }
+        for (PreLoader* loader : retiredLoaders())
+            if (loader->mLevelScene == scene)
+                loader->mLevelScene = nullptr;
+        delete scene;
+        return true;
+    });
+}
+
 void PreLoader::releaseAll() {
     for (PreLoader* loader : retiredLoaders())
         delete loader;

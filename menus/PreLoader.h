@@ -36,13 +36,17 @@ public:
 
     bool isEndTitle() const { return mLevelName == "end"; }
 
-    // Level name -> scene: at most one entry, the level loaded last.
+    // Level name -> scene: at most one entry, the level loaded last, kept until a front-end
+    // screen shows (deleteLevelScenes).
     static std::map<std::string, Scene*>& levelSceneCache();
     // Hands over a loader that is no longer the engine's latest; it is deleted once it is
     // neither the current nor the requested scene.
     static void retire(PreLoader* loader);
     // Deletes every retired loader and every cached level scene (at shutdown, and in tests).
     static void releaseAll();
+    // Deletes the cached level scene unless it is the engine's current or requested scene; the
+    // loaders and the editor's way back forget it.
+    static void deleteLevelScenes();
 
     Sprite* mLoadingSprite = nullptr;     // the graphic of mLoadingEntity
     Entity* mLoadingEntity = nullptr;     // owned; never in the entity list

@@ -148,6 +148,10 @@ public:
     // took most of a 250 ms frame to decode). A file decoded before and unchanged, one already
     // being decoded, or a missing one is left alone.
     Result prefetchSound(const char* name);
+    // Not of the interface either: forgets the decoded files no sound holds now (a level's music
+    // and effects once the menus show), so that their samples are freed; a later createSound
+    // decodes such a file again. How many bytes of samples went.
+    std::size_t forgetUnusedDecodes();
     // A fresh channel on the master group (the only group; null means it too).
     Result playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel);
     Result getMasterChannelGroup(ChannelGroup** group);

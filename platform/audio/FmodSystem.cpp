@@ -235,6 +235,18 @@ Result System::createSound(const char* name, Mode mode, void* exinfo, Sound** so
     return FMOD_OK;
 }
 
+std::size_t System::forgetUnusedDecodes() {
+    std::size_t bytes = 0;
+    std::erase_if(mDecoded, [&bytes](const auto& entry) {
+        // The kept copy is the only owner left: no sound plays or holds these samples.
+        const bool unused = !entry.second.samples || entry.second.samples.use_count() == 1;
+        if (unused && entry.second.samples)
+            bytes += entry.second.samples->size() * sizeof(float);
+        return unused;
+    });
+    return bytes;
+}
+
 // Streams are decoded whole as well: game music is short enough, and backward playback needs
 // random access to the samples.
 Result System::createStream(const char* name, Mode mode, void* exinfo, Sound** sound) {

@@ -291,6 +291,33 @@ TEST_F(SoundFixture, SoundMembersReadBackAsTheirOwnClass) {
     std::filesystem::current_path(before);
 }
 
+// Once a level is left for the menus, the data cache's sounds that nothing else holds and that
+// do not play are unloaded and their decoded samples freed; loaded again they play as before.
+TEST_F(SoundFixture, SoundsOnlyTheDataCacheHoldsAreUnloadedAndTheirSamplesFreed) {
+    const std::string left = writeTone(folder, "left.ogg", ramp(64));
+    const std::string playing = writeTone(folder, "playing.ogg", ramp(96));
+    const std::shared_ptr<Sound> held = getDataSound(tone, true);
+    getDataSound(left, true);
+    ASSERT_TRUE(getDataSound(playing, true)->play(1.0f, true));
+    ASSERT_TRUE(held->mLoaded);
+
+    EXPECT_EQ(unloadUnheldDataSounds(), 1u);
+    EXPECT_TRUE(held->mLoaded);
+    EXPECT_TRUE(findDataSound(playing)->mLoaded) << "a playing sound stays";
+    ASSERT_FALSE(findDataSound(left)->mLoaded);
+    EXPECT_EQ(gAudioSettings.mFmodSystem->forgetUnusedDecodes(), 64u * sizeof(float));
+    EXPECT_EQ(gAudioSettings.mFmodSystem->forgetUnusedDecodes(), 0u) << "the held and playing ones stay decoded";
+
+    findDataSound(playing)->mChannel->stop();
+    const std::shared_ptr<Sound> again = findDataSound(left);
+    again->load();
+    ASSERT_TRUE(again->mLoaded);
+    ASSERT_TRUE(again->play(1.0f, false));
+    const std::vector<float> heard = mixLeft(4);
+    EXPECT_GT(heard[1], 0.0f) << "decoded again from the file";
+    clearDataResourceCaches();
+}
+
 TEST(SoundClasses, ShareOnePropertyTableAndRegisterByName) {
     const std::vector<std::pair<std::string, std::int32_t>> expected{
         {"soundName", PropertyKindString}, {"file", PropertyKindString}, {"mode", PropertyKindUInt},

@@ -127,6 +127,31 @@ TEST_F(LoadingScene, FailedLoadGoesBackToTheLevelBeingPlayed) {
     EXPECT_NE(level004->mPlayer, nullptr);
 }
 
+// The level is kept for a failed load's way back only while no front-end screen shows: from
+// the menus every level is built afresh, so a front-end screen lets the kept one go.
+TEST_F(LoadingScene, AFrontEndScreenLetsTheLevelKeptForAReturnGo) {
+    engine.mMainMenu = &menu;
+    writeLevel("004", "PB.G");
+    for (int round = 0; round < 2; ++round) {
+        engine.loadLevel("004");
+        frame();
+        runLoader(71);
+        frame();
+        auto* level004 = dynamic_cast<GridScene*>(engine.mCurrentScene);
+        ASSERT_NE(level004, nullptr) << round;
+        EXPECT_EQ(level004->mBoxes.size(), 1u) << round;
+        ASSERT_EQ(PreLoader::levelSceneCache().size(), 1u);
+        engine.mSceneBeforeEditor = level004;
+        engine.mNextScene = &menu;
+        frame();
+        ASSERT_EQ(engine.mCurrentScene, &menu);
+        EXPECT_TRUE(PreLoader::levelSceneCache().empty()) << round;
+        EXPECT_EQ(engine.mPreLoader->mLevelScene, nullptr) << "the loader points at no deleted scene";
+        EXPECT_EQ(engine.mSceneBeforeEditor, nullptr);
+    }
+    engine.mMainMenu = nullptr;
+}
+
 // Damaged level files of every kind: one line naming the file, the player back where they
 // came from, the level not recorded in the save, the cache and the file as they were.
 TEST_F(LoadingScene, DamagedLevelFilesAreRefusedInOneLine) {

@@ -97,6 +97,35 @@ TEST_F(ScreenPictures, ALeftScreenLetsItsPicturesGoAndIsShownAgainTheSameOnceThe
     EXPECT_EQ(largeUp(mainMenu, menuLarge), menuLarge);
 }
 
+// A level left for the menus leaves as soon as the switch starts waiting (its entities and the
+// sounds only they held go before the menu's pictures come up); asked for again meanwhile, it
+// comes back whole.
+TEST_F(ScreenPictures, ALevelLeftForTheMenusLeavesWhileTheSwitchWaitsAndCanComeBackWhole) {
+    frames(1);
+    engine.letGoOfHiddenScreens();
+    GridScene& played = startMap("PB.G");
+    ASSERT_EQ(engine.mCurrentScene, &played);
+    const std::size_t entities = played.mEntities.size();
+    ASSERT_GT(entities, 0u);
+
+    engine.mNextScene = engine.mMainMenu;
+    frames(1);
+    ASSERT_TRUE(engine.switchWaits());
+    EXPECT_EQ(engine.mCurrentScene, &played);
+    EXPECT_TRUE(played.mEntities.empty()) << "left at the switch's first frame";
+
+    switchTo(&played);
+    EXPECT_EQ(engine.mCurrentScene, &played);
+    EXPECT_EQ(played.mEntities.size(), entities) << "entered afresh";
+    EXPECT_NE(played.mPlayer, nullptr);
+    EXPECT_EQ(played.mBoxes.size(), 1u);
+
+    switchTo(engine.mMainMenu);
+    EXPECT_TRUE(played.mEntities.empty());
+    switchTo(&played);
+    EXPECT_EQ(played.mEntities.size(), entities) << "left once, entered once";
+}
+
 TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
     engine.letGoOfHiddenScreens();
     startMap("P...\n....");
