@@ -125,9 +125,10 @@ void BM_PeakThroughGame(benchmark::State& state) {
             std::int8_t page = static_cast<std::int8_t>(Overworld::pageOfLevel(level));
             if (page < 1 || page > 3)
                 page = 1;
-            map->openPage(page);
+            const int shown = page;
+            map->openPage(page);  // takes the request and clears it
             frames(60);
-            note("map page " + std::to_string(page));
+            note("map page " + std::to_string(shown));
             if (!startLevel(level)) {
                 state.SkipWithError(("level " + level + " did not start").c_str());
                 return;
