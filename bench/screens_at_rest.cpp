@@ -3,7 +3,8 @@
 // the main menu, its settings page, the map's tabs and an open page, the pause menu over level
 // 001 and the touch calibration, and of level 001 itself, all in one process. Counters: the
 // frame's main-thread CPU (`cpu_us`), its ratio to the level's (`cpu_vs_level`, the level's
-// benchmark runs first), how the kept screen drew the last frame (the label, `box_pixels`) and
+// benchmark runs first), the same for the whole process with llvmpipe's rasteriser threads
+// (`process_cpu_us`, `process_vs_level`), how the kept screen drew the last frame (the label, `box_pixels`) and
 // the measured frames (`copied_share`, `parts_share`, `straight_share`, `mean_box_pixels`), and
 // the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
 //
@@ -39,6 +40,7 @@ namespace {
 
 Engine* gBenchEngine = nullptr;
 double gLevelCpuUs = 0.0;
+double gLevelProcessUs = 0.0;
 int gFrames = 0;  // --frames=N: exactly N measured frames
 
 // The process's resident memory now and at its peak, in megabytes.
@@ -57,9 +59,9 @@ void residentMemory(double& now, double& peak) {
     std::fclose(status);
 }
 
-double threadCpuUs() {
+double cpuUs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
@@ -86,14 +88,17 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     for (int i = 0; i < 120; ++i)
         engine.runFrame();
     double cpu = 0.0;
+    double process = 0.0;  // every thread's, llvmpipe's rasterisers among them
     std::int64_t frames = 0;
     // How the kept screen drew each measured frame, and the pixels of its boxes.
     std::int64_t ways[4] = {0, 0, 0, 0};
     double boxPixels = 0.0;
     const auto oneFrame = [&] {
-        const double start = threadCpuUs();
+        const double start = cpuUs(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
         timedScreenFrame();
-        cpu += threadCpuUs() - start;
+        cpu += cpuUs(CLOCK_THREAD_CPUTIME_ID) - start;
+        process += cpuUs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         ++frames;
         if (engine.mKeptScreen && !isLevel) {
             ways[static_cast<int>(engine.mKeptScreen->lastDrawn())] += 1;
@@ -109,9 +114,15 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
             oneFrame();
     }
     const double perFrame = frames > 0 ? cpu / static_cast<double>(frames) : 0.0;
-    if (isLevel)
+    const double processPerFrame = frames > 0 ? process / static_cast<double>(frames) : 0.0;
+    if (isLevel) {
         gLevelCpuUs = perFrame;
+        gLevelProcessUs = processPerFrame;
+    }
     state.counters["cpu_us"] = perFrame;
+    state.counters["process_cpu_us"] = processPerFrame;
+    if (gLevelProcessUs > 0.0)
+        state.counters["process_vs_level"] = processPerFrame / gLevelProcessUs;
     double resident = 0.0, peak = 0.0;
     residentMemory(resident, peak);
     state.counters["rss_mb"] = resident;

@@ -101,10 +101,15 @@ protected:
         if (engine.mPaused && engine.mPauseScene)
             engine.mPauseScene->render();
     }
-    std::vector<unsigned char> drawn(const std::function<void()>& draw) {
+    // With `stale`, the target holds another picture than the cleared frame, as the window
+    // holds an older frame when the engine leaves the clear to the kept screen.
+    std::vector<unsigned char> drawn(const std::function<void()>& draw, bool stale = false) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, 1280, 720);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        if (stale)
+            glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
+        else
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         draw();
         std::vector<unsigned char> pixels(1280 * 720 * 4);
@@ -131,7 +136,11 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     std::map<KeptScreen::Drawn, int> ways;
     for (int frame = 0; frame < 45; ++frame) {
         frames(1);
-        const std::vector<unsigned char> fast = drawn([this] { kept.draw([this] { render(); }); });
+        // As the engine draws it: the clear left to the kept screen unless the first draw
+        // covers the screen (the level's sky under the pause menu).
+        const bool clearTarget = !engine.mCurrentScene->firstDrawCoversScreen();
+        const std::vector<unsigned char> fast =
+            drawn([this, clearTarget] { kept.draw([this] { render(); }, clearTarget); }, true);
         ways[kept.lastDrawn()] += 1;
         // In full: every shortcut off (each sprite sampled through its own filter).
         engine.mFillShortcuts = false;
