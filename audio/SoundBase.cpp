@@ -53,7 +53,8 @@ void SoundBase::load() {
 }
 
 void SoundBase::loadAs(bool stream) {
-    if (mLoaded)
+    // No file named (a refused name was said where it was read): nothing to open or report.
+    if (mLoaded || mFile.empty())
         return;
     mFile = soundFileOnDisk(mFile);
     FMOD::System* system = mAudioSettings->mFmodSystem;

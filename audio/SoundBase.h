@@ -36,7 +36,8 @@ public:
     const char* className() const override;
 
     // Decodes the file once (a name ending in 'v' is read, and kept, as the same name ending in
-    // "ogg"); a failure prints one "FMOD Error: " line and leaves the sound not loaded.
+    // "ogg"); a failure prints one "FMOD Error: " line and leaves the sound not loaded. An empty
+    // file name names no file: the sound stays not loaded without a word.
     virtual void load();
     // Starts the sound on a fresh channel with the stored pitch and the given loop flag; a
     // volume above 0 becomes the own volume, 0 plays at it. False when not loaded (a sound that

@@ -19,8 +19,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +129,63 @@ inline void closeLevels(Engine& engine, Window& window, const std::filesystem::p
     closeGame(engine, window);
     closeAudioSystem();
     std::filesystem::remove_all(home);
+}
+
+// The engine's clock for benchmarks that play as at 60 frames a second without taking that long:
+// it steps a sixtieth of a second at each stepFrameClock and never sleeps.
+inline constexpr std::int64_t kFrameClockFrequency = 1000000000LL;  // ticks per second
+inline std::int64_t gFrameClockNow = 0;
+inline std::int64_t readFrameClock() {
+    return gFrameClockNow;
+}
+inline void frameClockSleep(std::int64_t) {}
+inline void stepFrameClock() {
+    gFrameClockNow += kFrameClockFrequency / 60;
+}
+// Before Engine::initialise, which reads the counter (and sets the platform's frequency).
+inline void useFrameClock(Engine& engine) {
+    engine.mReadCounter = &readFrameClock;
+    engine.mSleepUntil = &frameClockSleep;
+    engine.mCounterFrequency = kFrameClockFrequency;
+}
+// One frame of the engine's loop on the frame clock.
+inline void clockedFrame(Engine& engine) {
+    stepFrameClock();
+    engine.runFrame();
+}
+
+// The process's resident memory now (VmRSS) and at its peak (VmHWM), in megabytes; left as they
+// are when they cannot be read.
+inline void residentMemory(double& now, double& peak) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        long kilobytes = 0;
+        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
+            now = static_cast<double>(kilobytes) / 1024.0;
+        if (std::sscanf(line, "VmHWM: %ld", &kilobytes) == 1)
+            peak = static_cast<double>(kilobytes) / 1024.0;
+    }
+    std::fclose(status);
+}
+
+// A clock's CPU time, in microseconds.
+inline double cpuMicroseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// This thread's CPU time, in microseconds.
+inline double threadCpuMicroseconds() {
+    return cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process's (every thread's, llvmpipe's rasterisers among them), in microseconds.
+inline double processCpuMicroseconds() {
+    return cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 } // namespace bench

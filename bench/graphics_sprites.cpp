@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -191,14 +190,10 @@ void bareFrame(const CostFrames& frames, std::size_t quads) {
 
 struct Clock {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::timespec cpu{};
-    Clock() { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu); }
+    double cpu = bench::threadCpuMicroseconds();
     // Microseconds since this clock was made: wall, then main-thread CPU.
     std::pair<double, double> elapsed() const {
-        std::timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        const double cpuUs = static_cast<double>(now.tv_sec - cpu.tv_sec) * 1e6 +
-                             static_cast<double>(now.tv_nsec - cpu.tv_nsec) / 1e3;
+        const double cpuUs = bench::threadCpuMicroseconds() - cpu;
         return {std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - wall).count(), cpuUs};
     }
 };

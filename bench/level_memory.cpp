@@ -19,13 +19,11 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -35,19 +33,10 @@ Engine* gBenchEngine = nullptr;
 int gRounds = 50;
 std::string gLevel = "013";
 
-// The engine's clock steps a sixtieth of a second a frame and never sleeps: the rounds play as
-// at 60 frames a second without taking that long.
-std::int64_t gNow = 0;
-std::int64_t readClock() {
-    return gNow;
-}
-void noSleep(std::int64_t) {}
-
 double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    double resident = 0.0, peak = 0.0;
+    bench::residentMemory(resident, peak);
+    return resident;
 }
 
 double heapInUseMegabytes() {
@@ -60,8 +49,7 @@ GridScene* level() {
 }
 
 void frame() {
-    gNow += 1000000000LL / 60;
-    gBenchEngine->runFrame();
+    bench::clockedFrame(*gBenchEngine);
 }
 
 // Frames until the player may move again.
@@ -157,9 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     Engine engine;
     gBenchEngine = &engine;
-    engine.mReadCounter = &readClock;
-    engine.mSleepUntil = &noSleep;
-    engine.mCounterFrequency = 1000000000LL;
+    bench::useFrameClock(engine);
     Window window;
     const std::filesystem::path home = bench::openLevels(engine, window);
     if (home.empty())

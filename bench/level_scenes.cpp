@@ -44,7 +44,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,12 +168,6 @@ std::string graphicName(const Graphic* graphic) {
     return file.substr(file.find_last_of('/') + 1);
 }
 
-double threadMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
 // Run with LP_NUM_THREADS=0, so the rasterising is this thread's time.
 void listDraws(const std::string& name) {
     Scene* scene = bench::buildLevel(name);
@@ -193,12 +186,12 @@ void listDraws(const std::string& name) {
         if (draws.size() <= index)
             draws.push_back(Draw{what});
         glFinish();
-        const double start = threadMicroseconds();
+        const double start = bench::threadCpuMicroseconds();
         glBeginQuery(GL_SAMPLES_PASSED, query);
         draw();
         glEndQuery(GL_SAMPLES_PASSED);
         glFinish();
-        draws[index].microseconds += threadMicroseconds() - start;
+        draws[index].microseconds += bench::threadCpuMicroseconds() - start;
         glGetQueryObjectuiv(query, GL_QUERY_RESULT, &draws[index].pixels);
     };
     const int rounds = 20;

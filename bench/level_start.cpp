@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,12 +83,6 @@ struct StartFrames {
     glFinish();
 }
 
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // Loads `name` and runs frames until the level has been current for a second (at 60 frames a
 // second), timing each frame with the drawing finished.
 StartFrames startLevel(const std::string& name) {
@@ -113,7 +106,7 @@ StartFrames startLevel(const std::string& name) {
         Scene* next = gBenchEngine->mNextScene;
         const bool entering = next && next != gBenchEngine->mCurrentScene && next != gBenchEngine->mPreLoader &&
                               !dynamic_cast<PreLoader*>(next) && next->mName == name;
-        const double cpuStart = threadCpuMilliseconds();
+        const double cpuStart = bench::threadCpuMicroseconds();
         if (i == 0)
             timedRequestFrame(name);
         else if (building && loader->mFrameCount == 60)
@@ -124,7 +117,7 @@ StartFrames startLevel(const std::string& name) {
             timedFrame();
         const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = threadCpuMilliseconds() - cpuStart;
+        const double cpu = (bench::threadCpuMicroseconds() - cpuStart) / 1e3;
         if (milliseconds > result.longest) {
             result.longest = milliseconds;
             result.longestAt = i;

@@ -4,6 +4,7 @@
 // A turn is the key frame (the move decision) and the next frame (the time step); an undo is
 // the frame of a released 'Z'. The glide frames between moves are timed apart ("frame_us").
 // Time is manual: only the measured frames count, the untimed set-up moves do not.
+#include "BenchGame.h"
 #include "core/Engine.h"
 #include "core/Input.h"
 #include "data/DataElement.h"
@@ -26,12 +27,7 @@
 namespace {
 
 constexpr int kCell = 100;
-constexpr double kFrame = 1.0 / 60.0;
 const int kMoveKeys[] = {vk::Right, vk::Left, vk::Up, vk::Down};
-
-std::int64_t gNow = 0;
-std::int64_t readClock() { return gNow; }
-void noSleep(std::int64_t) {}
 
 std::string pair(int x, int y) {
     return std::to_string(x) + ".000000," + std::to_string(y) + ".000000";
@@ -97,9 +93,7 @@ class LevelRun {
 public:
     LevelRun(int side, int boxes) : mRandom(7u) {
         gEngine = &mEngine;
-        mEngine.mReadCounter = &readClock;
-        mEngine.mSleepUntil = &noSleep;
-        mEngine.mCounterFrequency = 1000000000LL;
+        bench::useFrameClock(mEngine);
         mEngine.mTargetFps = 60.0;
         mLevel = dynamic_cast<GridScene*>(createSceneFromNode(levelElement(side, boxes)));
         if (!mLevel)
@@ -126,7 +120,7 @@ public:
     std::size_t history() const { return mLevel->mPlayer->mPositionHistory.size(); }
 
     void frame() {
-        gNow += static_cast<std::int64_t>(kFrame * 1e9);
+        bench::stepFrameClock();
         mEngine.update();
     }
 

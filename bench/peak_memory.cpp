@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,15 +33,8 @@ Engine* gBenchEngine = nullptr;
 bool gSteps = false;
 std::size_t gLevels = 1000;  // --levels=N: only the first N levels
 
-std::int64_t gNow = 0;
-std::int64_t readClock() {
-    return gNow;
-}
-void noSleep(std::int64_t) {}
-
 void frame() {
-    gNow += 1000000000LL / 60;
-    gBenchEngine->runFrame();
+    bench::clockedFrame(*gBenchEngine);
 }
 
 void frames(int count) {
@@ -60,18 +52,6 @@ bool until(const Scene* scene) {
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return gBenchEngine->mCurrentScene == scene;
-}
-
-// VmRSS and VmHWM in MB.
-void residentMemory(double& resident, double& peak) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            resident = std::stod(line.substr(6)) / 1024.0;
-        else if (line.rfind("VmHWM:", 0) == 0)
-            peak = std::stod(line.substr(6)) / 1024.0;
-    }
 }
 
 // The pixels' bytes of the textures both caches hold loaded, in MB.
@@ -93,7 +73,7 @@ std::vector<Step> gLog;
 
 void note(const std::string& name) {
     Step step{name};
-    residentMemory(step.resident, step.peak);
+    bench::residentMemory(step.resident, step.peak);
     step.textures = textureMegabytes();
     step.ahead = picturesWaitingForLoad();
     gLog.push_back(step);
@@ -170,7 +150,7 @@ void BM_PeakThroughGame(benchmark::State& state) {
         note("map");
     }
     double resident = 0.0, peak = 0.0;
-    residentMemory(resident, peak);
+    bench::residentMemory(resident, peak);
     const Step* highest = &gLog.front();
     for (const Step& step : gLog)
         if (step.resident > highest->resident)
@@ -219,14 +199,13 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(folder);
     Engine engine;
     gBenchEngine = &engine;
-    engine.mReadCounter = &readClock;
-    engine.mSleepUntil = &noSleep;
+    bench::useFrameClock(engine);
     Window window;
     if (!std::getenv("DISPLAY") || !engine.initialise(window, "Fernwick")) {
         std::fprintf(stderr, "No window: run under a display (DISPLAY=:99 with Xvfb)\n");
         return 1;
     }
-    engine.mCounterFrequency = 1000000000LL;
+    engine.mCounterFrequency = bench::kFrameClockFrequency;  // initialise set the platform's
     platform::setSwapInterval(0);
 
     benchmark::RegisterBenchmark("BM_PeakThroughGame", BM_PeakThroughGame)->Unit(benchmark::kSecond)->Iterations(1);

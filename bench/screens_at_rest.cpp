@@ -4,9 +4,9 @@
 // 001 and the touch calibration, and of level 001 itself, all in one process. Counters: the
 // frame's main-thread CPU (`cpu_us`), its ratio to the level's (`cpu_vs_level`, the level's
 // benchmark runs first), the same for the whole process with llvmpipe's rasteriser threads
-// (`process_cpu_us`, `process_vs_level`), how the kept screen drew the last frame (the label, `box_pixels`) and
-// the measured frames (`copied_share`, `parts_share`, `straight_share`, `mean_box_pixels`), and
-// the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
+// (`process_cpu_us`, `process_vs_level`), how the kept screen drew the last frame (the label,
+// `box_pixels`) and the measured frames (`copied_share`, `parts_share`, `straight_share`,
+// `mean_box_pixels`), and the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
 //
 // In instructions, with llvmpipe rasterising on the main thread (its fill counted):
 //     SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 xvfb-run -a -s '-screen 0 1280x720x24'
@@ -32,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <string>
 
@@ -42,28 +41,6 @@ Engine* gBenchEngine = nullptr;
 double gLevelCpuUs = 0.0;
 double gLevelProcessUs = 0.0;
 int gFrames = 0;  // --frames=N: exactly N measured frames
-
-// The process's resident memory now and at its peak, in megabytes.
-void residentMemory(double& now, double& peak) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return;
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-        long kilobytes = 0;
-        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
-            now = static_cast<double>(kilobytes) / 1024.0;
-        if (std::sscanf(line, "VmHWM: %ld", &kilobytes) == 1)
-            peak = static_cast<double>(kilobytes) / 1024.0;
-    }
-    std::fclose(status);
-}
-
-double cpuUs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
 
 [[gnu::noinline]] void timedScreenFrame() {
     gBenchEngine->runFrame();
@@ -94,11 +71,11 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     std::int64_t ways[4] = {0, 0, 0, 0};
     double boxPixels = 0.0;
     const auto oneFrame = [&] {
-        const double start = cpuUs(CLOCK_THREAD_CPUTIME_ID);
-        const double processStart = cpuUs(CLOCK_PROCESS_CPUTIME_ID);
+        const double start = bench::threadCpuMicroseconds();
+        const double processStart = bench::processCpuMicroseconds();
         timedScreenFrame();
-        cpu += cpuUs(CLOCK_THREAD_CPUTIME_ID) - start;
-        process += cpuUs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        cpu += bench::threadCpuMicroseconds() - start;
+        process += bench::processCpuMicroseconds() - processStart;
         ++frames;
         if (engine.mKeptScreen && !isLevel) {
             ways[static_cast<int>(engine.mKeptScreen->lastDrawn())] += 1;
@@ -124,7 +101,7 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     if (gLevelProcessUs > 0.0)
         state.counters["process_vs_level"] = processPerFrame / gLevelProcessUs;
     double resident = 0.0, peak = 0.0;
-    residentMemory(resident, peak);
+    bench::residentMemory(resident, peak);
     state.counters["rss_mb"] = resident;
     state.counters["peak_rss_mb"] = peak;
     if (gLevelCpuUs > 0.0)

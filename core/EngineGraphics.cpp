@@ -42,18 +42,18 @@ void Engine::loadInterfaceSounds() {
         {"MainMenu_Select", &mMainMenuSelectSound}, {"PauseMenu_Select", &mPauseMenuSelectSound},
     };
     for (const auto& sound : sounds)
-        *sound.member = getSound(getGlobal(sound.key, "0"), false);
+        *sound.member = getSound(getGlobalFile(sound.key), false);
 }
 
 void Engine::createBrushSprite() {
-    mBrushSprite = new AnimatedSprite(getTexture(getGlobal("MainMenu_BrushStroke", "0"), true), SquareMesh,
+    mBrushSprite = new AnimatedSprite(getTexture(getGlobalFile("MainMenu_BrushStroke"), true), SquareMesh,
                                       basicShader, true);
     mBrushSprite->load();
     mBrushSprite->mScreenSpace = true;
 }
 
 void Engine::createGamepadNoticeAndCursor() {
-    auto notice = std::make_shared<FontTexture>(32, 2, getGlobal("Font_Menu", "0"));
+    auto notice = std::make_shared<FontTexture>(32, 2, getGlobalFile("Font_Menu"));
     notice->color = Color{255, 255, 255, 255};
     notice->loadFont();
     notice->setText("Gamepad Connected.");
@@ -64,7 +64,7 @@ void Engine::createGamepadNoticeAndCursor() {
     mGamepadNotice->color = Vector4{1.0f, 1.0f, 1.0f, 0.0f};
     mGamepadNotice->position = Vector2{mGamepadNotice->scale.x - 640.0f, 360.0f - mGamepadNotice->scale.y};
 
-    mCursor = new AnimatedSprite(getTexture(getGlobal("UI_Cursor", "0"), false), SquareMesh, basicShader, true);
+    mCursor = new AnimatedSprite(getTexture(getGlobalFile("UI_Cursor"), false), SquareMesh, basicShader, true);
     mCursor->scale = Vector2{32.0f, 32.0f};
     mCursor->load();
     mCursor->playAnimation("idle", 0);
@@ -184,16 +184,24 @@ void Engine::stepPostEffects() {
     mPostStepped = true;
 }
 
+namespace {
+
+// Every effect but the fade toward black (alpha) at rest, outside the presentation keys, with the
+// plain program there to draw the pass.
+bool restsButTheFade(const Engine& engine) {
+    const bool presenting = engine.mPresentationMode && gInput.isHeld(vk::Shift);
+    return !presenting && engine.mBarrelPower == 0.0f && engine.mRippleIntensity == 0.0f && engine.mSaturation == 1.0f &&
+           engine.mVignettePower == 0.0f && engine.mPlainPostShader && engine.mPlainPostShader->program != 0;
+}
+
+} // namespace
+
 bool Engine::postEffectsAtRest() const {
-    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
-    return !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f && mAlpha >= 1.0f &&
-           mVignettePower == 0.0f && mPlainPostShader && mPlainPostShader->program != 0;
+    return mAlpha >= 1.0f && restsButTheFade(*this);
 }
 
 bool Engine::postOnlyFades() const {
-    const bool presenting = mPresentationMode && gInput.isHeld(vk::Shift);
-    return mFillShortcuts && !presenting && mBarrelPower == 0.0f && mRippleIntensity == 0.0f && mSaturation == 1.0f &&
-           mVignettePower == 0.0f && mAlpha < 1.0f && mPlainPostShader && mPlainPostShader->program != 0;
+    return mFillShortcuts && mAlpha < 1.0f && restsButTheFade(*this);
 }
 
 void Engine::choosePostTarget() {

@@ -169,6 +169,9 @@ bool replaceFile(const std::string& path, const std::string& data, bool relative
         platform::removeFile(temporary);
         return false;
     }
+    // A copy of the game killed between its write and its rename left its temporary file; one
+    // such file for every kill piled up beside the save.
+    platform::removeStaleTemporaries(full);
     logLine("Successfully wrote file: " + full);
     return true;
 }

@@ -22,7 +22,8 @@ std::string readFile(const std::string& path, bool relative);
 bool writeFile(const std::string& path, const std::string& data, int mode, bool relative);
 // Writes `data` to a temporary file beside `path`, then renames it over `path`, so a reader
 // sees the old file or the new one, never a part of the new one.
-// The temporary file has a name of its own per write, so two writers never share one.
+// The temporary file has a name of its own per write, so two writers never share one; those
+// that writers killed before their rename left beside `path` go after a write that works.
 bool replaceFile(const std::string& path, const std::string& data, bool relative);
 // The same; on false `problem` says which step failed and why.
 bool replaceFile(const std::string& path, const std::string& data, bool relative, std::string& problem);

@@ -1,12 +1,12 @@
 #include "data/GlobalData.h"
 
+#include "core/Files.h"
 #include "data/DataElement.h"
-#include "data/Scramble.h"
 #include "data/ValueText.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -14,6 +14,16 @@ namespace {
 std::map<std::string, std::string, std::less<>>& globalTable() {
     static auto* table = new std::map<std::string, std::string, std::less<>>;
     return *table;
+}
+
+// The names a word was said about since the table was last loaded.
+std::set<std::string, std::less<>>& toldNames() {
+    static auto* told = new std::set<std::string, std::less<>>;
+    return *told;
+}
+
+bool firstWordAbout(const std::string& name) {
+    return toldNames().insert(name).second;
 }
 
 template <class T>
@@ -24,7 +34,8 @@ T globalNumber(const std::string& name, T fallback, std::optional<T> (*parse)(st
         return fallback;
     if (std::optional<T> value = parse(it->second))
         return *value;
-    reportBadNumber(name, it->second);
+    if (firstWordAbout(name))
+        reportBadNumber(name, it->second);
     return fallback;
 }
 
@@ -40,6 +51,7 @@ bool loadGlobalData(const std::string& path) {
         return false;
     }
     auto& table = globalTable();
+    toldNames().clear();
     // An entry without a value says nothing: the caller's default (or an earlier value) stands.
     for (const DataElement* element : root.children)
         if (const std::string* value = element->findParam("value"))
@@ -48,18 +60,10 @@ bool loadGlobalData(const std::string& path) {
 }
 
 std::string peekGlobal(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    if (size <= 0)
-        return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
-        return {};
     DataElement root;
     std::string problem;
-    scrambleInPlace(bytes);
-    if (!root.parse(bytes, problem))
+    // This load says nothing: a broken file is reported where loadGlobalData reads it.
+    if (!root.loadFile(path, false, problem))
         return {};
     std::string value;
     for (const DataElement* element : root.children)
@@ -71,6 +75,7 @@ std::string peekGlobal(const std::string& path, const std::string& name) {
 
 void resetGlobalData() {
     globalTable().clear();
+    toldNames().clear();
 }
 
 std::string getGlobal(const std::string& name, const std::string& fallback) {
@@ -79,10 +84,21 @@ std::string getGlobal(const std::string& name, const std::string& fallback) {
     return it != table.end() ? it->second : fallback;
 }
 
+std::string getGlobalFile(const std::string& name, const std::string& prefix, const std::string& suffix,
+                          const std::string& fallback) {
+    std::string file = prefix + getGlobal(name, fallback) + suffix;
+    return acceptsDataFile(file, ("GlobalData " + name).c_str()) ? file : std::string();
+}
+
 float getGlobalFloat(const std::string& name, float fallback) {
     return globalNumber<float>(name, fallback, &parseFloat);
 }
 
 std::int32_t getGlobalInt(const std::string& name, std::int32_t fallback) {
     return globalNumber<std::int32_t>(name, fallback, &parseInt32);
+}
+
+void tellAboutGlobal(const std::string& name, const std::string& line) {
+    if (firstWordAbout(name))
+        std::printf("%s\n", line.c_str());
 }

@@ -18,9 +18,17 @@ std::string peekGlobal(const std::string& path, const std::string& name);
 void resetGlobalData();
 // The stored text, or `fallback` when the name is absent. Names compare byte for byte.
 std::string getGlobal(const std::string& name, const std::string& fallback);
+// The file a value names, as the caller opens it: prefix + value (or `fallback`) + suffix. One
+// that would leave the game folder is refused in one line (acceptsDataFile) and reads as "",
+// no file, which the caches leave unloaded without a word of their own.
+std::string getGlobalFile(const std::string& name, const std::string& prefix = "", const std::string& suffix = "",
+                          const std::string& fallback = "0");
 
 // The stored value read as a number; `fallback` when the name is absent, and also, with one line
 // naming the key and the text, when the text is not a number. Callers convert through these
 // instead of the throwing standard conversions.
 float getGlobalFloat(const std::string& name, float fallback = 0.0f);
 std::int32_t getGlobalInt(const std::string& name, std::int32_t fallback = 0);
+// Prints `line` unless one was already said about `name` since the table was last loaded: a
+// value is read again at every level start, a bad one is said once.
+void tellAboutGlobal(const std::string& name, const std::string& line);

@@ -16,7 +16,7 @@
 namespace debugdraw {
 
 Sprite* makeBackground(Vector2 halfExtents) {
-    auto* background = new Sprite(getTexture(getGlobal("DebugConsole_BG", "0"), true), SquareMesh, basicShader);
+    auto* background = new Sprite(getTexture(getGlobalFile("DebugConsole_BG"), true), SquareMesh, basicShader);
     background->mScreenSpace = true;
     background->scale = halfExtents;
     return background;

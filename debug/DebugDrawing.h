@@ -11,7 +11,7 @@ class Text;
 
 namespace debugdraw {
 
-// A screen-space sprite over getTexture(getGlobal("DebugConsole_BG", "0"), load now) with the
+// A screen-space sprite over getTexture(getGlobalFile("DebugConsole_BG"), load now) with the
 // given half extents; the caller owns it.
 Sprite* makeBackground(Vector2 halfExtents);
 // An initialised Text whose font is opened again at `fontSize`; the caller owns it.

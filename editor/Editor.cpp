@@ -120,11 +120,11 @@ Editor::Editor()
     // The level's back layers (floors at 109) were never drawn above the editor's own highest.
     maxLayer = std::max(maxLayer, mEditedScene->maxLayer);
 
-    mGridOverlay = new Sprite(getDataTexture(getGlobal("GridOverlay", "0"), false), SquareMesh, basicShader);
+    mGridOverlay = new Sprite(getDataTexture(getGlobalFile("GridOverlay"), false), SquareMesh, basicShader);
     mGridOverlay->scale = Vector2(static_cast<float>(mGridWidth), static_cast<float>(mGridHeight));
     // The box is tinted green through its picture's green channel, which the grid picture's
     // faint fill barely has; the panels' opaque background gives a visible half-transparent box.
-    mBoxSprite = new Sprite(getTexture(getGlobal("UI_Background", "0"), false), SquareMesh, basicShader);
+    mBoxSprite = new Sprite(getTexture(getGlobalFile("UI_Background"), false), SquareMesh, basicShader);
     mBoxSprite->color = Vector4(0.0f, 100.0f, 0.2f, 0.5f);
 
     // Scene Data opens over the level and is read there: opaque (at half, and still at 0.92, the

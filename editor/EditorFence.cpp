@@ -159,8 +159,8 @@ void Editor::autoFence() {
         if (auto* sprite = dynamic_cast<Sprite*>(part->graphic)) {
             sprite->reflectX = piece.reflectX;
             sprite->reflectY = piece.reflectY;
-            const std::string image = getGlobal(std::string("Editor_AutoFencer_Platform_") + piece.kind, "0");
-            sprite->texture = getDataTexture("assets/sprites/" + image + ".png", true);
+            sprite->texture = getDataTexture(
+                getGlobalFile(std::string("Editor_AutoFencer_Platform_") + piece.kind, "assets/sprites/", ".png"), true);
         }
         placed.push_back(part);
     }

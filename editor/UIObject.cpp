@@ -15,7 +15,7 @@
 AnimatedSprite* makeWidgetSheet(const char* textureKey, std::int32_t columns,
                                 const std::vector<std::pair<const char*, std::uint32_t>>& animations,
                                 const char* shown) {
-    auto* sheet = new AnimatedSprite(getTexture(getGlobal(textureKey, "0"), true), SquareMesh, basicShader, true);
+    auto* sheet = new AnimatedSprite(getTexture(getGlobalFile(textureKey), true), SquareMesh, basicShader, true);
     // "Default" is what the sheet falls back to; the first cell is every sheet's idle look.
     sheet->addAnimationFrames("Default", {0});
     for (const auto& [name, cell] : animations)
@@ -86,7 +86,7 @@ UIText::UIText() : UIText(32, 255, 255, 255, 255) {}
 
 UIText::UIText(std::int32_t fontSize, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha)
     : UIObject(1.0f, 1.0f, 0.0f, 0.0f),
-      mFontTexture(std::make_shared<FontTexture>(fontSize, 2, getGlobal("Font_Menu", "0"))) {
+      mFontTexture(std::make_shared<FontTexture>(fontSize, 2, getGlobalFile("Font_Menu"))) {
     mFontTexture->color = Color{red, green, blue, alpha};
     mSprite = new Sprite(mFontTexture, SquareMesh, basicShader);
     mSprite->mScreenSpace = true;

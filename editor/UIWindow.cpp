@@ -15,7 +15,7 @@
 UIWindow::UIWindow(float halfWidth, float halfHeight, float x, float y) : mSize(halfWidth, halfHeight) {
     position = Vector2(x, y);
     isQuillrun = false;
-    mBackground = new Sprite(getTexture(getGlobal("UI_Background", "0"), true), SquareMesh, basicShader);
+    mBackground = new Sprite(getTexture(getGlobalFile("UI_Background"), true), SquareMesh, basicShader);
     mBackground->scale = mSize;
     mBackground->mScreenSpace = true;
     setGraphic(mBackground);

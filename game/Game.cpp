@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "audio/Sound.h"
 #include "core/Engine.h"
+#include "core/Files.h"
 #include "core/Input.h"
 #include "data/GlobalData.h"
 #include "editor/Editor.h"
@@ -17,8 +18,6 @@
 #include "platform/audio/Fmod.h"
 #include "platform/Keys.h"
 
-#include <functional>
-
 namespace {
 
 Game sGame;
@@ -32,7 +31,8 @@ void Game::prefetchBeforeWindow(Engine&) {
     // The splash's first picture decodes while the window and its GL driver load, so that its
     // first frame with the picture only uploads it. Its name is read from the tunables without a
     // word here; the file is read as ever after the window, where a broken one is reported.
-    if (const std::string logo = peekGlobal("assets/data/GlobalData.arc", "SplashScreen_Logo1"); !logo.empty() && logo != "0")
+    if (const std::string logo = peekGlobal("assets/data/GlobalData.arc", "SplashScreen_Logo1");
+        logo != "0" && isSafeDataPath(logo))
         prefetchTextures({logo});
 }
 
@@ -43,7 +43,7 @@ void Game::prefetchStartUp(Engine&) {
     for (const char* key : {"SplashScreen_Music", "SplashScreen_LogoSFX", "MainMenu_Press", "MainMenu_Select",
                             "PauseMenu_Press", "PauseMenu_Select", "Scroll_Close", "Scroll_Open", "Button_Pressed",
                             "Fan_Open"})
-        if (const std::string file = getGlobal(key, "0"); file != "0")
+        if (const std::string file = getGlobalFile(key); file != "0" && !file.empty())
             prefetchSoundFile(file);
     // The loading screen's picture, decoded while the menus show: the frame that asks for the
     // first level only uploads it.
@@ -52,14 +52,16 @@ void Game::prefetchStartUp(Engine&) {
 
 namespace {
 
-// A screen that lets its pictures go while hidden, made with those it asks for collected.
+// A screen that lets its pictures go while hidden, made and then `prepare`d (loaded, or entered)
+// with those it asks for collected.
 template <class Made>
-Made* makeScreen(const std::function<Made*()>& make) {
+Made* makeScreen(void (Made::*prepare)()) {
     PictureSet pictures(true);
     Made* screen = nullptr;
     {
         CollectPictures collect(&pictures);
-        screen = make();
+        screen = new Made();
+        (screen->*prepare)();
     }
     screen->mPictures = std::move(pictures);
     return screen;
@@ -68,33 +70,16 @@ Made* makeScreen(const std::function<Made*()>& make) {
 } // namespace
 
 void Game::createFrontEndScenes(Engine& engine) {
-    auto* pause = makeScreen<PauseScene>([] {
-        auto* made = new PauseScene();
-        made->enter();  // never made current: entered once, here
-        return made;
-    });
-    engine.mPauseScene = pause;
+    // Never made current: entered once, here.
+    engine.mPauseScene = makeScreen<PauseScene>(&PauseScene::enter);
     auto* splash = new SplashScreen();
     engine.mSplashScreen = splash;
-    auto* menu = makeScreen<MainMenu>([] {
-        auto* made = new MainMenu();
-        made->load();
-        return made;
-    });
+    auto* menu = makeScreen<MainMenu>(&MainMenu::load);
     engine.mMainMenu = menu;
     splash->mFollowingScene = menu;
     splash->load();
-    engine.mOverworld = makeScreen<Overworld>([] {
-        auto* made = new Overworld();
-        made->load();
-        return made;
-    });
-    auto* calibration = makeScreen<TouchCalibrationScene>([] {
-        auto* made = new TouchCalibrationScene();
-        made->load();
-        return made;
-    });
-    engine.mTouchCalibrationScene = calibration;
+    engine.mOverworld = makeScreen<Overworld>(&Overworld::load);
+    engine.mTouchCalibrationScene = makeScreen<TouchCalibrationScene>(&TouchCalibrationScene::load);
     engine.mNextScene = engine.mSplashScreen;
 }
 

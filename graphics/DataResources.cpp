@@ -96,7 +96,7 @@ std::shared_ptr<Texture> createTextureFromNode(const DataElement& element) {
     if (typeHash == typeHashOf(Texture::kClassName))
         made = new Texture("");
     else if (typeHash == typeHashOf(FontTexture::kClassName))
-        made = new FontTexture(20, 2, getGlobal("Font_Menu", "0"));
+        made = new FontTexture(20, 2, getGlobalFile("Font_Menu"));
     else
         return nullptr;
     fill(*made, element);
@@ -109,7 +109,9 @@ std::shared_ptr<Shader> createShaderFromNode(const DataElement& element) {
     const std::string vertexFile = element.getParam("vtxShaderFilename", "");
     const std::string fragmentFile = element.getParam("fragShaderFilename", "");
     const std::string key = vertexFile + fragmentFile;
-    if (!acceptsDataFile(vertexFile, "Shader") || !acceptsDataFile(fragmentFile, "Shader"))
+    // The geometry stage is read from its own file too, and a compile error can quote its text.
+    if (!acceptsDataFile(vertexFile, "Shader") || !acceptsDataFile(fragmentFile, "Shader") ||
+        !acceptsDataFile(element.getParam("geometryFilename", ""), "Shader"))
         return nullptr;
     if (!vertexFile.empty() || !fragmentFile.empty()) {
         if (auto cached = findDataShader(key))

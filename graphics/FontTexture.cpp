@@ -32,7 +32,6 @@ FontTexture::~FontTexture() {
 
 void FontTexture::dropWaitingPixels() {
     stopWaitingForUpload();
-    mRenderWaiting = false;
     if (mWaitingPixels)
         SDL_FreeSurface(mWaitingPixels);
     mWaitingPixels = nullptr;
@@ -67,7 +66,7 @@ bool FontTexture::loadFont() {
 
 bool FontTexture::showsCurrentText() const {
     auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    return (textureName != 0 || mWaitingPixels || mRenderWaiting) && rendered.font == font && rendered.renderMode == renderMode &&
+    return (textureName != 0 || mWaitingPixels || renderWaits()) && rendered.font == font && rendered.renderMode == renderMode &&
            rendered.wrapLength == wrapLength && same(rendered.color, color) && same(rendered.bgColor, bgColor) &&
            rendered.text == text;
 }
@@ -120,7 +119,6 @@ bool FontTexture::renderText() {
         width = lineWidth;
         height = lineHeight;
         pixelsVersion = nextPixelsVersion();
-        mRenderWaiting = true;
         waitWithUpload();
         rendered = now;
         return true;
@@ -150,11 +148,10 @@ bool FontTexture::renderText() {
 }
 
 void FontTexture::uploadIfWaiting() {
-    if (!(mWaitingPixels || mRenderWaiting) || !graphicsReady())
+    if (!(mWaitingPixels || renderWaits()) || !graphicsReady())
         return;
-    SDL_Surface* pixels = mRenderWaiting ? rasterise(rendered) : mWaitingPixels;
+    SDL_Surface* pixels = renderWaits() ? rasterise(rendered) : mWaitingPixels;
     mWaitingPixels = nullptr;
-    mRenderWaiting = false;
     stopWaitingForUpload();
     if (pixels) {
         width = pixels->w;

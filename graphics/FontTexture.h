@@ -58,9 +58,10 @@ private:
     };
     bool showsCurrentText() const;
     void dropWaitingPixels();
+    // Measured only: rendered (as `rendered` says) at the upload.
+    bool renderWaits() const { return uploadWaiting() && !mWaitingPixels; }
     // The text as `what` says, printing the library's error when it cannot be rendered.
     static SDL_Surface* rasterise(const Rendered& what);
     Rendered rendered;
     SDL_Surface* mWaitingPixels = nullptr;  // rendered, not uploaded yet
-    bool mRenderWaiting = false;            // measured only: rendered (as `rendered` says) at the upload
 };

@@ -198,6 +198,8 @@ std::shared_ptr<StreamingSound> findDataStreamingSound(const std::string& name) 
 }
 
 TTF_Font* getFont(const std::string& file, int size) {
+    if (file.empty())
+        return nullptr;  // no file named: a refused name was said where it was read
     auto& sizes = fontCache()[file];
     if (auto found = sizes.find(size); found != sizes.end())
         return found->second;

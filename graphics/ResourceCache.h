@@ -63,7 +63,8 @@ std::shared_ptr<Sound> findSound(const std::string& name);
 std::shared_ptr<Sound> findDataSound(const std::string& name);
 std::shared_ptr<StreamingSound> findDataStreamingSound(const std::string& name);
 
-// The open font, null included: a failed open is reported once and cached.
+// The open font, null included: a failed open is reported once and cached; an empty name is null
+// without a word.
 TTF_Font* getFont(const std::string& file, int size);
 void closeAllFonts();
 

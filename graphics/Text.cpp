@@ -13,7 +13,7 @@ Text::~Text() {
 bool Text::initialize() {
     if (initialised)
         return true;
-    fontTexture = std::make_shared<FontTexture>(20, 2, getGlobal("Font_Menu", "0"));
+    fontTexture = std::make_shared<FontTexture>(20, 2, getGlobalFile("Font_Menu"));
     fontTexture->loadFont();
     sprite = new Sprite(fontTexture, SquareMesh, basicShader);
     sprite->mScreenSpace = true;

@@ -308,6 +308,11 @@ bool Texture::load() {
         return false;
     if (loaded)
         return true;
+    // No file named (a name from data that was refused, said where it was read): nothing to try.
+    if (filename.empty()) {
+        mLetGo = false;
+        return false;
+    }
     if (gWaitForUploads && pngSize(fileOnDisk(filename), width, height)) {
         waitWithUpload();
         mLetGo = false;
@@ -425,13 +430,17 @@ std::uint32_t Texture::loadImage(const std::string& path, bool waitForAhead) {
 
 namespace {
 
-// The picture decoded on a worker; one whose upload waits (`paced`) once there is room for its
-// pixels under the budget. `started` is set as the decode itself starts.
-DecodedPicture decodeAhead(const std::string& path, bool paced, const std::atomic<bool>& stop, std::atomic<bool>& started) {
-    std::int32_t width = 0, height = 0;
-    const std::size_t bytes = paced && pngSize(path, width, height)
-                                  ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
-                                  : 0;
+// A picture to decode ahead, with the pixel bytes it waits for room for under the budget (those
+// of a texture whose upload waits, which its load sized from the header; 0: not paced).
+struct PictureToDecode {
+    std::string name;
+    std::size_t bytes = 0;
+};
+
+// The picture decoded on a worker; a paced one once there is room for its `bytes` under the
+// budget. `started` is set as the decode itself starts.
+DecodedPicture decodeAhead(const std::string& path, std::size_t bytes, const std::atomic<bool>& stop,
+                           std::atomic<bool>& started) {
     const auto start = std::chrono::steady_clock::now();
     while (bytes > 0 && !stop.load() && gLoadsWaitingOnDecodes.load() == 0) {
         const std::size_t held = gDecodedAheadBytes.load();
@@ -449,15 +458,16 @@ DecodedPicture decodeAhead(const std::string& path, bool paced, const std::atomi
     return decoded;
 }
 
-void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
+void prefetchPictureBatch(const std::vector<PictureToDecode>& names) {
     auto& pictures = prefetchedPictures();
     struct Pending {
         std::string path;
+        std::size_t bytes;
         std::promise<DecodedPicture> promise;
         std::shared_ptr<std::atomic<bool>> started;
     };
     std::vector<Pending> batch;
-    for (const std::string& name : names) {
+    for (const auto& [name, bytes] : names) {
         const std::string path = Texture::fileOnDisk(name);
         platform::FileTake take;
         if (!platform::fileTake(path, take))
@@ -471,7 +481,7 @@ void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
         std::promise<DecodedPicture> promise;
         auto started = std::make_shared<std::atomic<bool>>(false);
         pictures.insert_or_assign(path, PictureDecode{promise.get_future(), take, started, 0, 0, 0, {}});
-        batch.push_back(Pending{path, std::move(promise), std::move(started)});
+        batch.push_back(Pending{path, bytes, std::move(promise), std::move(started)});
     }
     if (batch.empty())
         return;
@@ -483,11 +493,11 @@ void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
     IMG_Init(IMG_INIT_PNG);
     // One worker for the batch: the pictures decode in the order they were asked for, next to the
     // game's thread instead of crowding it.
-    workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), paced, stop = workers.stop]() mutable {
+    workers.running.push_back(std::async(std::launch::async, [batch = std::move(batch), stop = workers.stop]() mutable {
         for (Pending& pending : batch) {
             if (stop->load())
                 break;  // the promises left go unkept: their futures were dropped before
-            pending.promise.set_value(decodeAhead(pending.path, paced, *stop, *pending.started));
+            pending.promise.set_value(decodeAhead(pending.path, pending.bytes, *stop, *pending.started));
         }
         // A failed decode leaves SDL's error text in this thread's storage, which SDL frees only
         // for threads it made.
@@ -498,7 +508,10 @@ void prefetchPictureBatch(const std::vector<std::string>& names, bool paced) {
 } // namespace
 
 void prefetchPictures(const std::vector<std::string>& names) {
-    prefetchPictureBatch(names, false);
+    std::vector<PictureToDecode> pictures;
+    for (const std::string& name : names)
+        pictures.push_back(PictureToDecode{name, 0});
+    prefetchPictureBatch(pictures);
 }
 
 std::size_t uploadPrefetchedPictures(std::size_t most) {
@@ -547,20 +560,24 @@ void waitForUploads(bool wait, std::size_t workers) {
     if (wait || gNamesToDecode.empty())
         return;
     // Only for the textures still waiting: one unloaded since needs no decode.
-    std::vector<std::string> names;
-    for (const std::string& name : gNamesToDecode)
-        if (std::any_of(waitingTextures().begin(), waitingTextures().end(),
-                        [&name](const Texture* texture) { return texture->filename == name; }))
-            names.push_back(name);
+    std::vector<PictureToDecode> names;
+    const std::vector<Texture*>& waiting = waitingTextures();
+    for (const std::string& name : gNamesToDecode) {
+        const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                        [&name](const Texture* texture) { return texture->filename == name; });
+        if (found != waiting.end())
+            names.push_back(PictureToDecode{
+                name, static_cast<std::size_t>((*found)->width) * static_cast<std::size_t>((*found)->height) * 4});
+    }
     gNamesToDecode.clear();
     if (names.empty())
         return;
     workers = std::clamp<std::size_t>(workers, 1, names.size());
-    std::vector<std::vector<std::string>> batches(workers);
+    std::vector<std::vector<PictureToDecode>> batches(workers);
     for (std::size_t i = 0; i < names.size(); ++i)
         batches[i % workers].push_back(names[i]);
-    for (const std::vector<std::string>& batch : batches)
-        prefetchPictureBatch(batch, true);
+    for (const std::vector<PictureToDecode>& batch : batches)
+        prefetchPictureBatch(batch);
 }
 
 std::size_t uploadWaitingTextures(double milliseconds) {

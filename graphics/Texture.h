@@ -27,7 +27,8 @@ public:
     void postLoad() override { load(); }
     const char* className() const override { return kClassName; }
 
-    // Loads the image once; false before the engine has a context and on a bad image. While
+    // Loads the image once; false before the engine has a context, on a bad image and, without a
+    // word, for an empty file name. While
     // uploads wait (waitForUploads) a PNG is only sized from its header and decoded ahead: it
     // counts as loaded, and is uploaded by uploadWaitingTextures or its first bind.
     bool load();

@@ -62,11 +62,11 @@ MainMenu::MainMenu()
     }
 
     // Decoded on a worker from the start-up on; needed only once the menu shows.
-    mMusic = getSoundLoadedAtFirstPlay(getGlobal("SplashScreen_Music", "0"), true);
+    mMusic = getSoundLoadedAtFirstPlay(getGlobalFile("SplashScreen_Music"), true);
     // The two sounds keep their own volume: the effects volume is applied when they play, so
     // giving it to them as their own volume counted it twice (and 0 silenced them for good).
-    mPressSound = getSound(getGlobal("MainMenu_Press", "0"), false);
-    mSelectSound = getSound(getGlobal("MainMenu_Select", "0"), false);
+    mPressSound = getSound(getGlobalFile("MainMenu_Press"), false);
+    mSelectSound = getSound(getGlobalFile("MainMenu_Select"), false);
 
     for (GameUIWindow* window : {&mMainWindow, &mHowToPlayWindow, &mSettingsWindow, &mCreditsWindow, &mQuitWindow,
                                  &mResetWindow, &mRestartNoticeWindow}) {

@@ -55,7 +55,7 @@ AnimatedSprite* makeAnimatedSprite(const char* picture) {
 
 // A white text in the menu font, rendered once.
 Sprite* makeText(std::int32_t size, const std::string& text) {
-    auto* font = new FontTexture(size, 2, getGlobal("Font_Menu", "0"));
+    auto* font = new FontTexture(size, 2, getGlobalFile("Font_Menu"));
     font->color = Color{255, 255, 255, 255};
     font->loadFont();
     font->setText(text);

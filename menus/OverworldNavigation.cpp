@@ -55,7 +55,7 @@ std::shared_ptr<Sound> Overworld::menuMusic() const {
         return menu->getMusic();
     // No main menu (a map on its own): the code cache holds one sound per file, the same sound
     // the main menu would play.
-    return getSound(getGlobal("SplashScreen_Music", "0"), true);
+    return getSound(getGlobalFile("SplashScreen_Music"), true);
 }
 
 void Overworld::setWalkDirection(bool forward, bool bothEmitters) {

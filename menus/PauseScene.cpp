@@ -63,7 +63,7 @@ PauseScene::PauseScene()
     mBackdrop->color.w = 1.0f;
     setAlpha(mMenuWindow, 1.0f);
 
-    mPauseTitle = new Sprite(getTexture(getGlobal("PauseMenu_PauseText", "0"), true), SquareMesh, basicShader);
+    mPauseTitle = new Sprite(getTexture(getGlobalFile("PauseMenu_PauseText"), true), SquareMesh, basicShader);
     mPauseTitle->load();
     mPauseTitle->scale = Vector2(global("PauseMenu_PauseIMG_Width"), global("PauseMenu_PauseIMG_Height"));
     mPauseTitle->position = Vector2(global("PauseMenu_PauseIMG_X"), global("PauseMenu_PauseIMG_Y"));
@@ -109,7 +109,7 @@ PauseScene::PauseScene()
     back->setIconType(3);
     back->mId = 6;
 
-    auto* name = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    auto* name = new FontTexture(64, 2, getGlobalFile("Font_Menu"));
     name->loadFont();
     name->renderText();
     mLevelNameSprite = new Sprite(std::shared_ptr<Texture>(name), SquareMesh, basicShader);
@@ -175,8 +175,8 @@ void PauseScene::enter() {
     mCurrentWindow = &mMenuWindow;
     mState = PauseStateMenu;
     mRebindPending = true;
-    mSelectSound = getSound(getGlobal("MainMenu_Select", "0"), false);
-    mPressSound = getSound(getGlobal("PauseMenu_Press", "0"), false);
+    mSelectSound = getSound(getGlobalFile("MainMenu_Select"), false);
+    mPressSound = getSound(getGlobalFile("PauseMenu_Press"), false);
 }
 
 void PauseScene::exit() {

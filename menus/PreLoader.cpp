@@ -64,7 +64,7 @@ void prefetchLevelFiles(const DataElement& document, std::vector<std::string>& p
 // HUD's and the buttons' clicks.
 void prefetchLevelCodeSounds() {
     for (const char* key : {"End_Point", "MainMenu_Press", "PauseMenu_Press"})
-        if (const std::string file = getGlobal(key, "0"); namesSoundFile(file))
+        if (const std::string file = getGlobalFile(key); namesSoundFile(file))
             prefetchSoundFile(file);
     prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Select.wav");
     prefetchSoundFile("assets/sound/MenuSounds/PauseMenu_Press.wav");
@@ -85,7 +85,7 @@ std::vector<std::string> levelCodePictures() {
                             "LvlComplete_QuitIcon", "PauseMenu_QuitIcon", "PauseMenu_YesIcon"})
         keys.emplace_back(key);
     for (const std::string& key : keys)
-        names.push_back(getGlobal(key, "0"));
+        names.push_back(getGlobalFile(key));
     names.emplace_back("assets/sprites/blackTranslucent.dds");
     const struct {
         const char* key;
@@ -94,7 +94,7 @@ std::vector<std::string> levelCodePictures() {
                    {"SunMoon_BGSprite_Name", ".dds"},  {"SunMoon_BGPatternSprite_Name", ".png"},
                    {"SunMoon_SunSprite_Name", ".dds"}, {"SunMoon_MoonSprite_Name", ".dds"}};
     for (const auto& sprite : sprites)
-        names.push_back("assets/sprites/" + getGlobal(sprite.key, "0") + sprite.extension);
+        names.push_back(getGlobalFile(sprite.key, "assets/sprites/", sprite.extension));
     return names;
 }
 
@@ -130,7 +130,7 @@ PreLoader::PreLoader(Engine* engine, const std::string& levelName) : mLevelName(
     mLoadingEntity->setLayer(2);
     mLoadingEntity->setGraphic(mLoadingSprite);
 
-    auto* name = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    auto* name = new FontTexture(64, 2, getGlobalFile("Font_Menu"));
     name->loadFont();
     name->setText(levelName);
     name->renderText();
@@ -175,8 +175,8 @@ void PreLoader::enter() {
     const std::string levelMusic = getGlobal("Game_Music", "0");
     stopChannel(findSound(levelMusic));
     stopChannel(findDataSound(levelMusic));
-    const std::string menuMusic = getGlobal("SplashScreen_Music", "0");
-    if (menuMusic != "0")
+    const std::string menuMusic = getGlobalFile("SplashScreen_Music");
+    if (menuMusic != "0" && !menuMusic.empty())
         if (std::shared_ptr<Sound> music = getSound(menuMusic, true))
             music->play(getGlobalFloat("SplashScreen_MusicVol", 0.0f), false);
 }

@@ -45,11 +45,11 @@ SplashScreen::SplashScreen() : mLogoSprite(nullptr, SquareMesh, basicShader) {}
 SplashScreen::~SplashScreen() = default;
 
 void SplashScreen::load() {
-    mLogo1Texture = getTexture(getGlobal("SplashScreen_Logo1", "0"), true);
-    mLogo2Texture = getTexture(getGlobal("SplashScreen_Logo2", "0"), true);
+    mLogo1Texture = getTexture(getGlobalFile("SplashScreen_Logo1"), true);
+    mLogo2Texture = getTexture(getGlobalFile("SplashScreen_Logo2"), true);
     mInputHintTexture = getTexture("assets/sprites/ui_inputsplash.png", true);
-    mLogo4Texture = getTexture(getGlobal("SplashScreen_Logo4", "0"), true);
-    mLogoSound = getSound(getGlobal("SplashScreen_LogoSFX", "0"), false);
+    mLogo4Texture = getTexture(getGlobalFile("SplashScreen_Logo4"), true);
+    mLogoSound = getSound(getGlobalFile("SplashScreen_LogoSFX"), false);
     mLogoSprite.setTexture(mLogo1Texture);
     mLogoSprite.scale = Vector2(640.0f, 360.0f);
     mElapsed = 0.0f;

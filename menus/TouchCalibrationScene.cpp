@@ -20,7 +20,7 @@ namespace {
 constexpr float kTextHeight = 30.0f;
 
 Sprite* makeText(const std::string& text) {
-    auto* font = new FontTexture(96, 2, getGlobal("Font_Menu", "0"));
+    auto* font = new FontTexture(96, 2, getGlobalFile("Font_Menu"));
     font->loadFont();
     font->setText(text);
     font->renderText();

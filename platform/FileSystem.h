@@ -2,6 +2,7 @@
 // path (data written on other systems uses it) is taken as '/'.
 // Callers: core/Files.cpp (the game's file helpers) and the save-data folder code.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ private:
 // A name for a temporary file beside `path` that no other write of this or another process
 // uses at the same time: path + ".tmp." + process id + "." + a counter.
 std::string uniqueTemporaryPath(const std::string& path);
+// Deletes the temporary files of `path` that a process no longer running left behind (killed
+// between its write and its rename); those of running processes, this one included, stay.
+// How many went.
+std::size_t removeStaleTemporaries(const std::string& path);
 // The text of the last error of a file call on this thread ("No space left on device").
 std::string lastErrorText();
 

@@ -57,8 +57,8 @@ void GameUIButton::start() {
     gInput.subscribe(EventKey, this, &GameUIButton::onInput);
     mLabel.start();
     mBrush = gEngine ? gEngine->mBrushSprite : nullptr;
-    mMainMenuPressSound = getSound(getGlobal("MainMenu_Press", "0"), false);
-    mPauseMenuPressSound = getSound(getGlobal("PauseMenu_Press", "0"), false);
+    mMainMenuPressSound = getSound(getGlobalFile("MainMenu_Press"), false);
+    mPauseMenuPressSound = getSound(getGlobalFile("PauseMenu_Press"), false);
 }
 
 void GameUIButton::stop() {
@@ -201,7 +201,7 @@ void GameUIButton::setIconType(std::int32_t type) {
     mIconType = type;
     const char* key = type >= 0 && type < static_cast<std::int32_t>(kIconKeys.size()) ? kIconKeys[type] : "";
     delete mSprite;
-    mSprite = new Sprite(getTexture(getGlobal(key, "0"), true), SquareMesh, basicShader);
+    mSprite = new Sprite(getTexture(getGlobalFile(key), true), SquareMesh, basicShader);
     mSprite->mScreenSpace = true;
     mSprite->scale = size;
 }

@@ -11,7 +11,7 @@
 
 GameUIText::GameUIText(float width, float height, float x, float y)
     : GameUIObject(width, height, x, y),
-      mFontTexture(std::make_shared<FontTexture>(64, 2, getGlobal("Font_Menu", "0"))) {
+      mFontTexture(std::make_shared<FontTexture>(64, 2, getGlobalFile("Font_Menu"))) {
     mFontTexture->loadFont();
     mFontTexture->color = Color{0, 0, 0, 255};
     mSprite = new Sprite(mFontTexture, SquareMesh, basicShader);
@@ -41,7 +41,7 @@ void GameUIText::render() {
 }
 
 void GameUIText::keepSizeOf(const std::string& sample) {
-    FontTexture measure(64, 2, getGlobal("Font_Menu", "0"));
+    FontTexture measure(64, 2, getGlobalFile("Font_Menu"));
     measure.loadFont();
     measure.setText(sample);
     measure.renderText();

@@ -68,7 +68,7 @@ void GameUIWindow::forEachShownWidget(void (GameUIObject::*hook)()) {
 }
 
 void GameUIWindow::setBackground(const char* key, bool animated) {
-    std::shared_ptr<Texture> texture = getTexture(getGlobal(key, "0"), true);
+    std::shared_ptr<Texture> texture = getTexture(getGlobalFile(key), true);
     Sprite* background = animated ? new AnimatedSprite(texture, SquareMesh, basicShader, true)
                                   : new Sprite(texture, SquareMesh, basicShader);
     // The window is drawn by its scene directly, not as an owned graphic of a listed entity,

@@ -98,7 +98,7 @@ void Grid::layout(Scene* layoutScene, Vector2 offset) {
                             static_cast<float>(row) * mHeightF * 0.5f - mHeightF * 0.5f);
 
     delete mOverlay;
-    mOverlay = new Sprite(getTexture(getGlobal("GridOverlay", "0"), false), SquareMesh, basicShader);
+    mOverlay = new Sprite(getTexture(getGlobalFile("GridOverlay"), false), SquareMesh, basicShader);
     placeOverlay();
     mOverlay->load();
     mOverlay->scale = Vector2(static_cast<float>(column) * mWidthF * 0.5f, static_cast<float>(row) * mHeightF * 0.5f);

@@ -58,6 +58,7 @@ int globalData(const std::uint8_t* data, std::size_t size) {
             (void)getGlobal(name, "0");
             (void)getGlobalFloat(name, 0.0f);
             (void)getGlobalInt(name, 0);
+            (void)getGlobalFile(name, "assets/", ".png");
         }
     }
     fuzzkit::playLevel(level, "RRUU  .ZLLDDXRU");

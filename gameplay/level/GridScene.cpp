@@ -91,8 +91,8 @@ void GridScene::load() {
     fitCameraToBoard();
 
     // A level without music names none; asking the cache for "0" would only print a load error.
-    const std::string music = getGlobal("Game_Music", "0");
-    if (music != "0")
+    const std::string music = getGlobalFile("Game_Music");
+    if (music != "0" && !music.empty())
         mGameMusic = getSound(music, true);
 
     mHud.load(*this);

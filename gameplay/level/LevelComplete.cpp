@@ -34,7 +34,7 @@ float global(const char* key) {
 }
 
 Sprite* picture(const char* key) {
-    auto* sprite = new Sprite(getTexture(getGlobal(key, "0"), true), SquareMesh, basicShader);
+    auto* sprite = new Sprite(getTexture(getGlobalFile(key), true), SquareMesh, basicShader);
     sprite->load();
     return sprite;
 }
@@ -115,7 +115,7 @@ void LevelComplete::load() {
     mDragonSprite2->scale = Vector2(100.0f, 100.0f);
     mDragonSprite2->position = Vector2(120.0f, -150.0f);
     mDragonSprite2->reflectX = true;
-    mPlayerSprite = new AnimatedSprite(getTexture(getGlobal("LvlComplete_Player", "0"), true), SquareMesh, basicShader,
+    mPlayerSprite = new AnimatedSprite(getTexture(getGlobalFile("LvlComplete_Player"), true), SquareMesh, basicShader,
                                        true);
     mPlayerSprite->load();
     mPlayerSprite->scale = Vector2(100.0f, 100.0f);

@@ -103,7 +103,7 @@ void LevelHud::load(GridScene& level) {
 
     // White on a dark plate: readable on the day sky and the night sky alike (alpha 1 of 255
     // never showed at all).
-    auto* prompt = new FontTexture(64, 2, getGlobal("Font_Menu", "0"));
+    auto* prompt = new FontTexture(64, 2, getGlobalFile("Font_Menu"));
     prompt->color = Color{255, 255, 255, 255};
     prompt->loadFont();
     delete mUndoText;
@@ -184,7 +184,7 @@ void LevelHud::buildHintPages() {
         std::shared_ptr<Texture> picture;
         {
             CollectPictures collect(&pictures);
-            picture = getTexture(getGlobal(key, "0"), false);
+            picture = getTexture(getGlobalFile(key), false);
         }
         if (picture)
             picture->loadWhenAsked();

@@ -53,7 +53,7 @@ void Goal::postLoad() {
         levelToLoad.clear();
     }
     // Whatever the level names, every goal ends on the same sound.
-    secondSound = getSound(getGlobal("End_Point", "0"), false);
+    secondSound = getSound(getGlobalFile("End_Point"), false);
     loadIfSet(sound.get());
     loadIfSet(secondSound.get());
 }

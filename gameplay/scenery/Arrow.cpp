@@ -26,8 +26,7 @@ Arrow::Arrow() {
 void Arrow::setup(const BoxTrailConfig& config) {
     if (mIsSetUp)
         return;
-    auto* sprite =
-        new Sprite(getTexture("assets/sprites/" + config.arrowSpriteName + ".dds", true), SquareMesh, basicShader);
+    auto* sprite = new Sprite(getTexture(config.arrowSpriteFile, true), SquareMesh, basicShader);
     setGraphic(sprite);
     sprite->scale = config.arrowScale;
     sprite->color = config.arrowColor;

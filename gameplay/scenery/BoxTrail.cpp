@@ -25,8 +25,7 @@ BoxTrail::BoxTrail() {
 void BoxTrail::setup(const BoxTrailConfig& config) {
     if (mIsSetUp)
         return;
-    auto* sprite = new AnimatedSprite(getTexture("assets/sprites/" + config.spriteName + ".dds", true), SquareMesh,
-                                      basicShader, true);
+    auto* sprite = new AnimatedSprite(getTexture(config.spriteFile, true), SquareMesh, basicShader, true);
     sprite->scale = config.scale;
     sprite->color = config.color;
     setGraphic(sprite);

@@ -151,7 +151,7 @@ void CutsceneObject::loadGraphics() {
     mDialogWindow = screenSprite(getTexture("assets/sprites/Cutscene_DialogWindow.dds", true), Vector2(640.0f, 180.0f),
                                  Vector2(0.0f, -540.0f));
 
-    mFont = std::make_shared<FontTexture>(97, 2, getGlobal("Font_CutsceneDialog", "0"));
+    mFont = std::make_shared<FontTexture>(97, 2, getGlobalFile("Font_CutsceneDialog"));
     mFont->loadFont();
     mFont->color = Color{0, 0, 0, 255};
     mTextLine = screenSprite(mFont, Vector2(200.0f, 20.0f),
@@ -482,7 +482,7 @@ const std::shared_ptr<FontTexture>& CutsceneObject::lineFont(std::size_t index) 
     if (index == 0)
         return mFont;
     while (mMoreLineFonts.size() < index) {
-        auto font = std::make_shared<FontTexture>(97, 2, getGlobal("Font_CutsceneDialog", "0"));
+        auto font = std::make_shared<FontTexture>(97, 2, getGlobalFile("Font_CutsceneDialog"));
         font->loadFont();
         font->color = mFont->color;
         mMoreLineFonts.push_back(std::move(font));

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -42,7 +41,7 @@ Vector3 globalRgb(const std::string& prefix) {
 }
 
 std::string spritePath(const char* key, const char* extension) {
-    return "assets/sprites/" + getGlobal(key, "0") + extension;
+    return getGlobalFile(key, "assets/sprites/", extension);
 }
 
 // The shader class has no int or vec3 setter; these need the program in use.
@@ -129,14 +128,16 @@ void SunMoon::initialize() {
     mEllipseScale = Vector2(getGlobalFloat("SunMoon_EllipseScale_X"), getGlobalFloat("SunMoon_EllipseScale_Y"));
     mAngle = getGlobalFloat("SunMoon_StartAngleDegree");
     if (!std::isfinite(mAngle)) {
-        std::printf("SunMoon_StartAngleDegree is no finite angle; the sky starts at 0\n");
+        // Said once: every level start and restart, and the sky drawn ahead, read it again.
+        tellAboutGlobal("SunMoon_StartAngleDegree", "SunMoon_StartAngleDegree is no finite angle; the sky starts at 0");
         mAngle = 0.0f;
     }
     mIncrementalAngle = getGlobalFloat("SunMoon_IncrementalAngleDegree");
     // 0 divided by zero and more than 90 left the colour tables empty; such a sky stands still.
     // A step far below a hundredth of a degree asked for colour tables of billions of entries.
     if (!(mIncrementalAngle >= kMinIncrementalAngle && mIncrementalAngle <= 90.0f)) {
-        std::printf("SunMoon_IncrementalAngleDegree must lie in [0.01, 90]; the sky stands still\n");
+        tellAboutGlobal("SunMoon_IncrementalAngleDegree",
+                        "SunMoon_IncrementalAngleDegree must lie in [0.01, 90]; the sky stands still");
         mIncrementalAngle = 0.0f;
     }
     placeOnEllipse();

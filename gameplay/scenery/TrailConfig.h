@@ -10,10 +10,10 @@ class AnimatedSprite;
 class Arrow;
 
 struct BoxTrailConfig {
-    std::string spriteName;       // path pieces: "assets/sprites/" + name + ".dds"
+    std::string spriteFile;       // the path pieces' sheet: "assets/sprites/" + name + ".dds"
     Vector4 color;
     Vector2 scale;
-    std::string arrowSpriteName;  // "assets/sprites/" + name + ".dds"
+    std::string arrowSpriteFile;  // the same form; either "" when the name was refused
     Vector4 arrowColor;
     Vector2 arrowScale;           // also the arrow's full size when it fades
     Arrow* arrow = nullptr;       // an entity of the scene

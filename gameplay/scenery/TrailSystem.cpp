@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,10 +66,10 @@ void stopChannel(SoundBase* sound) {
 
 BoxTrailConfig BoxTrailConfig::fromGlobals() {
     BoxTrailConfig config;
-    config.spriteName = getGlobal("Trail_BoxTrailSprite_Name", "0");
+    config.spriteFile = getGlobalFile("Trail_BoxTrailSprite_Name", "assets/sprites/", ".dds");
     config.color = globalColor("Trail_BoxTrailColor");
     config.scale = globalVector("Trail_BoxTrailScale");
-    config.arrowSpriteName = getGlobal("Trail_ArrowSprite_Name", "0");
+    config.arrowSpriteFile = getGlobalFile("Trail_ArrowSprite_Name", "assets/sprites/", ".dds");
     config.arrowColor = globalColor("Trail_ArrowColor");
     config.arrowScale = globalVector("Trail_ArrowScale");
     return config;
@@ -101,7 +100,7 @@ bool TrailSystem::setupForBox(GridEntity* owner, GridScene* level, BufferList* h
         level->mEntitiesToAdd.push_back(arrow);
 
     auto* ring = new AnimatedSprite(
-        getTexture("assets/sprites/" + getGlobal("Trail_BoxRingSprite_Name", "0") + ".png", true), SquareMesh,
+        getTexture(getGlobalFile("Trail_BoxRingSprite_Name", "assets/sprites/", ".png"), true), SquareMesh,
         basicShader, true);
     ring->mOwner = this;
     ring->scale = globalVector("Trail_BoxRingScale");
@@ -110,10 +109,8 @@ bool TrailSystem::setupForBox(GridEntity* owner, GridScene* level, BufferList* h
     // Every ring frame is an animation of its own: two billion of them kept a box from ever
     // starting. No ring sheet comes near the bound.
     if (columns > kMaxRingFrames) {
-        static bool told = false;
-        if (!told)
-            std::printf("Trail_BoxRingSprite_Col is more than %d; the box ring shows no frames\n", kMaxRingFrames);
-        told = true;
+        tellAboutGlobal("Trail_BoxRingSprite_Col", "Trail_BoxRingSprite_Col is more than " +
+                                                       std::to_string(kMaxRingFrames) + "; the box ring shows no frames");
         columns = 0;
     }
     ring->loadWithGrid(columns, getGlobalInt("Trail_BoxRingSprite_Row"));

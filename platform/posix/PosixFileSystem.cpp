@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +116,51 @@ void FileLock::unlock() {
 std::string uniqueTemporaryPath(const std::string& path) {
     static std::atomic<unsigned long> counter{0};
     return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+}
+
+namespace {
+
+// The process id of a name that uniqueTemporaryPath made for the file `base` (digits, a point,
+// digits after base + ".tmp."); 0 for any other name.
+pid_t temporaryOwner(const std::string& name, const std::string& base) {
+    const std::string stem = base + ".tmp.";
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+        return 0;
+    const std::string rest = name.substr(stem.size());
+    const std::size_t point = rest.find('.');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (point == std::string::npos || !digits(rest.substr(0, point)) || !digits(rest.substr(point + 1)))
+        return 0;
+    const long long pid = std::stoll(rest.substr(0, point));
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processRunning(pid_t pid) {
+    // EPERM: it runs under another user.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+} // namespace
+
+std::size_t removeStaleTemporaries(const std::string& path) {
+    const std::string normal = normalisePath(path);
+    const std::size_t slash = normal.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : normal.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? normal : normal.substr(slash + 1);
+    std::vector<std::string> names;
+    if (base.empty() || !listDirectoryNames(folder, names))
+        return 0;
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        const pid_t owner = temporaryOwner(name, base);
+        if (owner != 0 && owner != ::getpid() && !processRunning(owner) &&
+            ::unlink((folder + "/" + name).c_str()) == 0)
+            removed += 1;
+    }
+    return removed;
 }
 
 std::string lastErrorText() {

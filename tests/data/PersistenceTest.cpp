@@ -6,6 +6,8 @@
 #include "data/Scramble.h"
 #include "data/UserData.h"
 
+#include "core/Files.h"
+
 #include "kit/TestKit.h"
 #include "platform/FileSystem.h"
 
@@ -73,6 +75,102 @@ TEST(GlobalDataTest, BrokenEmptyOrMissingFilesChangeNothing) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
     EXPECT_EQ(getGlobal("not a data file", "0"), "0");
+}
+
+// A file a tunable names stays in the game folder, as the caller composes its path: a name
+// that would leave is said once and reads as no file; a sub-folder or '\\' is kept, and a
+// missing tunable still gives its default.
+TEST(GlobalDataTest, AFileNameThatWouldLeaveTheGameFolderReadsAsNoFile) {
+    const struct {
+        const char* key;
+        const char* value;  // null: not in the file
+        const char* prefix;
+        const char* suffix;
+        std::string file;   // "" when refused
+    } cases[] = {
+        {"GD2_Sub", "assets/sprites/editor/GridOverlay.png", "", "", "assets/sprites/editor/GridOverlay.png"},
+        {"GD2_Backslash", "assets\\sound\\Box.wav", "", "", "assets\\sound\\Box.wav"},
+        {"GD2_Piece", "Trail/Arrow", "assets/sprites/", ".dds", "assets/sprites/Trail/Arrow.dds"},
+        {"GD2_PieceRooted", "/Arrow", "assets/sprites/", ".dds", "assets/sprites//Arrow.dds"},
+        {"GD2_Missing", nullptr, "assets/sprites/", ".dds", "assets/sprites/0.dds"},
+        {"GD2_Empty", "", "", "", ""},
+        {"GD2_Absolute", "/etc/passwd", "", "", ""},
+        {"GD2_Up", "../../x.png", "", "", ""},
+        {"GD2_Through", "a/../../b.png", "", "", ""},
+        {"GD2_BackUp", "..\\..\\x.png", "", "", ""},
+        {"GD2_BackRooted", "\\etc\\passwd", "", "", ""},
+        {"GD2_PieceUp", "../../../x", "assets/sprites/", ".dds", ""},
+        {"GD2_Control", "a\nb.png", "", "", ""},
+    };
+    testkit::TempDir dir;
+    DataElement root;
+    for (const auto& c : cases)
+        if (c.value)
+            addEntry(root, c.key, c.value);
+    ASSERT_TRUE(root.saveFile(dir.file("GlobalData.arc"), false));
+    ASSERT_TRUE(loadGlobalData(dir.file("GlobalData.arc")));
+    for (const auto& c : cases) {
+        for (int ask = 0; ask < 2; ++ask) {
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(getGlobalFile(c.key, c.prefix, c.suffix), c.file) << c.key;
+            const std::string said = testing::internal::GetCapturedStdout();
+            const bool told = ask == 0 && c.file.empty() && c.value && *c.value;
+            EXPECT_EQ(said, told ? "GlobalData " + std::string(c.key) + " \"" + messageQuote(std::string(c.prefix) + c.value + c.suffix) +
+                                       "\" refused: it is not a file inside the game folder\n"
+                                 : "")
+                << c.key;
+        }
+    }
+}
+
+// A bad value is read again at every level start: it is said once until the tunables are read
+// again.
+TEST(GlobalDataTest, ABadValueIsSaidOnceUntilTheFileIsReadAgain) {
+    testkit::TempDir dir;
+    DataElement root;
+    addEntry(root, "GD3_Broken", "fast");
+    addEntry(root, "GD3_Angle", "inf");
+    ASSERT_TRUE(root.saveFile(dir.file("GlobalData.arc"), false));
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(loadGlobalData(dir.file("GlobalData.arc")));
+        testing::internal::CaptureStdout();
+        for (int ask = 0; ask < 3; ++ask) {
+            EXPECT_EQ(getGlobalFloat("GD3_Broken", 1.5f), 1.5f);
+            EXPECT_EQ(getGlobalInt("GD3_Broken", 2), 2);
+            tellAboutGlobal("GD3_Angle", "GD3_Angle is no finite angle");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Bad number in data: \"GD3_Broken\" holds \"fast\"\nGD3_Angle is no finite angle\n");
+    }
+}
+
+// The start-up reads one name before the window, without a word and without the table.
+TEST(GlobalDataTest, PeekReadsOneNameQuietlyAndLeavesTheTable) {
+    resetGlobalData();
+    testkit::TempDir dir;
+    DataElement root;
+    addEntry(root, "GD1_Logo", "first.png");
+    addEntry(root, "GD1_Logo", "second.png");
+    addEntry(root, "GD1_NoValue", nullptr);
+    ASSERT_TRUE(root.saveFile(dir.file("GlobalData.arc"), false));
+    dir.write("broken.arc", "not a data file");
+    const struct {
+        const char* file;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"GlobalData.arc", "GD1_Logo", "second.png"},
+        {"GlobalData.arc", "GD1_NoValue", ""},
+        {"GlobalData.arc", "GD1_Missing", ""},
+        {"broken.arc", "GD1_Logo", ""},
+        {"missing.arc", "GD1_Logo", ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(peekGlobal(dir.file(c.file), c.name), c.value) << c.file << " " << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.file;
+    }
+    EXPECT_EQ(getGlobal("GD1_Logo", "0"), "0");
 }
 
 class UserDataTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The save under faults: a write the system refuses is said in one line and the progress it
 // held reaches the disk with the next save that works; sections are found by name; two copies
-// of the game saving at once leave a save that reads whole.
+// of the game saving at once leave a save that reads whole; a copy killed between its write and
+// its rename leaves its temporary file only until the next save.
 #include "TreeShape.h"
 
 #include "data/DataElement.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -165,6 +167,45 @@ TEST_F(SaveFaults, TwoCopiesSavingAtOnceLeaveASaveThatReads) {
     EXPECT_TRUE(after.isLoaded());
     EXPECT_TRUE(after.hasLevel(std::to_string(kSaves - 1) + "a") || after.hasLevel(std::to_string(kSaves - 1) + "b"));
     EXPECT_EQ(strays(), std::vector<std::string>{});
+}
+
+// Killed with its new save written beside the old one: the old save stays the save (the
+// temporary file is never read as one), and the next save of any copy takes the file away,
+// while a temporary file of a copy still running is left to it.
+TEST_F(SaveFaults, ATemporaryFileOfACopyKilledBeforeItsRenameGoesWithTheNextSave) {
+    UserData data;
+    testing::internal::CaptureStdout();
+    data.load();
+    data.recordLevel("001");
+    testing::internal::GetCapturedStdout();
+    std::fflush(nullptr);
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        // The write of a save, cut off before its rename.
+        platform::FileHandle file;
+        if (file.openWrite(platform::uniqueTemporaryPath(savePath()), platform::WriteDisposition::CreateNew))
+            file.writeAll("half", 4);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(strays().size(), 1u);
+    const std::string running = "FernwickData.arc.tmp." + std::to_string(getppid()) + ".1";
+    dir.write("Fernwick/" + running, "another copy writing");
+
+    UserData next;
+    testing::internal::CaptureStdout();
+    next.load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(next.getCurrentLevel(), "001");
+    next.recordLevel("002");
+    EXPECT_EQ(strays(), std::vector<std::string>{running});
+    UserData after;
+    after.load();
+    EXPECT_EQ(after.getCurrentLevel(), "002");
+    EXPECT_TRUE(after.hasLevel("001"));
 }
 
 } // namespace

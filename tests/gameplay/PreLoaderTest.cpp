@@ -377,6 +377,19 @@ TEST_F(LoadingScene, DamagedLevelsGiveOneLineAndPlayGoesOn) {
              texture->setParam("filename", "../../../../etc/passwd.png");
          },
          "Picture \"../../../../etc/passwd.png\" refused: it is not a file inside the game folder", true},
+        {"geometry", "P.G",
+         [](DataElement& scene) {
+             DataElement* graphic = entityElement(scene, "Goal")->createChild();
+             graphic->name = "graphic";
+             graphic->setParam("typeHash", typeHashOf("Sprite"));
+             DataElement* shader = graphic->createChild();
+             shader->name = "shader";
+             shader->setParam("typeHash", typeHashOf("Shader"));
+             shader->setParam("vtxShaderFilename", "assets/shaders/basicShader.vs");
+             shader->setParam("geometryFilename", "/etc/passwd");
+             shader->setParam("fragShaderFilename", "assets/shaders/basicShader.fs");
+         },
+         "Shader \"/etc/passwd\" refused: it is not a file inside the game folder", true},
         {"lonelyportal", "P.G\n1..", nullptr, "portal without a partner: 1", true},
         {"selfportal", "P.G\n1..",
          [](DataElement& scene) { entityElement(scene, "Portal")->setParam("entToInteractID", "1"); },

@@ -10,6 +10,7 @@
 #include "data/GlobalData.h"
 #include "gameplay/level/GridScene.h"
 #include "gameplay/scenery/SunMoon.h"
+#include "kit/LevelKit.h"
 #include "menus/PreLoader.h"
 #include "scene/Entity.h"
 #include "scene/Scene.h"
@@ -312,6 +313,35 @@ TEST_F(LevelThroughTheLoadingScreen, TheFirstFrameDrawsNoMoreThanTheSecond) {
     ASSERT_NE(dynamic_cast<GridScene*>(engine.mCurrentScene), nullptr);
     const GLuint second = fragmentsOf([this] { frames(1, 1.0 / 60.0); });
     EXPECT_LE(first, second + 1280u * 720u / 4u) << "second frame " << second;
+}
+
+// A damaged sky tunable is read again by the sky drawn ahead, the level's own sky and the sky of
+// every restart: it was said at each of them, six times for two levels started and restarted.
+TEST_F(LevelThroughTheLoadingScreen, ADamagedSkyTunableIsSaidOnce) {
+    if (!opened)
+        return;
+    ASSERT_TRUE(loadGlobalData("assets/data/GlobalData.arc"));
+    testkit::loadShippedGlobals("scenery.txt", {{"SunMoon_StartAngleDegree", "inf"}});
+    createAudioSystem();
+    testing::internal::CaptureStdout();
+    for (const std::string name : {"001", "002"}) {
+        engine.loadLevel(name);
+        for (int i = 0; i < 300 && !(engine.mCurrentScene && engine.mCurrentScene->mName == name); ++i)
+            frames(1, 1.0 / 60.0);
+        auto* started = dynamic_cast<GridScene*>(engine.mCurrentScene);
+        if (!started || started->mName != name)
+            break;
+        frames(2, 1.0 / 60.0);
+        started->restartLevel();
+        frames(2, 1.0 / 60.0);
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(engine.mCurrentScene ? engine.mCurrentScene->mName : "", "002") << said;
+    const std::string line = "SunMoon_StartAngleDegree is no finite angle; the sky starts at 0\n";
+    std::size_t count = 0;
+    for (std::size_t at = said.find(line); at != std::string::npos; at = said.find(line, at + 1))
+        count += 1;
+    EXPECT_EQ(count, 1u) << said;
 }
 
 // At rest the player's idle animation and the sun's and moon's change a picture every quarter of

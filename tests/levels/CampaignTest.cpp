@@ -284,17 +284,20 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
 }
 
-// Levels whose detectors (024's groups, 025's cells) were placed from their whole space: that
-// space is searched again and no detector may fire in a state from which the goal can still be
-// reached.
+// Levels whose detectors (023's and 025's cells, 024's groups) were placed from their whole
+// space: that space is searched again and no detector may fire in a state from which the goal
+// can still be reached. 023 was laid out so that its dead ends lie on cells: its detectors tell
+// nine of ten dead states or more.
 TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
-    for (const char* name : {"024", "025"}) {
+    const std::pair<const char*, int> levels[] = {{"023", 9}, {"024", 0}, {"025", 0}};  // tenths told at least
+    for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
-        const auto report =
-            levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"), parOf(name), options);
+        const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
+                                                         parOf(name), options);
         ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
         ASSERT_TRUE(report.deadKnown) << name;
         EXPECT_GT(report.deadTold, 0u) << name;
+        EXPECT_GE(10 * report.deadTold, tenthsTold * report.dead) << name;
         EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
     }
 }

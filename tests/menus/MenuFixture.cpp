@@ -13,6 +13,9 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
+#include <thread>
+
 namespace menutest {
 
 void MenuFixture::SetUp() {
@@ -79,6 +82,17 @@ std::vector<std::uint8_t> MenuFixture::windowPixels() {
 void MenuFixture::startSound() {
     soundStarted = createAudioSystem(FMOD::FMOD_INIT_NO_DEVICE);
     ASSERT_TRUE(soundStarted);
+}
+
+void MenuFixture::switchTo(Scene* scene) {
+    engine.mNextScene = scene;
+    for (int i = 0; i < 600 && engine.mCurrentScene != scene; ++i) {
+        frames(1);
+        if (engine.switchWaits())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(engine.mCurrentScene, scene);
+    frames(2);
 }
 
 void MenuFixture::tap(int key) {

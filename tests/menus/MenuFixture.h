@@ -16,6 +16,7 @@
 
 class MainMenu;
 class PauseScene;
+class Scene;
 class SplashScreen;
 class TouchCalibrationScene;
 
@@ -35,6 +36,9 @@ protected:
 
     // A key tapped: pressed in one frame, released in the next, each followed by a frame.
     void tap(int key);
+    // Frames until `scene` is current (a screen that let its pictures go waits for them; the
+    // decodes take real time, so a waiting frame sleeps), then two more.
+    void switchTo(Scene* scene);
     // A click of the left button at a point of the virtual screen.
     void clickAt(Vector2 point);
     std::string config() const { return folder.read("config.cfg"); }

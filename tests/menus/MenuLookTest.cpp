@@ -202,6 +202,18 @@ TEST_P(MenuLook, SelectedLabelsReadOnAWholeHighlightAndQuestionsHideWhatTheyCove
             for (std::size_t i : glyph)
                 uncovered += differs(&behind[i], &bare[i]) ? 0 : 1;
             EXPECT_LE(uncovered, glyph.size() / 100) << uncovered << " of " << glyph.size() << " glyph pixels";
+            // The stroke stands clear of its window's frame (10 pixels wide), not against it.
+            std::size_t lowest = 720, highest = 0;
+            for (std::size_t i = 0; i < bare.size(); i += 4)
+                if (differs(&behind[i], &bare[i])) {
+                    lowest = std::min(lowest, i / 4 / 1280);
+                    highest = std::max(highest, i / 4 / 1280);
+                }
+            const float bottom = 360.0f + page.position.y - page.mSize.y;
+            const float top = 360.0f + page.position.y + page.mSize.y;
+            ASSERT_LE(lowest, highest) << "the stroke draws";
+            EXPECT_GE(static_cast<float>(lowest), bottom + 14.0f) << "the stroke touches the window's lower frame";
+            EXPECT_LE(static_cast<float>(highest), top - 14.0f) << "the stroke touches the window's upper frame";
         }
     }
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -347,10 +348,17 @@ TEST_F(MapFixture, KeysOnTheClosedMapMoveTheRequestedTab) {
 
 TEST_F(MapFixture, TheMenuMusicRunsTheWayTheAvatarWalks) {
     ASSERT_TRUE(createAudioSystem(FMOD::FMOD_INIT_NO_DEVICE));
+    // The music named as the shipped tunables name it (a name out of the game folder is refused),
+    // read from the built game folder.
+    struct BackTo {
+        std::filesystem::path folder;
+        ~BackTo() { std::filesystem::current_path(folder); }
+    } back{std::filesystem::current_path()};
+    std::filesystem::current_path(FERNWICK_GAME_DIR);
     DataElement globals;
     DataElement* music = globals.createChild();
     music->name = "SplashScreen_Music";
-    music->setParam("value", std::string(FERNWICK_GAME_DIR) + "/assets/sound/Music/MenuMusic.wav");
+    music->setParam("value", "assets/sound/Music/MenuMusic.wav");
     ASSERT_TRUE(globals.saveFile(gameDir.file("globals.arc"), false));
     ASSERT_TRUE(loadGlobalData("globals.arc"));
     loadMap();

@@ -45,18 +45,6 @@ protected:
         return up;
     }
     static std::size_t largeUp(const Scene* scene, std::size_t& large) { return largeUp(scene->mPictures, large); }
-
-    // Frames until `scene` is current; the decodes take real time, so a waiting frame sleeps.
-    void switchTo(Scene* scene) {
-        engine.mNextScene = scene;
-        for (int i = 0; i < 600 && engine.mCurrentScene != scene; ++i) {
-            frames(1);
-            if (engine.switchWaits())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(engine.mCurrentScene, scene);
-        frames(2);
-    }
 };
 
 TEST_F(ScreenPictures, ALeftScreenLetsItsPicturesGoAndIsShownAgainTheSameOnceTheyAreUp) {

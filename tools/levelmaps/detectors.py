@@ -66,26 +66,22 @@ def main():
             if int(count) >= args.least:
                 words.append(rule)
         keys['groups'] = ' '.join(words)
-        climb.write(args.map, comments, keys, rows)
-        prompt, row, groups = analyse(args.map, args.slack, work, args.max_states, args.max_seconds)
-        print(row)
-        print('undo prompt in %s of %s dead states, in %s others' % prompt.groups()[:3])
-        return
-    count = len(rows)
-    placed = 0
-    extra = keys.get('detectors', '').split()
-    for cell in re.findall(r'(\d+),(\d+) \((\d+)\)', prompt.group(4)):
-        column, r = int(cell[0]), count - 1 - int(cell[1])
-        if placed >= args.max:
-            break
-        if rows[r][column] == '.':
-            rows[r][column] = 'x'
-            placed += 1
-        elif rows[r][column] in 'Pdef' and '%s,%s' % cell[:2] not in extra:
-            extra.append('%s,%s' % cell[:2])
-            placed += 1
-    if extra:
-        keys['detectors'] = ' '.join(extra)
+    else:
+        count = len(rows)
+        placed = 0
+        extra = keys.get('detectors', '').split()
+        for cell in re.findall(r'(\d+),(\d+) \((\d+)\)', prompt.group(4)):
+            column, r = int(cell[0]), count - 1 - int(cell[1])
+            if placed >= args.max:
+                break
+            if rows[r][column] == '.':
+                rows[r][column] = 'x'
+                placed += 1
+            elif rows[r][column] in 'Pdef' and '%s,%s' % cell[:2] not in extra:
+                extra.append('%s,%s' % cell[:2])
+                placed += 1
+        if extra:
+            keys['detectors'] = ' '.join(extra)
     climb.write(args.map, comments, keys, rows)
     prompt, row, _ = analyse(args.map, args.slack, work, args.max_states, args.max_seconds)
     print(row)

@@ -480,10 +480,14 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
             for (std::int32_t cell : std::set<std::int32_t>(nodes[i].boxCells.begin(), nodes[i].boxCells.end()))
                 ++(alive[i] ? byCell[cell].second : byCell[cell].first);
         }
+        // Dead within par and no detector tells it: what the untold list and the rules below are about.
+        const auto deadUntold = [&](std::uint32_t i) {
+            return !alive[i] && !nodes[i].prompt && !(par > 0 && nodes[i].depth > par);
+        };
         if (options.untoldShown > 0) {
             std::vector<std::uint32_t> untold;
             for (std::uint32_t i = 0; i < nodes.size(); ++i)
-                if (!alive[i] && !nodes[i].prompt && (par == 0 || nodes[i].depth <= par))
+                if (deadUntold(i))
                     untold.push_back(i);
             const std::size_t shown = std::min(options.untoldShown, untold.size());
             for (std::size_t k = 0; k < shown; ++k)
@@ -498,34 +502,34 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
 
         // Rules for more detectors: those that hold in no live state at any depth (a detector
         // must never lie), with the untold dead states within par each would tell.
-        std::unordered_map<std::int64_t, bool> inLive;
-        std::vector<std::int64_t> rules;
-        for (std::uint32_t i = 0; options.groupRules && i < nodes.size(); ++i)
-            if (alive[i]) {
+        std::unordered_map<std::int64_t, std::vector<std::uint32_t>> tells;
+        if (options.groupRules) {
+            std::unordered_map<std::int64_t, bool> inLive;
+            std::vector<std::int64_t> rules;
+            for (std::uint32_t i = 0; i < nodes.size(); ++i)
+                if (alive[i]) {
+                    rulesOf(nodes[i].atoms, rules);
+                    for (std::int64_t rule : rules)
+                        inLive[rule] = true;
+                }
+            for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+                if (!deadUntold(i))
+                    continue;
                 rulesOf(nodes[i].atoms, rules);
                 for (std::int64_t rule : rules)
-                    inLive[rule] = true;
+                    if (!inLive.count(rule))
+                        tells[rule].push_back(i);
             }
-        std::unordered_map<std::int64_t, std::vector<std::uint32_t>> tells;
-        for (std::uint32_t i = 0; options.groupRules && i < nodes.size(); ++i) {
-            if (alive[i] || nodes[i].prompt || (par > 0 && nodes[i].depth > par))
-                continue;
-            rulesOf(nodes[i].atoms, rules);
-            for (std::int64_t rule : rules)
-                if (!inLive.count(rule))
-                    tells[rule].push_back(i);
-        }
-        // A detector rule only asks that things be on cells: a dead state whose atoms all stand in
-        // some live state too (a subset) can be told by none. The others bound what more rules
-        // could tell. Live boards are grouped by the player's cell (the last atom).
-        if (options.groupRules) {
+            // A detector rule only asks that things be on cells: a dead state whose atoms all stand
+            // in some live state too (a subset) can be told by none. The others bound what more
+            // rules could tell. Live boards are grouped by the player's cell (the last atom).
             std::map<std::int32_t, std::set<std::vector<std::int32_t>>> liveBoards;
             for (std::uint32_t i = 0; i < nodes.size(); ++i)
                 if (alive[i] && !nodes[i].atoms.empty())
                     liveBoards[nodes[i].atoms.back()].insert(nodes[i].atoms);
             for (std::uint32_t i = 0; i < nodes.size(); ++i) {
                 const std::vector<std::int32_t>& atoms = nodes[i].atoms;
-                if (alive[i] || nodes[i].prompt || (par > 0 && nodes[i].depth > par) || atoms.empty())
+                if (!deadUntold(i) || atoms.empty())
                     continue;
                 bool covered = false;
                 for (const auto& board : liveBoards[atoms.back()])
