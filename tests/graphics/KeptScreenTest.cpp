@@ -132,7 +132,7 @@ protected:
 
 TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
-    frames(GetParam().settle);  // entered, settled, the splash's first logo fading in
+    frames(GetParam().settle);  // entered and settled
     std::map<KeptScreen::Drawn, int> ways;
     for (int frame = 0; frame < 45; ++frame) {
         frames(1);
@@ -148,8 +148,7 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
         engine.mFillShortcuts = true;
         ASSERT_EQ(differing(fast, full), 0) << "frame " << frame;
     }
-    // The splash's fading logo and the main menu's bobbing mountains and drifting clouds change
-    // most of the screen in every frame: those draw straight.
+    // The splash's fading logo changes the whole screen in every frame: it draws straight.
     const int keptFrames = ways[KeptScreen::Drawn::Copied] + ways[KeptScreen::Drawn::Parts];
     if (GetParam().mostlyKept)
         EXPECT_GT(keptFrames, 40);
@@ -158,7 +157,10 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
-                         ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
+                         ::testing::Values(ScreenCase{"Splash", Screen::Splash, false, 10},
+                                           // The first logo held shown (its alpha past 1 writes
+                                           // what 1 does): copied.
+                                           ScreenCase{"SplashShown", Screen::Splash, true, 62},
                                            // The second logo fading out, then the input hint in.
                                            ScreenCase{"SplashLater", Screen::Splash, false, 335},
                                            ScreenCase{"MainMenu", Screen::MainMenu, true},
