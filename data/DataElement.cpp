@@ -114,7 +114,9 @@ void destroyAll(std::vector<DataElement*> pending) {
         }
         DataElement* element = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), element->children.begin(), element->children.end());
+        // One at a time: a range insert copies even one child with a call to memmove.
+        for (DataElement* child : element->children)
+            pending.push_back(child);
         element->children.clear();
         delete element;
     }
@@ -151,7 +153,7 @@ DataKeyword classifyDataKeyword(const char* bytes, std::size_t size) {
     return DataKeywordUnknown;
 }
 
-DataElement::DataElement(const DataElement& other) : name(other.name), params(other.params) {
+DataElement::DataElement(const DataElement& other) : params(other.params), name(other.name) {
     copyChildrenFrom(other);
 }
 

@@ -101,11 +101,12 @@ public:
     static void operator delete(void* block) noexcept { ::operator delete(block); }
     static void operator delete(void* block, Room) noexcept { ::operator delete(block); }
 
-    DataElement* parent = nullptr;  // the holder, not owned; null for a root
+    // What freeing an element reads comes first, so that it takes few lines of memory.
+    std::vector<DataElement*> children;  // owned, in file order
+    ParamMap params;                     // in byte-wise key order
     std::string name;
-    std::string sourcePath;         // set by a successful loadFile; never copied
-    ParamMap params;                                         // in byte-wise key order
-    std::vector<DataElement*> children;                      // owned, in file order
+    std::string sourcePath;              // set by a successful loadFile; never copied
+    DataElement* parent = nullptr;       // the holder, not owned; null for a root
 
 private:
     void copyChildrenFrom(const DataElement& other);

@@ -66,6 +66,80 @@ inline std::size_t runEnd(std::string_view text, std::size_t i) {
     return i;
 }
 
+// Where runs end, for a reader whose positions only go forward: the candidates of runEnd for 64
+// bytes at a time are kept as a mask, so that the end of a run within them is a shift and a count
+// on that mask. Each run's end then no longer waits on loading and comparing the bytes from where
+// it starts, and the next 64 bytes can be looked at before the reader gets there.
+class RunScanner {
+public:
+    // Positions asked for start at `from`.
+    RunScanner(std::string_view text, std::size_t from) : mText(text), mBase(from) { load(); }
+
+    // runEnd(text, i), for i at or after every position asked before.
+    std::size_t end(std::size_t i) {
+#if defined(__SSE2__)
+        // The usual case: the run ends on the first candidate after i in the block.
+        const std::size_t offset = i - mBase;
+        if (offset < kBlock) [[likely]] {
+            const std::uint64_t candidates = mMask >> offset;
+            if (candidates != 0) [[likely]] {
+                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+                if (delimiterAt(mText, at)) [[likely]]
+                    return at;
+            }
+        }
+        return endFurther(i);
+#else
+        return runEnd(mText, i);
+#endif
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64;
+
+    std::size_t endFurther(std::size_t i) {
+        for (;;) {
+            if (!mMasked)
+                return runEnd(mText, i);
+            const std::size_t offset = i - mBase;
+            if (offset < kBlock) {
+                for (std::uint64_t candidates = mMask >> offset; candidates != 0; candidates &= candidates - 1) {
+                    const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(candidates));
+                    if (delimiterAt(mText, at))
+                        return at;
+                }
+                i = mBase + kBlock;
+            }
+            mBase += kBlock;
+            load();
+        }
+    }
+
+    // The mask of the block at mBase where the text holds all of it; else none (runEnd scans).
+    void load() {
+        mMask = 0;
+        mMasked = mBase + kBlock <= mText.size();
+#if defined(__SSE2__)
+        if (!mMasked)
+            return;
+        const char* block = mText.data() + mBase;
+        const __m128i lowest = _mm_set1_epi8(static_cast<char>(0x7D));
+        const auto candidates = [&lowest](const char* at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return std::uint64_t(static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, lowest), bytes))));
+        };
+        mMask = candidates(block) | candidates(block + 16) << 16 | candidates(block + 32) << 32 |
+                candidates(block + 48) << 48;
+#endif
+    }
+
+    std::string_view mText;
+    std::size_t mBase;        // the block's first position
+    std::uint64_t mMask = 0;  // a bit for each candidate in the block, the first position lowest
+    bool mMasked = false;     // the block lies wholly in the text
+};
+
 // The first eight bytes of a key read by takeParams as a number that orders keys as
 // ParamMap::keyLess does where two of them differ (bytes past the key count as zero). Every such
 // key has eight bytes of text from its start, its value's markers following it.
@@ -185,30 +259,25 @@ private:
     }
 
     // The element of a header with `count` parameters in mSpans. In the writer's form (each key
-    // once, in byte-wise order) its keys and values, gathered in mTexts, are copied into
-    // the element's own block with where each text lies, and its map makes strings of them only
-    // once they are looked at; so reading and freeing a tree makes no strings. Else the
-    // parameters are stored one by one, as the state machine would.
+    // once, in byte-wise order) its keys and values, gathered in mTexts, are laid out in the
+    // element's own block with where each text ends, and its map makes strings of them only once
+    // they are looked at; so reading and freeing a tree makes no strings. Else the parameters are
+    // stored one by one, as the state machine would.
     DataElement* makeElement(std::string_view name, std::size_t count) const {
-        using Span = ParamMap::TextSpan;
-        const char* first = mTexts.data();
+        const char* texts = mTexts.data();
         if (!mInOrder || count == 0) {
             auto* element = new DataElement;
             element->name.assign(name);
             element->params.reserve(count);
-            for (std::size_t i = 0; i < count; ++i) {
-                const Span& span = mSpans[i];
-                element->params.insert_or_assign(std::string_view(first + span.keyAt, span.keySize),
-                                                 std::string_view(first + span.valueAt, span.valueSize));
+            for (std::size_t i = 0, keyAt = 0; i < count; keyAt = mSpans[i++].valueEnd) {
+                const ParamMap::TextSpan& span = mSpans[i];
+                element->params.insert_or_assign(std::string_view(texts + keyAt, span.keyEnd - keyAt),
+                                                 std::string_view(texts + span.keyEnd, span.valueEnd - span.keyEnd));
             }
             return element;
         }
-        static_assert(sizeof(DataElement) % alignof(Span) == 0);
-        const Span& last = mSpans[count - 1];
-        const std::size_t bytes = std::size_t(last.valueAt) + last.valueSize;
-        const std::size_t spanBytes = count * sizeof(Span);
-        constexpr std::size_t kTail = ParamMap::kReadTail;
-        auto* element = new (DataElement::Room{spanBytes + bytes + kTail}) DataElement;
+        static_assert(sizeof(DataElement) % alignof(ParamMap::TextSpan) == 0);
+        auto* element = new (DataElement::Room{ParamMap::readBlockBytes(mSpans.data(), count)}) DataElement;
         // A short name is copied as a block of the string's own buffer's size, then cut (no call
         // for the copy), where the text goes on that far.
         if (name.size() <= kShortName &&
@@ -219,12 +288,7 @@ private:
         } else {
             element->name.assign(name);
         }
-        auto* spans = reinterpret_cast<Span*>(reinterpret_cast<char*>(element) + sizeof(DataElement));
-        char* copy = reinterpret_cast<char*>(spans) + spanBytes;
-        std::memcpy(static_cast<void*>(spans), mSpans.data(), spanBytes);
-        std::memcpy(copy, first, bytes);
-        std::memset(copy + bytes, 0, kTail);
-        element->params.adoptRead(spans, copy, count);
+        element->params.adoptRead(mSpans.data(), texts, count, reinterpret_cast<char*>(element) + sizeof(DataElement));
         return element;
     }
 
@@ -252,13 +316,14 @@ private:
         std::uint64_t previousWord = 0;
         // At a ParamName marker with text after it.
         std::size_t at = mAt;
+        RunScanner scan(view, at + kSize);
         for (;;) {
             const std::size_t keyStart = at + kSize;
-            const std::size_t keyEnd = runEnd(view, keyStart);
+            const std::size_t keyEnd = scan.end(keyStart);
             if (keyEnd == keyStart || keyEnd + kSize >= size || std::memcmp(text + keyEnd, markers::kParamValue, kSize) != 0)
                 break;
             const std::size_t valueStart = keyEnd + kSize;
-            const std::size_t valueEnd = runEnd(view, valueStart);
+            const std::size_t valueEnd = scan.end(valueStart);
             // The usual end of a parameter, with the next one's ParamName after it, or the last.
             const bool next = valueEnd + 2 * kSize < size && std::memcmp(text + valueEnd, kEndThenName, 2 * kSize) == 0;
             if (!next && (valueEnd + kSize >= size || std::memcmp(text + valueEnd, markers::kParamEnd, kSize) != 0))
@@ -267,9 +332,11 @@ private:
             const std::uint64_t word = keyWord(text + keyStart, keySize);
             if (word <= previousWord) [[unlikely]] {
                 // The one before is the last span written (the empty key before the first).
-                const std::string_view previousKey =
-                    span == mSpans.data() ? std::string_view()
-                                           : std::string_view(base + span[-1].keyAt, span[-1].keySize);
+                std::string_view previousKey;
+                if (span != mSpans.data()) {
+                    const std::uint32_t previousAt = span - 1 == mSpans.data() ? 0 : span[-2].valueEnd;
+                    previousKey = std::string_view(base + previousAt, span[-1].keyEnd - previousAt);
+                }
                 if (word < previousWord || !ParamMap::keyLess(previousKey, {text + keyStart, keySize}))
                     inOrder = false;
             }
@@ -288,14 +355,12 @@ private:
                 out = base + used;
                 outEnd = base + mTexts.size();
             }
-            span->keyAt = static_cast<std::uint32_t>(out - base);
-            span->keySize = static_cast<std::uint32_t>(keySize);
             copyText(out, text + keyStart, keySize, text + size);
             out += keySize;
-            span->valueAt = static_cast<std::uint32_t>(out - base);
-            span->valueSize = static_cast<std::uint32_t>(valueSize);
+            span->keyEnd = static_cast<std::uint32_t>(out - base);
             copyText(out, text + valueStart, valueSize, text + size);
             out += valueSize;
+            span->valueEnd = static_cast<std::uint32_t>(out - base);
             ++span;
             at = valueEnd + kSize;
             if (!next)

@@ -11,7 +11,6 @@ namespace {
 
 // Texts up to this size live in std::string's own buffer.
 constexpr std::size_t kShortText = 15;
-static_assert(kShortText < ParamMap::kReadTail, "a short text's block copy stays inside the bytes read");
 
 std::size_t heldBytes(std::size_t size) {
     return size > kShortText ? size + 1 : 0;
@@ -47,17 +46,18 @@ void makeEntry(ParamMap::value_type* at, const char* key, std::size_t keySize, c
 } // namespace
 
 void ParamMap::makeEntries() const {
+    const char* texts = readTexts();
     std::size_t textBytes = 0;
-    for (std::uint32_t i = 0; i < mCount; ++i)
-        textBytes += heldBytes(mSpans[i].keySize) + heldBytes(mSpans[i].valueSize);
+    for (std::uint32_t i = 0, keyAt = 0; i < mCount; keyAt = mSpans[i++].valueEnd)
+        textBytes += heldBytes(mSpans[i].keyEnd - keyAt) + heldBytes(mSpans[i].valueEnd - mSpans[i].keyEnd);
     const std::size_t entryBytes = mCount * sizeof(value_type);
     auto* block = static_cast<value_type*>(::operator new(entryBytes + textBytes));
     {
         // The long texts are cut from the block behind the entries.
         HeapCarveScope carve(reinterpret_cast<char*>(block) + entryBytes, textBytes);
-        for (std::uint32_t i = 0; i < mCount; ++i) {
+        for (std::uint32_t i = 0, keyAt = 0; i < mCount; keyAt = mSpans[i++].valueEnd) {
             const TextSpan& span = mSpans[i];
-            makeEntry(block + i, mBytes + span.keyAt, span.keySize, mBytes + span.valueAt, span.valueSize);
+            makeEntry(block + i, texts + keyAt, span.keyEnd - keyAt, texts + span.keyEnd, span.valueEnd - span.keyEnd);
         }
         [[maybe_unused]] const std::size_t left = carve.left();
         assert(left == 0);
@@ -66,18 +66,21 @@ void ParamMap::makeEntries() const {
     dropRead();
 }
 
-void ParamMap::copyRead(const ParamMap& other) {
-    const TextSpan& last = other.mSpans[other.mCount - 1];
-    const std::size_t spanBytes = other.mCount * sizeof(TextSpan);
-    const std::size_t bytes = last.valueAt + last.valueSize;
-    char* block = static_cast<char*>(::operator new(spanBytes + bytes + kReadTail));
-    std::memcpy(block, other.mSpans, spanBytes);
-    std::memcpy(block + spanBytes, other.mBytes, bytes);
-    std::memset(block + spanBytes + bytes, 0, kReadTail);
-    mOwnsRead = true;
+void ParamMap::layRead(const TextSpan* spans, const char* texts, std::size_t count, char* block) {
+    static_assert(kShortText < kReadTail, "a short text's block copy stays inside the block");
+    const std::size_t spanBytes = count * sizeof(TextSpan);
+    const std::size_t textBytes = spans[count - 1].valueEnd;
+    std::memcpy(block, spans, spanBytes);
+    std::memcpy(block + spanBytes, texts, textBytes);
+    std::memset(block + spanBytes + textBytes, 0, kReadTail);
     mSpans = reinterpret_cast<const TextSpan*>(block);
-    mBytes = block + spanBytes;
-    mCount = other.mCount;
+    mCount = static_cast<std::uint32_t>(count);
+}
+
+void ParamMap::copyRead(const ParamMap& other) {
+    char* block = static_cast<char*>(::operator new(readBlockBytes(other.mSpans, other.mCount)));
+    layRead(other.mSpans, other.readTexts(), other.mCount, block);
+    mOwnsRead = true;
 }
 
 std::optional<std::string_view> ParamMap::findText(std::string_view key) const {
@@ -85,7 +88,11 @@ std::optional<std::string_view> ParamMap::findText(std::string_view key) const {
         const const_iterator at = find(key);
         return at != end() ? std::optional<std::string_view>(at->second) : std::nullopt;
     }
-    const auto keyOf = [this](std::uint32_t i) { return std::string_view(mBytes + mSpans[i].keyAt, mSpans[i].keySize); };
+    const char* texts = readTexts();
+    const auto keyOf = [this, texts](std::uint32_t i) {
+        const std::uint32_t keyAt = i == 0 ? 0 : mSpans[i - 1].valueEnd;
+        return std::string_view(texts + keyAt, mSpans[i].keyEnd - keyAt);
+    };
     std::uint32_t low = 0, high = mCount;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
@@ -96,5 +103,5 @@ std::optional<std::string_view> ParamMap::findText(std::string_view key) const {
     }
     if (low == mCount || keyOf(low) != key)
         return std::nullopt;
-    return std::string_view(mBytes + mSpans[low].valueAt, mSpans[low].valueSize);
+    return std::string_view(texts + mSpans[low].keyEnd, mSpans[low].valueEnd - mSpans[low].keyEnd);
 }

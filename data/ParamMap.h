@@ -26,9 +26,11 @@ public:
     using iterator = value_type*;
     using const_iterator = const value_type*;
 
-    // Where a parameter's key and value lie in the bytes of a map read from a file.
+    // Where a parameter's key and value end in the texts of a map read from a file, which hold
+    // each key and its value one after another: a key begins where the value before ends (the
+    // first at 0), its value where the key ends.
     struct TextSpan {
-        std::uint32_t keyAt, keySize, valueAt, valueSize;
+        std::uint32_t keyEnd, valueEnd;
     };
 
     ParamMap() = default;
@@ -61,7 +63,13 @@ public:
         }
         return *this;
     }
-    ~ParamMap() { drop(); }
+    // Writes nothing: freeing a tree read from a file only reads each element.
+    ~ParamMap() {
+        if (mBlock)
+            ::operator delete(mBlock);
+        if (mOwnsRead)
+            ::operator delete(const_cast<TextSpan*>(mSpans));
+    }
 
     // Changeable access copies entries read or made in a block out first; a look does not.
     iterator begin() { own(); return mEntries.data(); }
@@ -94,21 +102,20 @@ public:
 
     // Whether `key` sorts after every key held, where a reader of keys in order appends.
     bool sortsLast(std::string_view key) const { return empty() || keyLess(end()[-1].first, key); }
-    // For the reader, on an empty map: `count` parameters (keys each once, in byte-wise order)
-    // as spans of `bytes`; spans and bytes lie in the block of the element holding this map and
-    // stay as they are while it lives.
-    void adoptRead(const TextSpan* spans, const char* bytes, std::size_t count) {
+    // The size of a block of texts as read for `count` parameters (not zero): their spans, their
+    // texts, and room after the last text (a short text is made as a copy of std::string's own
+    // buffer's size and then cut, which may read past it).
+    static std::size_t readBlockBytes(const TextSpan* spans, std::size_t count) {
+        return count * sizeof(TextSpan) + spans[count - 1].valueEnd + kReadTail;
+    }
+    // For the reader, on an empty map: lays out `count` parameters (not zero; keys each once, in
+    // byte-wise order), spans over `texts`, in `block` of readBlockBytes, and keeps them as read
+    // there. The block lies in the element holding this map and stays while it lives.
+    void adoptRead(const TextSpan* spans, const char* texts, std::size_t count, char* block) {
         if (mCount != 0 || !mEntries.empty())
             clear();
-        if (count == 0)
-            return;
-        mSpans = spans;
-        mBytes = bytes;
-        mCount = static_cast<std::uint32_t>(count);
+        layRead(spans, texts, count, block);
     }
-    // The bytes a reader leaves after the last text for adoptRead: a short text is copied as a
-    // block of std::string's own buffer's size and then cut, and that block may read past it.
-    static constexpr std::size_t kReadTail = 16;
     // Whether the entries are still the texts as read (nothing has looked at them yet).
     bool asRead() const { return mSpans != nullptr; }
     // The value of `key` without making strings of texts as read; null when the key is absent.
@@ -176,10 +183,14 @@ private:
     void makeEntries() const;
     // Takes a copy of the other's texts as read, in a block of this map's own.
     void copyRead(const ParamMap& other);
+    // Copies spans and texts into a block laid out as readBlockBytes says and keeps them as read.
+    void layRead(const TextSpan* spans, const char* texts, std::size_t count, char* block);
+    // The texts of a map as read: they follow its spans.
+    const char* readTexts() const { return reinterpret_cast<const char*>(mSpans + mCount); }
+    static constexpr std::size_t kReadTail = 16;
     void swap(ParamMap& other) noexcept {
         mEntries.swap(other.mEntries);
         std::swap(mSpans, other.mSpans);
-        std::swap(mBytes, other.mBytes);
         std::swap(mOwnsRead, other.mOwnsRead);
         std::swap(mBlock, other.mBlock);
         std::swap(mCount, other.mCount);
@@ -190,7 +201,6 @@ private:
             ::operator delete(const_cast<TextSpan*>(mSpans));
         mOwnsRead = false;
         mSpans = nullptr;
-        mBytes = nullptr;
     }
     // Copies entries read or made in the block into storage of the map's own.
     void own() {
@@ -245,8 +255,7 @@ private:
     std::vector<value_type> mEntries;  // the map's own, sorted by key, byte-wise
     // Read from a file (spans of bytes) or made from that (entries in a block), while mCount is
     // not zero; mEntries is empty meanwhile.
-    mutable const TextSpan* mSpans = nullptr;
-    mutable const char* mBytes = nullptr;
+    mutable const TextSpan* mSpans = nullptr;  // their texts follow them
     mutable value_type* mBlock = nullptr;
     mutable std::uint32_t mCount = 0;
     mutable bool mOwnsRead = false;  // the spans and bytes are in a block of the map's own (a copy)

@@ -5,6 +5,7 @@
 
 #include "core/ConfigText.h"
 #include "data/DataElement.h"
+#include "data/MarkerReader.h"
 #include "data/Scramble.h"
 #include "data/UserData.h"
 #include "graphics/AnimatedSprite.h"
@@ -47,6 +48,18 @@ std::string scrambled(const std::uint8_t* data, std::size_t size) {
 
 int arcReader(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(bytesOf(data, size));
+    {
+        // The reader's own path must read what the byte-by-byte state machine reads.
+        DataElement direct, machine;
+        std::string directProblem, machineProblem;
+        const bool directRead = readMarkerText(bytes, direct, directProblem, MarkerPath::Direct);
+        const bool machineRead = readMarkerText(bytes, machine, machineProblem, MarkerPath::StateMachine);
+        std::string directText, machineText;
+        direct.serialize(directText);
+        machine.serialize(machineText);
+        if (directRead != machineRead || directProblem != machineProblem || directText != machineText)
+            fuzzkit::fail("the reader's direct path reads otherwise than its state machine");
+    }
     DataElement root;
     {
         fuzzkit::OutputCapture output;

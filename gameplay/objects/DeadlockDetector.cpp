@@ -169,11 +169,11 @@ bool DeadlockDetector::checkGroups(Test test) {
             continue;
         bool result = true;
         if (level) {
-            const std::vector<Entity*> detectors = level->mDeadlockDetectors;
-            for (Entity* entity : detectors) {
-                auto* other = dynamic_cast<DeadlockDetector*>(entity);
-                if (!other)
-                    continue;
+            // Only registerWithScene fills the list, with detectors; the tests change nothing in
+            // it. Run after every move for every group, a cast and a copy here cost the search
+            // more than the rest of the detector.
+            for (Entity* entity : level->mDeadlockDetectors) {
+                auto* other = static_cast<DeadlockDetector*>(entity);
                 auto found = other->mGroups.find(number);
                 if (found == other->mGroups.end() || found->second)
                     continue;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,27 @@ bool mayInclude(const std::string& from, const std::string& to) {
     return from == to || toLayer < fromLayer || (toLayer == fromLayer && folderPeersTie(fromLayer));
 }
 
+// The folder a quoted include names ("folder/..."), or empty. Read by hand: std::regex draws a
+// false uninitialised-use warning from the sanitizer build's compiler.
+std::string includedFolder(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return {};
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"')
+        return {};
+    const std::size_t begin = at + 1;
+    std::size_t end = begin;
+    while (end < line.size() && line[end] >= 'a' && line[end] <= 'z')
+        ++end;
+    return end > begin && end < line.size() && line[end] == '/' ? line.substr(begin, end - begin) : std::string();
+}
+
 TEST(Layers, EveryFolderIncludesOnlyItsOwnLayerAndTheLayersBelow) {
     const fs::path root = FERNWICK_SOURCE_DIR;
-    const std::regex include(R"(^\s*#\s*include\s*"([a-z]+)/)");
     std::vector<std::string> wrong;
     for (const auto& [folder, layer] : kLayers) {
         ASSERT_TRUE(fs::is_directory(root / folder)) << folder;
@@ -45,11 +62,8 @@ TEST(Layers, EveryFolderIncludesOnlyItsOwnLayerAndTheLayersBelow) {
             std::ifstream file(entry.path());
             std::string line;
             for (int number = 1; std::getline(file, line); ++number) {
-                std::smatch match;
-                if (!std::regex_search(line, match, include))
-                    continue;
-                const std::string target = match[1];
-                if (kLayers.count(target) && !mayInclude(folder, target))
+                const std::string target = includedFolder(line);
+                if (!target.empty() && kLayers.count(target) && !mayInclude(folder, target))
                     wrong.push_back(fs::relative(entry.path(), root).string() + ":" + std::to_string(number) + ": " +
                                     line);
             }

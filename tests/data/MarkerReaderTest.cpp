@@ -35,7 +35,8 @@ std::string readBy(MarkerPath path, const std::string& text) {
 }
 
 // A written file with what the direct path must get right: short and long texts (either side
-// of std::string's own buffer), empty values, bytes above 0x7F, nesting and a transparent element.
+// of std::string's own buffer, and over 64 bytes), empty values, bytes above 0x7F, nesting and a
+// transparent element.
 std::string writtenFile() {
     DataElement root;
     DataElement* scene = root.createChild();
@@ -58,6 +59,9 @@ std::string writtenFile() {
         entity->setParam(std::string("k\0", 2), "4");
         entity->setParam("k", "5");
         entity->setParam("\xC3\xA9", "6");
+        // Runs over several of the reader's 64-byte blocks, with bytes above 0x7F in them.
+        if (i == 2)
+            entity->setParam("note", std::string(150, 'n') + "\xC3\xA9" + std::string(70, 'm'));
         DataElement* graphic = entity->createChild();
         graphic->name = "graphic";
         graphic->setParam("tint", "1.000000,1.000000,1.000000,1.000000");

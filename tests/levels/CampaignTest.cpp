@@ -269,7 +269,7 @@ TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
 }
 
 // The finale's dead ends are many and told: a third or more of its states within par are dead,
-// its detectors fire in nine of ten of them or more and in no state from which the goal can still
+// its detectors fire in 49 of 50 of them or more and in no state from which the goal can still
 // be reached. Its whole space is searched, so that "dead" is exact.
 TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     const std::string last = levelName(kCampaignLength);
@@ -280,16 +280,19 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     ASSERT_TRUE(report.deadKnown) << last;
     EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
     EXPECT_GE(3 * report.dead, report.withinPar) << last;
-    EXPECT_GE(10 * report.deadTold, 9 * report.dead) << last;
+    EXPECT_GE(50 * report.deadTold, 49 * report.dead) << last;
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
+    EXPECT_EQ(report.falseAlarmsPastPar, 0u) << last << ": a detector fires past the par where the goal is in reach";
 }
 
-// Levels whose detectors (023's and 025's cells, 024's groups) were placed from their whole
-// space: that space is searched again and no detector may fire in a state from which the goal
-// can still be reached. 023 was laid out so that its dead ends lie on cells: its detectors tell
-// nine of ten dead states or more.
-TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
-    const std::pair<const char*, int> levels[] = {{"023", 9}, {"024", 0}, {"025", 0}};  // tenths told at least
+// Every level with detectors whose whole space the search finishes (all but 022, and 027 above):
+// that space is searched again and no detector may fire in a state from which the goal can still
+// be reached, within the par or past it (a player who wanders is not told to undo). 023 was laid
+// out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
+// 006's, 019's and 020's tell every one.
+TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
+    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 9}, {"023", 9},
+                                                  {"024", 9}, {"025", 8}, {"026", 9}};  // tenths told at least
     for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
@@ -299,6 +302,7 @@ TEST(Campaign, GroupDetectorsFireOnlyInDeadStates) {
         EXPECT_GT(report.deadTold, 0u) << name;
         EXPECT_GE(10 * report.deadTold, tenthsTold * report.dead) << name;
         EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
+        EXPECT_EQ(report.falseAlarmsPastPar, 0u) << name << ": a detector fires past the par where the goal is in reach";
     }
 }
 

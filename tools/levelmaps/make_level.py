@@ -202,11 +202,20 @@ def make(path, out_dir):
         if cells.get((c, r), '#') in '#xy':
             raise SystemExit('%s: detector %s not on a free cell' % (path, cell))
         entities.append(block('DeadlockDetector', take(), *world(c, r)))
+    # Members of several groups that test the same on the same cell are one detector listing
+    # every group number: each detector slows every move.
+    shared = {}
     for number, group in enumerate(keys.get('groups', '').split(), start=1):
         for params, cell in group_detectors(path, group, number):
             if cells.get(cell, '#') == '#':
                 raise SystemExit('%s: group %s on a wall' % (path, group))
-            entities.append(block('DeadlockDetector', take(), *world(*cell), **params))
+            rule = tuple(sorted((k, v) for k, v in params.items() if k != 'groupTags'))
+            if 'groupTags' in params and (cell, rule) in shared:
+                shared[(cell, rule)]['groupTags'] = '%s %s' % (shared[(cell, rule)]['groupTags'], params['groupTags'])
+            else:
+                shared[(cell, rule) if 'groupTags' in params else (cell, rule, number)] = dict(params)
+    for key, params in shared.items():
+        entities.append(block('DeadlockDetector', take(), *world(*key[0]), **params))
     entities.append(block('Player', take(), *player))
     entities.append(T['SoundEmitter'])
     if keys.get('clouds', 'no') == 'yes':

@@ -471,8 +471,11 @@ Report searchLevel(const DataElement& sceneElement, int par, const Options& opti
         }
         std::map<std::int32_t, std::pair<std::size_t, std::size_t>> byCell;  // dead, alive
         for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-            if (par > 0 && nodes[i].depth > par)
+            if (par > 0 && nodes[i].depth > par) {
+                if (report.deadKnown && alive[i] && nodes[i].prompt)
+                    ++report.falseAlarmsPastPar;
                 continue;
+            }
             if (!alive[i])
                 ++report.dead;
             if (nodes[i].prompt)

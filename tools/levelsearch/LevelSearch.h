@@ -58,6 +58,9 @@ struct Report {
     // and the others in which it shows all the same (a detector that tells a lie).
     std::size_t deadTold = 0;
     std::size_t falseAlarms = 0;
+    // Live states past the par in which a detector fires all the same: a player who wanders is
+    // told to undo while the goal is still in reach. Counted where the whole space was searched.
+    std::size_t falseAlarmsPastPar = 0;
     std::string firstPrompt;  // the fewest moves after which the undo prompt shows ("" never)
     // Cells ("column,row") where a box that is not in a hole stands only in dead states within
     // par, with how many dead states a box detector there would tell; most first.

@@ -268,7 +268,8 @@ int main(int argc, char** argv) {
             std::cerr << "  inexact undo: " << note << "\n";
         if (report.deadKnown || report.deadHorizon > 0) {
             std::cerr << "  undo prompt in " << report.deadTold << " of " << report.dead << " dead states, in "
-                      << report.falseAlarms << " others (first after " << report.firstPrompt
+                      << report.falseAlarms << " others (" << report.falseAlarmsPastPar
+                      << " more past the par; first after " << report.firstPrompt
                       << "); a box only in dead states on";
             for (const auto& [cell, count] : report.deadBoxCells)
                 std::cerr << " " << cell << " (" << count << ")";
