@@ -171,11 +171,21 @@ inline void residentMemory(double& now, double& peak) {
     std::fclose(status);
 }
 
+// A clock's CPU time, in microseconds.
+inline double cpuMicroseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // This thread's CPU time, in microseconds.
 inline double threadCpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    return cpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The whole process's (every thread's, llvmpipe's rasterisers among them), in microseconds.
+inline double processCpuMicroseconds() {
+    return cpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 } // namespace bench

@@ -3,9 +3,10 @@
 // the main menu, its settings page, the map's tabs and an open page, the pause menu over level
 // 001 and the touch calibration, and of level 001 itself, all in one process. Counters: the
 // frame's main-thread CPU (`cpu_us`), its ratio to the level's (`cpu_vs_level`, the level's
-// benchmark runs first), how the kept screen drew the last frame (the label, `box_pixels`) and
-// the measured frames (`copied_share`, `parts_share`, `straight_share`, `mean_box_pixels`), and
-// the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
+// benchmark runs first), the same for the whole process with llvmpipe's rasteriser threads
+// (`process_cpu_us`, `process_vs_level`), how the kept screen drew the last frame (the label,
+// `box_pixels`) and the measured frames (`copied_share`, `parts_share`, `straight_share`,
+// `mean_box_pixels`), and the process's resident memory after it (`rss_mb`, `peak_rss_mb`).
 //
 // In instructions, with llvmpipe rasterising on the main thread (its fill counted):
 //     SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 xvfb-run -a -s '-screen 0 1280x720x24'
@@ -38,6 +39,7 @@ namespace {
 
 Engine* gBenchEngine = nullptr;
 double gLevelCpuUs = 0.0;
+double gLevelProcessUs = 0.0;
 int gFrames = 0;  // --frames=N: exactly N measured frames
 
 [[gnu::noinline]] void timedScreenFrame() {
@@ -63,14 +65,17 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
     for (int i = 0; i < 120; ++i)
         engine.runFrame();
     double cpu = 0.0;
+    double process = 0.0;  // every thread's, llvmpipe's rasterisers among them
     std::int64_t frames = 0;
     // How the kept screen drew each measured frame, and the pixels of its boxes.
     std::int64_t ways[4] = {0, 0, 0, 0};
     double boxPixels = 0.0;
     const auto oneFrame = [&] {
         const double start = bench::threadCpuMicroseconds();
+        const double processStart = bench::processCpuMicroseconds();
         timedScreenFrame();
         cpu += bench::threadCpuMicroseconds() - start;
+        process += bench::processCpuMicroseconds() - processStart;
         ++frames;
         if (engine.mKeptScreen && !isLevel) {
             ways[static_cast<int>(engine.mKeptScreen->lastDrawn())] += 1;
@@ -86,9 +91,15 @@ void measure(benchmark::State& state, const std::function<void()>& show, bool is
             oneFrame();
     }
     const double perFrame = frames > 0 ? cpu / static_cast<double>(frames) : 0.0;
-    if (isLevel)
+    const double processPerFrame = frames > 0 ? process / static_cast<double>(frames) : 0.0;
+    if (isLevel) {
         gLevelCpuUs = perFrame;
+        gLevelProcessUs = processPerFrame;
+    }
     state.counters["cpu_us"] = perFrame;
+    state.counters["process_cpu_us"] = processPerFrame;
+    if (gLevelProcessUs > 0.0)
+        state.counters["process_vs_level"] = processPerFrame / gLevelProcessUs;
     double resident = 0.0, peak = 0.0;
     bench::residentMemory(resident, peak);
     state.counters["rss_mb"] = resident;

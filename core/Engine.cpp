@@ -287,9 +287,14 @@ void Engine::runFrame() {
         const bool drawing = mCurrentScene && platform::isGLContextCurrent();
         if (drawing) {
             choosePostTarget();
+            const bool kept =
+                mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this));
             // Nothing draws with depth, so only colour is cleared; and not even that when the
-            // scene's first draw writes every pixel (the level's sky).
-            if (!(mFillShortcuts && mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget())) {
+            // scene's first draw writes every pixel (the level's sky). A kept screen's copy
+            // writes every pixel too: it clears only the frames it draws otherwise.
+            const bool covered = mFillShortcuts && mCurrentScene->firstDrawCoversScreen() && viewportCoversTarget();
+            const bool keptClears = kept && !covered && mFillShortcuts && viewportCoversTarget();
+            if (!covered && !keptClears) {
                 glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
                 glClear(GL_COLOR_BUFFER_BIT);
             }
@@ -309,10 +314,10 @@ void Engine::runFrame() {
                     mCurrentScene->cameraPos = camera;
                 }
             };
-            if (mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this))) {
+            if (kept) {
                 if (!mKeptScreen)
                     mKeptScreen = std::make_unique<KeptScreen>();
-                mKeptScreen->draw(drawScene);
+                mKeptScreen->draw(drawScene, keptClears);
             } else {
                 drawScene();
             }

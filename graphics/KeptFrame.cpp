@@ -125,6 +125,14 @@ void KeptFrame::endRedraw(DrawKey key) {
     mScissored = false;
 }
 
+void KeptFrame::blitIntoFrame() const {
+    // The same bytes as the copying triangle for fewer instructions (llvmpipe's blit program
+    // is plainer), still rasterised on its threads.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
+    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(mReading));
+}
+
 void KeptFrame::copyIntoFrame() const {
     // One triangle over the viewport (only its scissor box when one is set) with the plain
     // program, rasterised on llvmpipe's own threads: a blit did half the work, all on this one.

@@ -63,6 +63,11 @@ void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* r
     mKept.forget();
     mDrawn = Drawn::Straight;
     mBoxPixels = 0;
+    if (mClearTarget) {
+        mClearTarget = false;
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!record) {
         render();
         return;
@@ -82,7 +87,8 @@ void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* r
     }
 }
 
-void KeptScreen::draw(const std::function<void()>& render) {
+void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
+    mClearTarget = clearTarget;
     // The level's own shortcuts off (the full picture asked for) or a scissor set by the caller:
     // the frame as drawn without keeping.
     if (!gEngine || !gEngine->mFillShortcuts || glIsEnabled(GL_SCISSOR_TEST)) {
@@ -142,5 +148,5 @@ void KeptScreen::draw(const std::function<void()>& render) {
             return;
         }
     }
-    mKept.copyIntoFrame();
+    mKept.blitIntoFrame();
 }

@@ -15,8 +15,9 @@ public:
     enum class Drawn { Straight, Whole, Parts, Copied };
 
     // `render` draws the whole frame into the bound target's viewport; it is called once to
-    // record, then once for each box drawn again (or once more, in full).
-    void draw(const std::function<void()>& render);
+    // record, then once for each box drawn again (or once more, in full). With `clearTarget` the
+    // target has not been cleared: the frames not copied whole over it clear it first.
+    void draw(const std::function<void()>& render, bool clearTarget = false);
     // Hands the kept pixels back while the context stands and forgets the last frame.
     void release();
 
@@ -37,6 +38,7 @@ private:
     // may write.
     void drawStraight(const std::function<void()>& render, DrawRecord* record);
 
+    bool mClearTarget = false;  // this frame's
     DrawRecord mRecord;
     DrawRecord mLast;
     bool mHaveLast = false;

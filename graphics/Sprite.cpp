@@ -368,8 +368,14 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
     }
     const View view = currentView();
     const Vector2 owner = mOwner ? mOwner->position : Vector2();
+    // The plain program's output is clamped at the target: over an opaque white picture an
+    // alpha above 1 writes what 1 does (a fade's held part, the same pixels in every frame).
+    float alpha = color.w;
+    if (alpha > 1.0f && shader == basicShader && color.x == 1.0f && color.y == 1.0f && color.z == 1.0f &&
+        texture->textureName != 0 && allOpaque(*texture))
+        alpha = 1.0f;
     for (float value : {view.cameraPosition.x, view.cameraPosition.y, view.zoom, position.x, position.y, owner.x, owner.y,
-                        scale.x, scale.y, origin.x, origin.y, mCos, mSin, angle, color.x, color.y, color.z, color.w})
+                        scale.x, scale.y, origin.x, origin.y, mCos, mSin, angle, color.x, color.y, color.z, alpha})
         key.addFloat(value);
     key.addInt((reflectX ? 1 : 0) | (reflectY ? 2 : 0) | (mScreenSpace ? 4 : 0) | (mShowsCell ? 8 : 0));
     key.addPointer(texture.get());

@@ -101,10 +101,15 @@ protected:
         if (engine.mPaused && engine.mPauseScene)
             engine.mPauseScene->render();
     }
-    std::vector<unsigned char> drawn(const std::function<void()>& draw) {
+    // With `stale`, the target holds another picture than the cleared frame, as the window
+    // holds an older frame when the engine leaves the clear to the kept screen.
+    std::vector<unsigned char> drawn(const std::function<void()>& draw, bool stale = false) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, 1280, 720);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        if (stale)
+            glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
+        else
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         draw();
         std::vector<unsigned char> pixels(1280 * 720 * 4);
@@ -127,11 +132,15 @@ protected:
 
 TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
-    frames(GetParam().settle);  // entered, settled, the splash's first logo fading in
+    frames(GetParam().settle);  // entered and settled
     std::map<KeptScreen::Drawn, int> ways;
     for (int frame = 0; frame < 45; ++frame) {
         frames(1);
-        const std::vector<unsigned char> fast = drawn([this] { kept.draw([this] { render(); }); });
+        // As the engine draws it: the clear left to the kept screen unless the first draw
+        // covers the screen (the level's sky under the pause menu).
+        const bool clearTarget = !engine.mCurrentScene->firstDrawCoversScreen();
+        const std::vector<unsigned char> fast =
+            drawn([this, clearTarget] { kept.draw([this] { render(); }, clearTarget); }, true);
         ways[kept.lastDrawn()] += 1;
         // In full: every shortcut off (each sprite sampled through its own filter).
         engine.mFillShortcuts = false;
@@ -139,8 +148,7 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
         engine.mFillShortcuts = true;
         ASSERT_EQ(differing(fast, full), 0) << "frame " << frame;
     }
-    // The splash's fading logo and the main menu's bobbing mountains and drifting clouds change
-    // most of the screen in every frame: those draw straight.
+    // The splash's fading logo changes the whole screen in every frame: it draws straight.
     const int keptFrames = ways[KeptScreen::Drawn::Copied] + ways[KeptScreen::Drawn::Parts];
     if (GetParam().mostlyKept)
         EXPECT_GT(keptFrames, 40);
@@ -149,7 +157,10 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
-                         ::testing::Values(ScreenCase{"Splash", Screen::Splash, false},
+                         ::testing::Values(ScreenCase{"Splash", Screen::Splash, false, 10},
+                                           // The first logo held shown (its alpha past 1 writes
+                                           // what 1 does): copied.
+                                           ScreenCase{"SplashShown", Screen::Splash, true, 62},
                                            // The second logo fading out, then the input hint in.
                                            ScreenCase{"SplashLater", Screen::Splash, false, 335},
                                            ScreenCase{"MainMenu", Screen::MainMenu, true},
