@@ -36,7 +36,8 @@ def analyse(path, slack, work, max_states=60000, max_seconds=20):
     out = subprocess.run([SEARCH, '--levels', work, '--pars', '/dev/null', '--own-par', '--slack', str(slack),
                           '--max-states', str(max_states), '--max-seconds', str(max_seconds), name], capture_output=True, text=True, cwd=ROOT)
     text = out.stdout + out.stderr
-    prompt = re.search(r'undo prompt in (\d+) of (\d+) dead states, in (\d+) others \(first after [^)]*\); '
+    prompt = re.search(r'undo prompt in (\d+) of (\d+) dead states, in (\d+) others '
+                       r'\((?:\d+ more past the par; )?first after [^)]*\); '
                        r'a box only in dead states on(.*)',
                        text)
     row = re.search(r'^\| %s \|.*$' % name, text, re.M)
@@ -84,6 +85,8 @@ def main():
             keys['detectors'] = ' '.join(extra)
     climb.write(args.map, comments, keys, rows)
     prompt, row, _ = analyse(args.map, args.slack, work, args.max_states, args.max_seconds)
+    if not prompt:
+        raise SystemExit('no figures: ' + row)
     print(row)
     print('undo prompt in %s of %s dead states, in %s others' % prompt.groups()[:3])
 
