@@ -166,6 +166,12 @@ TEST(LevelSearch, TellsTheDeadStatesInWhichTheUndoPromptShows) {
     addBoxDetector(underTheHole, 4, 2);
     const auto lie = levelsearch::searchLevel(underTheHole, 7, options);
     EXPECT_GT(lie.falseAlarms, 0u);
+
+    // Searched whole with a par of one move, most states lie past the par: the lie is counted
+    // there too, where a player who wanders meets it.
+    const auto late = levelsearch::searchLevel(underTheHole, 1, levelsearch::Options());
+    ASSERT_TRUE(late.deadKnown);
+    EXPECT_GT(late.falseAlarmsPastPar, 0u);
 }
 
 TEST(LevelSearch, FindsTwoBoxesThatAreLostOnlyTogether) {
