@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -143,6 +144,14 @@ bool processRunning(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+// A write takes a moment: a file this old is no copy's write in progress, also where its owner's
+// process id means nothing here (a copy in another process namespace sharing the folder).
+bool untouchedForMinutes(const std::string& path) {
+    struct stat status {};
+    constexpr time_t kStaleSeconds = 10 * 60;
+    return ::stat(path.c_str(), &status) == 0 && ::time(nullptr) - status.st_mtime >= kStaleSeconds;
+}
+
 } // namespace
 
 std::size_t removeStaleTemporaries(const std::string& path) {
@@ -156,8 +165,9 @@ std::size_t removeStaleTemporaries(const std::string& path) {
     std::size_t removed = 0;
     for (const std::string& name : names) {
         const pid_t owner = temporaryOwner(name, base);
-        if (owner != 0 && owner != ::getpid() && !processRunning(owner) &&
-            ::unlink((folder + "/" + name).c_str()) == 0)
+        const std::string file = folder + "/" + name;
+        if (owner != 0 && owner != ::getpid() && !processRunning(owner) && untouchedForMinutes(file) &&
+            ::unlink(file.c_str()) == 0)
             removed += 1;
     }
     return removed;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -192,8 +193,13 @@ TEST_F(SaveFaults, ATemporaryFileOfACopyKilledBeforeItsRenameGoesWithTheNextSave
     waitpid(killed, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_EQ(strays().size(), 1u);
+    // Left an hour ago; a write that only just began is no one's leftover, whoever its owner.
+    const fs::path left = fs::path(folder()) / strays().front();
+    fs::last_write_time(left, fs::last_write_time(left) - std::chrono::hours(1));
     const std::string running = "FernwickData.arc.tmp." + std::to_string(getppid()) + ".1";
     dir.write("Fernwick/" + running, "another copy writing");
+    const std::string justBegun = "FernwickData.arc.tmp." + std::to_string(killed) + ".2";
+    dir.write("Fernwick/" + justBegun, "a copy whose process id means nothing here");
 
     UserData next;
     testing::internal::CaptureStdout();
@@ -201,7 +207,9 @@ TEST_F(SaveFaults, ATemporaryFileOfACopyKilledBeforeItsRenameGoesWithTheNextSave
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(next.getCurrentLevel(), "001");
     next.recordLevel("002");
-    EXPECT_EQ(strays(), std::vector<std::string>{running});
+    std::vector<std::string> kept = strays();
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{running, justBegun}));
     UserData after;
     after.load();
     EXPECT_EQ(after.getCurrentLevel(), "002");
