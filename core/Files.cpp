@@ -64,9 +64,13 @@ bool isSafeDataPath(std::string_view path) {
 bool acceptsDataFile(const std::string& file, const char* what) {
     if (file.empty() || isSafeDataPath(file))
         return true;
+    // Said once for each asker and name; what is remembered is bounded (names come from data).
     static std::set<std::string> told;
-    if (told.insert(file).second)
-        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, messageQuote(file).c_str());
+    const std::string quoted = messageQuote(file);
+    if (told.size() >= 1024)
+        told.clear();
+    if (told.insert(std::string(what) + '\0' + quoted).second)
+        std::printf("%s \"%s\" refused: it is not a file inside the game folder\n", what, quoted.c_str());
     return false;
 }
 

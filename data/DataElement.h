@@ -92,7 +92,7 @@ public:
     void debugPrint() const;
 
     // An element with `bytes` of room after it in its own block, freed with it: where the reader
-    // lays out the parameters it read (ParamMap::lend).
+    // lays out the parameters it read (ParamMap::adoptRead).
     struct Room {
         std::size_t bytes;
     };

@@ -62,7 +62,7 @@ bool loadGlobalData(const std::string& path) {
 std::string peekGlobal(const std::string& path, const std::string& name) {
     DataElement root;
     std::string problem;
-    // This load says nothing: a broken file is reported where loadGlobalData reads it.
+    // This load prints no report: a broken file is reported where loadGlobalData reads it.
     if (!root.loadFile(path, false, problem))
         return {};
     std::string value;
