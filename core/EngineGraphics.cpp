@@ -156,6 +156,11 @@ void Engine::handBackLetGoPictures() {
     // let go stayed resident beside the next screen's until its first frames. Clears into two
     // 1 x 1 framebuffers, each change of target ending a batch while the one before is still
     // being run, have the driver take its stores again one after another.
+    // Read before the first call makes its framebuffers, which binds them.
+    GLint draw = 0;
+    GLint read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     if (mRecycleFramebuffers[0] == 0) {
         glGenFramebuffers(2, mRecycleFramebuffers);
         glGenRenderbuffers(2, mRecycleRenderbuffers);
@@ -167,10 +172,6 @@ void Engine::handBackLetGoPictures() {
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
-    GLint draw = 0;
-    GLint read = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     for (std::size_t i = 0; i < 8; ++i) {

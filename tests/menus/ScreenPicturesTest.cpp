@@ -14,6 +14,8 @@
 #include "platform/Keys.h"
 #include "scene/Scene.h"
 
+#include <GL/glew.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +126,25 @@ TEST_F(ScreenPictures, ALevelLeftForTheMenusLeavesWhileTheSwitchWaitsAndCanComeB
     EXPECT_TRUE(played.mEntities.empty());
     switchTo(&played);
     EXPECT_EQ(played.mEntities.size(), entities) << "left once, entered once";
+}
+
+// A switch that waits has the driver take its stores again by clears into framebuffers of the
+// engine's own; the frame's target is bound back as it was, also the first time, which makes
+// them: with the post pass off, every frame after drew into a 1 x 1 picture and the window
+// showed the level's last frame for good.
+TEST_F(ScreenPictures, AfterASwitchThatWaitsTheFramesDrawIntoTheWindowAgain) {
+    engine.mPostProcessing = false;
+    frames(1);
+    engine.letGoOfHiddenScreens();
+    startMap("PB.G");
+    engine.mNextScene = engine.mMainMenu;
+    frames(1);
+    ASSERT_TRUE(engine.switchWaits());
+    switchTo(engine.mMainMenu);
+    frames(2);
+    GLint draw = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    EXPECT_EQ(draw, 0);
 }
 
 TEST_F(ScreenPictures, ThePauseMenuHasItsPicturesOnlyWhilePaused) {
