@@ -147,8 +147,13 @@ std::shared_ptr<Sound> getSoundLoadedAtFirstPlay(const std::string& file, bool i
 }
 
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow) {
-    return findOrMake(dataResourceCache().sounds, file, [&] { return std::make_shared<Sound>(file, 0, false); },
-                      loadNow ? loadSound : leaveUnloaded);
+    std::shared_ptr<Sound> sound = findOrMake(dataResourceCache().sounds, file,
+                                              [&] { return std::make_shared<Sound>(file, 0, false); },
+                                              loadNow ? loadSound : leaveUnloaded);
+    // One the menus unloaded once no level held it is asked for as if it were new.
+    if (loadNow && !sound->mLoaded)
+        sound->load();
+    return sound;
 }
 
 std::shared_ptr<StreamingSound> getStreamingSound(const std::string& file) {

@@ -309,8 +309,8 @@ TEST_F(SoundFixture, SoundsOnlyTheDataCacheHoldsAreUnloadedAndTheirSamplesFreed)
     EXPECT_EQ(gAudioSettings.mFmodSystem->forgetUnusedDecodes(), 0u) << "the held and playing ones stay decoded";
 
     findDataSound(playing)->mChannel->stop();
-    const std::shared_ptr<Sound> again = findDataSound(left);
-    again->load();
+    // Asked for again to be loaded (as a cutscene's sound line asks), it is loaded again.
+    const std::shared_ptr<Sound> again = getDataSound(left, true);
     ASSERT_TRUE(again->mLoaded);
     ASSERT_TRUE(again->play(1.0f, false));
     const std::vector<float> heard = mixLeft(4);
