@@ -127,7 +127,7 @@ void KeptFrame::endRedraw(DrawKey key) {
 
 void KeptFrame::blitIntoFrame() const {
     // The same bytes as the copying triangle for fewer instructions (llvmpipe's blit program
-    // is plainer), still rasterised on its threads.
+    // is plainer).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
     glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(mReading));
@@ -135,7 +135,7 @@ void KeptFrame::blitIntoFrame() const {
 
 void KeptFrame::copyIntoFrame() const {
     // One triangle over the viewport (only its scissor box when one is set) with the plain
-    // program, rasterised on llvmpipe's own threads: a blit did half the work, all on this one.
+    // program; where the whole frame is copied, blitIntoFrame gives the same bytes for less.
     const std::shared_ptr<Shader> tinted = copyingShader();
     if (!tinted || tinted->program == 0)
         return;
