@@ -291,7 +291,7 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 // out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
 // 006's, 019's and 020's tell every one.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
-    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 9}, {"023", 9},
+    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 10}, {"023", 9},
                                                   {"024", 9}, {"025", 8}, {"026", 9}};  // tenths told at least
     for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
