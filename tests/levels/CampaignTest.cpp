@@ -289,10 +289,10 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 // that space is searched again and no detector may fire in a state from which the goal can still
 // be reached, within the par or past it (a player who wanders is not told to undo). 023 was laid
 // out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
-// 006's, 019's and 020's tell every one.
+// 006's, 019's, 020's and 026's tell every one.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
     const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 9}, {"023", 9},
-                                                  {"024", 9}, {"025", 8}, {"026", 9}};  // tenths told at least
+                                                  {"024", 9}, {"025", 8}, {"026", 10}};  // tenths told at least
     for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
