@@ -172,11 +172,16 @@ TEST_F(PicturePrefetch, WaitingUploadsDecodeNoFasterThanTheyGoUp) {
     for (const auto& texture : textures)
         ASSERT_TRUE(texture->load());
     waitForUploads(false, 3);
+    // Waited for by the clock, not a fixed sleep: on a loaded machine one decode can take longer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (picturesDecodedAheadBytes() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Time for the other workers to decode a second one, were they let.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     const std::size_t one = 1616u * 1000u * 4u;
     EXPECT_GT(picturesDecodedAheadBytes(), 0u);
     EXPECT_LE(picturesDecodedAheadBytes(), one) << "no second large picture decoded before the first goes up";
-    for (int i = 0; i < 400 && texturesWaitingForUpload() > 0; ++i) {
+    while (texturesWaitingForUpload() > 0 && std::chrono::steady_clock::now() < deadline) {
         uploadWaitingTextures(1.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
