@@ -208,8 +208,10 @@ TEST_F(SaveFaults, ATemporaryFileOfACopyKilledBeforeItsRenameGoesWithTheNextSave
     EXPECT_EQ(next.getCurrentLevel(), "001");
     next.recordLevel("002");
     std::vector<std::string> kept = strays();
+    std::vector<std::string> expected{running, justBegun};
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{running, justBegun}));
+    std::sort(expected.begin(), expected.end());  // their process ids sort either way as text
+    EXPECT_EQ(kept, expected);
     UserData after;
     after.load();
     EXPECT_EQ(after.getCurrentLevel(), "002");

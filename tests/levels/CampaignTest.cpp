@@ -285,14 +285,14 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     EXPECT_EQ(report.falseAlarmsPastPar, 0u) << last << ": a detector fires past the par where the goal is in reach";
 }
 
-// Every level with detectors whose whole space the search finishes (all but 022, and 027 above):
+// Every level with detectors but 027 (above), whose whole spaces the search finishes:
 // that space is searched again and no detector may fire in a state from which the goal can still
 // be reached, within the par or past it (a player who wanders is not told to undo). 023 was laid
 // out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
-// 006's, 019's and 020's tell every one.
+// 006's, 019's, 020's, 021's, 022's and 026's tell every one.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
-    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 9}, {"023", 9},
-                                                  {"024", 9}, {"025", 8}, {"026", 9}};  // tenths told at least
+    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 10}, {"022", 10},
+                                                  {"023", 9},  {"024", 9},  {"025", 8},  {"026", 10}};  // tenths told at least
     for (const auto& [name, tenthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
