@@ -22,7 +22,7 @@ bool boxesOverlap(const PixelBox& a, const PixelBox& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-void mergeOverlappingBoxes(std::vector<PixelBox>& boxes) {
+void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack) {
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t a = 0; a < boxes.size() && !merged; ++a)
@@ -34,7 +34,7 @@ void mergeOverlappingBoxes(std::vector<PixelBox>& boxes) {
                 const std::int32_t right = std::max(boxes[a][0] + boxes[a][2], boxes[b][0] + boxes[b][2]);
                 const std::int32_t top = std::max(boxes[a][1] + boxes[a][3], boxes[b][1] + boxes[b][3]);
                 const PixelBox both{left, bottom, right - left, top - bottom};
-                if (area(both) > area(boxes[a]) + area(boxes[b]))
+                if (area(both) > area(boxes[a]) + area(boxes[b]) + slack)
                     continue;
                 boxes[a] = both;
                 boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(b));

@@ -16,8 +16,9 @@ using PixelBox = std::array<std::int32_t, 4>;  // left, bottom, width, height in
 
 // Whether two boxes share a pixel (an empty box shares none).
 bool boxesOverlap(const PixelBox& a, const PixelBox& b);
-// Joins overlapping boxes where one box holds fewer pixels than the two.
-void mergeOverlappingBoxes(std::vector<PixelBox>& boxes);
+// Joins overlapping boxes where one box holds fewer pixels than the two, or up to `slack` pixels
+// more (each box drawn costs a pass of its own).
+void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack = 0);
 // `box` less `cover`, as up to four boxes added to `pieces`.
 void addBoxOutside(const PixelBox& box, const PixelBox& cover, std::vector<PixelBox>& pieces);
 

@@ -22,6 +22,7 @@ void KeptScreen::release() {
     mRecord.clear();
     mLast.clear();
     mHaveLast = false;
+    mChangedMostly = false;
 }
 
 bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
@@ -55,7 +56,7 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
                 boxes.insert(boxes.end(), pieces.begin(), pieces.end());
             }
     }
-    mergeOverlappingBoxes(boxes);
+    mergeOverlappingBoxes(boxes, kBoxSlack);
     return true;
 }
 
@@ -113,8 +114,12 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
     for (GLint value : viewport)
         frame.addInt(value);
     frame.addInt(glIsEnabled(GL_BLEND) ? 1 : 0);
-    if (!comparable || static_cast<double>(pixelsIn(boxes)) >= kStraightShare * static_cast<double>(screen) ||
-        !mKept.fit()) {
+    // A frame changed over most of the screen is drawn straight only when the one before was too
+    // (a fade): drawn straight, the kept pixels go stale and the next frame must draw them whole,
+    // so a single large change (two layers stepping in the same frame) is drawn in its boxes.
+    const bool mostly = static_cast<double>(pixelsIn(boxes)) >= kStraightShare * static_cast<double>(screen);
+    const bool mostlyBefore = std::exchange(mChangedMostly, !comparable || mostly);
+    if (!comparable || (mostly && (mostlyBefore || !mKept.holds(frame))) || !mKept.fit()) {
         drawStraight(render, &replayed);
         return;
     }

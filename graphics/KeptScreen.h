@@ -25,10 +25,13 @@ public:
     Drawn lastDrawn() const { return mDrawn; }
     std::int64_t lastBoxPixels() const { return mBoxPixels; }
 
-    // Changed boxes over this share of the viewport draw the frame straight.
+    // Changed boxes over this share of the viewport in two frames running draw the second straight.
     static constexpr double kStraightShare = 0.7;
     // Covers of fewer pixels are not cut out of the changed boxes (each cut adds boxes to draw).
     static constexpr std::int64_t kLeastCover = 64 * 64;
+    // Two changed boxes are drawn as one where that draws up to this many pixels more: each box
+    // walks the frame's draws again.
+    static constexpr std::int64_t kBoxSlack = 128 * 128;
 
 private:
     // The boxes of the draws that changed since the last frame; false when the two frames
@@ -42,6 +45,7 @@ private:
     DrawRecord mRecord;
     DrawRecord mLast;
     bool mHaveLast = false;
+    bool mChangedMostly = false;  // the last frame's changes reached kStraightShare (or were not told)
     KeptFrame mKept;
     Drawn mDrawn = Drawn::Straight;
     std::int64_t mBoxPixels = 0;

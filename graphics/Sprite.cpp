@@ -99,7 +99,7 @@ constexpr std::int64_t kNearestMinTexels = 64 * 64;
 // inside the texture; false (the whole quad) otherwise. Texels with no alpha leave every pixel
 // as it was, so the rest of the quad writes nothing.
 bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, const std::vector<Vector2>& coords,
-               std::size_t first, Vector4& span) {
+               std::size_t first, Vector4& span, std::int32_t strips = 1, std::vector<Vector4>* stripSpans = nullptr) {
     if (first + 4 > corners.size() || first + 4 > coords.size() || texture.width <= 0 || texture.height <= 0 ||
         texture.textureName == 0 || dynamic_cast<const FontTexture*>(&texture))
         return false;
@@ -123,18 +123,19 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
     const auto column1 = std::min(w, static_cast<std::int32_t>(std::ceil(u1 * static_cast<float>(w))));
     const auto row0 = static_cast<std::int32_t>(std::floor(v0 * static_cast<float>(h)));
     const auto row1 = std::min(h, static_cast<std::int32_t>(std::ceil(v1 * static_cast<float>(h))));
-    std::int32_t left = column1, right = column0 - 1, top = row1, bottom = row0 - 1;
-    const auto asked = std::find_if(texture.mShownTexels.begin(), texture.mShownTexels.end(), [&](const auto& entry) {
-        return entry.asked[0] == column0 && entry.asked[1] == row0 && entry.asked[2] == column1 && entry.asked[3] == row1;
-    });
-    if (asked != texture.mShownTexels.end()) {
-        left = asked->shown[0];
-        top = asked->shown[1];
-        right = asked->shown[2];
-        bottom = asked->shown[3];
-    } else {
+    // The shown texels of a rectangle of columns and rows (left, top, right, bottom; right < left:
+    // none), kept with the texture for the next frames.
+    const auto shownIn = [&](std::int32_t c0, std::int32_t c1, std::int32_t shown[4]) {
+        const auto asked = std::find_if(texture.mShownTexels.begin(), texture.mShownTexels.end(), [&](const auto& entry) {
+            return entry.asked[0] == c0 && entry.asked[1] == row0 && entry.asked[2] == c1 && entry.asked[3] == row1;
+        });
+        if (asked != texture.mShownTexels.end()) {
+            std::copy(asked->shown, asked->shown + 4, shown);
+            return;
+        }
+        std::int32_t left = c1, right = c0 - 1, top = row1, bottom = row0 - 1;
         for (std::int32_t row = row0; row < row1; ++row)
-            for (std::int32_t column = column0; column < column1; ++column)
+            for (std::int32_t column = c0; column < c1; ++column)
                 if ((texture.mShownMask[static_cast<std::size_t>(row) * words + static_cast<std::size_t>(column) / 64] >>
                      (column % 64)) & 1) {
                     left = std::min(left, column);
@@ -145,21 +146,42 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
         // A sheet has a few cells; a texture whose coordinates keep moving is not kept long.
         if (texture.mShownTexels.size() >= 256)
             texture.mShownTexels.clear();
-        texture.mShownTexels.push_back({{column0, row0, column1, row1}, {left, top, right, bottom}});
-    }
-    if (right < left) {
-        span = Vector4{0.0f, 0.0f, 0.0f, 0.0f};  // nothing shown
-        return true;
-    }
+        texture.mShownTexels.push_back({{c0, row0, c1, row1}, {left, top, right, bottom}});
+        shown[0] = left;
+        shown[1] = top;
+        shown[2] = right;
+        shown[3] = bottom;
+    };
     // The filter reads the two texels around a sample: a texel's alpha reaches a texel further.
-    const float su0 = static_cast<float>(left - 1) / static_cast<float>(w);
-    const float su1 = static_cast<float>(right + 2) / static_cast<float>(w);
-    const float sv0 = static_cast<float>(top - 1) / static_cast<float>(h);
-    const float sv1 = static_cast<float>(bottom + 2) / static_cast<float>(h);
     auto x = [&](float u) { return std::clamp(-1.0f + 2.0f * (u - uLeft) / (uRight - uLeft), -1.0f, 1.0f); };
     auto y = [&](float v) { return std::clamp(1.0f - 2.0f * (v - vTop) / (vBottom - vTop), -1.0f, 1.0f); };
-    span = Vector4{std::min(x(su0), x(su1)), std::min(y(sv0), y(sv1)), std::max(x(su0), x(su1)),
-                   std::max(y(sv0), y(sv1))};
+    const auto spanOf = [&](const std::int32_t shown[4]) {
+        if (shown[2] < shown[0])
+            return Vector4{0.0f, 0.0f, 0.0f, 0.0f};  // nothing shown
+        const float su0 = static_cast<float>(shown[0] - 1) / static_cast<float>(w);
+        const float su1 = static_cast<float>(shown[2] + 2) / static_cast<float>(w);
+        const float sv0 = static_cast<float>(shown[1] - 1) / static_cast<float>(h);
+        const float sv1 = static_cast<float>(shown[3] + 2) / static_cast<float>(h);
+        return Vector4{std::min(x(su0), x(su1)), std::min(y(sv0), y(sv1)), std::max(x(su0), x(su1)),
+                       std::max(y(sv0), y(sv1))};
+    };
+    std::int32_t shown[4];
+    shownIn(column0, column1, shown);
+    span = spanOf(shown);
+    if (stripSpans) {
+        // Columns side by side, each with the rows it shows: a band of scattered shapes (clouds)
+        // writes only around them.
+        stripSpans->clear();
+        strips = std::clamp(strips, 1, std::max(1, (column1 - column0) / 16));
+        for (std::int32_t strip = 0; strip < strips && shown[2] >= shown[0]; ++strip) {
+            const std::int32_t c0 = column0 + (column1 - column0) * strip / strips;
+            const std::int32_t c1 = column0 + (column1 - column0) * (strip + 1) / strips;
+            std::int32_t part[4];
+            shownIn(c0, c1, part);
+            if (part[2] >= part[0])
+                stripSpans->push_back(spanOf(part));
+        }
+    }
     return true;
 }
 
@@ -234,12 +256,15 @@ void Sprite::draw() {
         DrawKey key;
         const bool keyed = appendDrawKey(key);
         PixelBox box{0, 0, 0, 0};
-        if (!viewportBounds(record.viewport().data(), box.data(), true))
+        std::vector<PixelBox> strips;
+        if (!viewportBounds(record.viewport().data(), box.data(), true, &strips))
             box = PixelBox{0, 0, 0, 0};
         PixelBox cover{0, 0, 0, 0};
         if (keyed)
             coverBounds(record.viewport().data(), cover.data());
-        record.add(keyed ? &key : nullptr, {box}, cover);
+        if (strips.empty())
+            strips.push_back(box);
+        record.add(keyed ? &key : nullptr, std::move(strips), cover);
     };
     drawThroughRecord(describe, [&] { drawPlaced(at, zoom); });
 }
@@ -399,7 +424,8 @@ bool Sprite::appendDrawKey(DrawKey& key) const {
     return true;
 }
 
-bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow) const {
+bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow,
+                            std::vector<PixelBox>* strips) const {
     Vector2 at;
     float zoom = 1.0f;
     if (!placed(at, zoom))
@@ -418,22 +444,54 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
     // The plain program writes the texel's alpha times the colour's; others may write more.
     const bool plain = narrow && shader == basicShader;
-    const bool spanned = plain && shownSpan(*texture, corners, drawn.texCoords, first, span);
-    if (spanned && (span.z <= span.x || span.w <= span.y))
-        return false;
-    TransformedSpan through;
-    if (spanned)
-        for (Vector2 p : {Vector2{span.x, span.y}, Vector2{span.x, span.w}, Vector2{span.z, span.y}, Vector2{span.z, span.w}})
-            through.add(m, p);
-    else
+    // A wide picture upright on the screen is told in strips of about kStripPixels.
+    std::int32_t stripCount = 1;
+    if (strips && plain && m.m[1] == 0.0f && m.m[3] == 0.0f) {
+        TransformedSpan quad;
         for (std::size_t i = first; i < first + count; ++i)
-            through.add(m, corners[i]);
-    const float left = through.left, right = through.right, bottom = through.bottom, top = through.top;
-    if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+            quad.add(m, corners[i]);
+        const double pixels = 0.5 * static_cast<double>(quad.right - quad.left) * viewport[2];
+        if (std::isfinite(pixels) && pixels >= 4.0 * kStripPixels)
+            stripCount = static_cast<std::int32_t>(std::min(pixels / kStripPixels, 64.0));
+    }
+    std::vector<Vector4> stripSpans;
+    const bool spanned = plain && shownSpan(*texture, corners, drawn.texCoords, first, span, stripCount,
+                                            stripCount > 1 ? &stripSpans : nullptr);
+    if (spanned && (span.z <= span.x || span.w <= span.y))
         return false;
     // Those whose centres lie inside the corners' span, with a margin far above the rasteriser's
     // snapping and the shader's rounding.
-    return spanToPixels(left, bottom, right, top, viewport, 1.0 / 64.0, bounds);
+    const auto toPixels = [&](const TransformedSpan& through, std::int32_t out[4]) {
+        const float left = through.left, right = through.right, bottom = through.bottom, top = through.top;
+        if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+            return false;
+        return spanToPixels(left, bottom, right, top, viewport, 1.0 / 64.0, out);
+    };
+    const auto corner = [&](const Vector4& part) {
+        TransformedSpan through;
+        for (Vector2 p : {Vector2{part.x, part.y}, Vector2{part.x, part.w}, Vector2{part.z, part.y}, Vector2{part.z, part.w}})
+            through.add(m, p);
+        return through;
+    };
+    TransformedSpan through;
+    if (spanned) {
+        through = corner(span);
+    } else {
+        for (std::size_t i = first; i < first + count; ++i)
+            through.add(m, corners[i]);
+    }
+    if (!toPixels(through, bounds))
+        return false;
+    if (strips) {
+        strips->clear();
+        for (const Vector4& part : spanned ? stripSpans : std::vector<Vector4>{}) {
+            PixelBox box{0, 0, 0, 0};
+            if (toPixels(corner(part), box.data()))
+                strips->push_back(box);
+        }
+        mergeOverlappingBoxes(*strips);
+    }
+    return true;
 }
 
 void Sprite::showCell(const std::shared_ptr<Mesh>& quads, std::int32_t index, const Vector4& rect) {

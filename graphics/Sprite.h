@@ -5,8 +5,10 @@
 #pragma once
 #include "graphics/Graphic.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Mesh;
 class Shader;
@@ -37,7 +39,12 @@ public:
     // The viewport pixels (left, bottom, width, height) the next draw may write, rounded outward
     // and inside `viewport`; false when it writes none. `narrow`: only over the texels its
     // picture shows (a texture's clear margins write nothing), read back from the texture once.
-    bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow = false) const;
+    // With `strips`, a wide picture's also as boxes side by side, each over the rows its columns
+    // show (none when it is not told so).
+    bool viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[4], bool narrow = false,
+                        std::vector<std::array<std::int32_t, 4>>* strips = nullptr) const;
+    // About the width of each strip.
+    static constexpr double kStripPixels = 64.0;
 
     // The viewport pixels the next draw writes whatever lies under them (its picture opaque
     // there, its colour's alpha 1), rounded inward; false when it cannot tell of any.

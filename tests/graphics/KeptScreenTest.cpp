@@ -31,11 +31,35 @@ namespace {
 
 enum class Screen { Splash, MainMenu, Settings, MapTabs, MapPage, Calibration, Pause };
 
+// A 1280 x 720 texture of 8-bit RGBA to draw into, as a frame drawn for post-processing.
+struct TextureTarget {
+    void make() {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gLastBoundTexture = nullptr;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    }
+    void release() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+        framebuffer = texture = 0;
+    }
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+};
+
 struct ScreenCase {
     const char* name;
     Screen screen;
     bool mostlyKept;  // most frames copy the kept pixels or draw them again in part
     int settle = 90;  // frames before the compared ones
+    int compared = 45;
+    // Every compared frame copies the kept pixels or draws them again in part: none drawn whole
+    // or straight (two layers stepping in one frame change most of the main menu).
+    bool alwaysKept = false;
 };
 
 class KeptScreenTest : public LevelWindowTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -49,20 +73,13 @@ protected:
             return;
         engine.mUserData.load();
         engine.createFrontEndScenes();
-        glGenTextures(1, &target);
-        glBindTexture(GL_TEXTURE_2D, target);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gLastBoundTexture = nullptr;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        into.make();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     void TearDown() override {
         if (opened) {
             kept.release();
-            glDeleteFramebuffers(1, &framebuffer);
-            glDeleteTextures(1, &target);
+            into.release();
             engine.mPaused = false;
             engine.mNextScene = nullptr;
             engine.runFrame();
@@ -104,7 +121,7 @@ protected:
     // With `stale`, the target holds another picture than the cleared frame, as the window
     // holds an older frame when the engine leaves the clear to the kept screen.
     std::vector<unsigned char> drawn(const std::function<void()>& draw, bool stale = false) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
         glViewport(0, 0, 1280, 720);
         if (stale)
             glClearColor(1.0f, 0.0f, 1.0f, 0.5f);
@@ -126,15 +143,14 @@ protected:
     }
 
     KeptScreen kept;
-    GLuint target = 0;
-    GLuint framebuffer = 0;
+    TextureTarget into;
 };
 
 TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
     frames(GetParam().settle);  // entered and settled
     std::map<KeptScreen::Drawn, int> ways;
-    for (int frame = 0; frame < 45; ++frame) {
+    for (int frame = 0; frame < GetParam().compared; ++frame) {
         frames(1);
         // As the engine draws it: the clear left to the kept screen unless the first draw
         // covers the screen (the level's sky under the pause menu).
@@ -150,7 +166,9 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     }
     // The splash's fading logo changes the whole screen in every frame: it draws straight.
     const int keptFrames = ways[KeptScreen::Drawn::Copied] + ways[KeptScreen::Drawn::Parts];
-    if (GetParam().mostlyKept)
+    if (GetParam().alwaysKept)
+        EXPECT_EQ(keptFrames, GetParam().compared - 2);  // after the first, drawn straight, and whole
+    else if (GetParam().mostlyKept)
         EXPECT_GT(keptFrames, 40);
     else
         EXPECT_GT(ways[KeptScreen::Drawn::Straight], 40);
@@ -164,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
                                            // The second logo fading out, then the input hint in.
                                            ScreenCase{"SplashLater", Screen::Splash, false, 335},
                                            ScreenCase{"MainMenu", Screen::MainMenu, true},
+                                           // Three seconds: the mountains' and the clouds' steps
+                                           // fall in the same frame now and then.
+                                           ScreenCase{"MainMenuLonger", Screen::MainMenu, true, 135, 180, true},
                                            ScreenCase{"Settings", Screen::Settings, true},
                                            ScreenCase{"MapTabs", Screen::MapTabs, true},
                                            ScreenCase{"MapPage", Screen::MapPage, true},
@@ -217,6 +238,70 @@ TEST_F(KeptScreenCoverTest, ChangesUnderAnOpaquePictureAreNotDrawnAgain) {
         engine.mFillShortcuts = true;
         EXPECT_TRUE(fast == pixelsAroundCentre(1280, 720)) << step.x;
     }
+    kept.release();
+}
+
+// A change over most of the screen in one frame (two layers stepping together) is drawn into the
+// kept pixels in its boxes, so the frame after only copies them; drawn straight, they went stale
+// and the frame after drew the whole screen again. Only a second such frame running (a fade)
+// draws straight.
+TEST_F(KeptScreenCoverTest, OneLargeChangeKeepsThePicture) {
+    testkit::TempDir folder;
+    writeRampPng(folder.file("wide.png"), 512, 256);
+    writeRampPng(folder.file("small.png"), 64, 64);
+    Sprite wide(getTexture(folder.file("wide.png"), true), SquareMesh, basicShader);
+    Sprite small(getTexture(folder.file("small.png"), true), SquareMesh, basicShader);
+    wide.load();
+    small.load();
+    ASSERT_TRUE(wide.loaded && small.loaded);
+    wide.scale = Vector2{600.0f, 320.0f};  // 83% of the screen
+    small.scale = Vector2{16.0f, 16.0f};
+    const auto render = [&] {
+        wide.draw();
+        small.draw();
+    };
+    // Into a texture both ways: blending into the window rounds some pixels otherwise.
+    TextureTarget into;
+    into.make();
+    glViewport(0, 0, 1280, 720);
+    const auto pixels = [] {
+        std::vector<std::uint8_t> read(1280 * 720 * 4);
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        return read;
+    };
+    KeptScreen kept;
+    const struct {
+        float wideX;
+        float smallX;
+        KeptScreen::Drawn drawn;
+    } steps[] = {
+        {0.0f, 0.0f, KeptScreen::Drawn::Straight},  // nothing to compare with yet
+        {0.0f, 0.0f, KeptScreen::Drawn::Whole},
+        {0.0f, 0.0f, KeptScreen::Drawn::Copied},
+        {1.0f, 0.0f, KeptScreen::Drawn::Parts},     // one large change
+        {1.0f, 0.0f, KeptScreen::Drawn::Copied},
+        {1.0f, 100.0f, KeptScreen::Drawn::Parts},
+        {2.0f, 100.0f, KeptScreen::Drawn::Parts},
+        {3.0f, 100.0f, KeptScreen::Drawn::Straight},  // the second running
+        {4.0f, 100.0f, KeptScreen::Drawn::Straight},
+        {4.0f, 100.0f, KeptScreen::Drawn::Whole},
+        {4.0f, 200.0f, KeptScreen::Drawn::Parts},
+    };
+    for (const auto& step : steps) {
+        wide.position = Vector2{step.wideX, 0.0f};
+        small.position = Vector2{step.smallX, 3.0f};
+        clear();
+        kept.draw(render);
+        EXPECT_EQ(kept.lastDrawn(), step.drawn) << step.wideX << " " << step.smallX;
+        const std::vector<std::uint8_t> fast = pixels();
+        engine.mFillShortcuts = false;
+        clear();
+        render();
+        engine.mFillShortcuts = true;
+        EXPECT_TRUE(fast == pixels()) << step.wideX << " " << step.smallX;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    into.release();
     kept.release();
 }
 
