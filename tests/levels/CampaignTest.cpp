@@ -287,20 +287,21 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 
 // Every level with detectors but 027 (above), whose whole spaces the search finishes:
 // that space is searched again and no detector may fire in a state from which the goal can still
-// be reached, within the par or past it (a player who wanders is not told to undo). 023 was laid
-// out so that its dead ends lie on cells: its detectors tell nine of ten dead states or more;
-// 006's, 019's, 020's, 021's, 022's, 025's and 026's tell every one.
+// be reached, within the par or past it (a player who wanders is not told to undo). 006's, 019's,
+// 020's, 021's, 022's, 025's and 026's detectors tell every dead state; 023's and 024's all but a
+// few that look on every cell like live states (their histories differ).
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
-    const std::pair<const char*, int> levels[] = {{"006", 10}, {"019", 10}, {"020", 10}, {"021", 10}, {"022", 10},
-                                                  {"023", 9},  {"024", 9},  {"025", 10}, {"026", 10}};  // tenths told at least
-    for (const auto& [name, tenthsTold] : levels) {
+    const std::pair<const char*, int> levels[] = {{"006", 1000}, {"019", 1000}, {"020", 1000},
+                                                  {"021", 1000}, {"022", 1000}, {"023", 988},
+                                                  {"024", 984},  {"025", 1000}, {"026", 1000}};  // thousandths told at least
+    for (const auto& [name, thousandthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
                                                          parOf(name), options);
         ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
         ASSERT_TRUE(report.deadKnown) << name;
         EXPECT_GT(report.deadTold, 0u) << name;
-        EXPECT_GE(10 * report.deadTold, tenthsTold * report.dead) << name;
+        EXPECT_GE(1000 * report.deadTold, thousandthsTold * report.dead) << name;
         EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
         EXPECT_EQ(report.falseAlarmsPastPar, 0u) << name << ": a detector fires past the par where the goal is in reach";
     }
