@@ -39,9 +39,12 @@ def figures(rows, keys, work, max_states=200000):
     path = os.path.join(work, '902.txt')
     climb.write(path, ['# try'], keys, rows)
     make_level.make(path, work)
-    out = subprocess.run([climb.SEARCH, '--levels', work, '--pars', '/dev/null', '--own-par', '--untold', '0',
-                          '--max-states', str(max_states), '--max-seconds', '30', '--solutions', '902'],
-                         capture_output=True, text=True, cwd=climb.ROOT)
+    try:
+        out = subprocess.run([climb.SEARCH, '--levels', work, '--pars', '/dev/null', '--own-par', '--untold', '0',
+                              '--max-states', str(max_states), '--max-seconds', '30', '--solutions', '902'],
+                             capture_output=True, text=True, cwd=climb.ROOT, timeout=120)
+    except subprocess.TimeoutExpired:
+        return None
     text = out.stdout + out.stderr
     row = re.search(r'^\| 902 \| [^|]* \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+) \| (\d+)(?:-(\d+))? \|$',
                     text, re.M)
@@ -100,7 +103,7 @@ def main():
     parser.add_argument('--scan', action='store_true', help='try every single change of the map once')
     parser.add_argument('--steps', type=int, default=200)
     parser.add_argument('--min-par', type=int, default=25)
-    parser.add_argument('--max-par', type=int, default=56)
+    parser.add_argument('--max-par', type=int, default=100, help='pars from this one up are refused')
     parser.add_argument('--seed-number', type=int, default=0)
     parser.add_argument('--changes', type=int, default=1, help='at most this many changes a step')
     parser.add_argument('--name', help='the level the map is for (its own stored solution is not a copy)')
@@ -110,7 +113,11 @@ def main():
     random.seed(args.seed_number or None)
     comments, keys, rows = climb.read(args.map)
     rows, keys = bare(rows, keys)
-    work = tempfile.mkdtemp(prefix='untold')
+    with tempfile.TemporaryDirectory(prefix='untold') as work:
+        search(rows, keys, comments, args, work)
+
+
+def search(rows, keys, comments, args, work):
     best, found = judge(rows, keys, args, work)
     show('seed %s' % best, rows, found)
     if args.scan:
