@@ -2,7 +2,8 @@
 // DrawRecord), compared with the frame before's, and drawn again, into kept pixels, only inside
 // the boxes of the draws that changed (their old and new pixels); the kept pixels are then
 // copied into the frame. A frame whose draws cannot be compared, or changed over most of the
-// screen, is drawn whole straight into the target, each draw scissored to where it may write.
+// screen in this frame and the one before (or with nothing kept), is drawn whole straight into
+// the target, each draw scissored to where it may write.
 #pragma once
 #include "graphics/DrawRecord.h"
 #include "graphics/KeptFrame.h"

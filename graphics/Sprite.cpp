@@ -143,7 +143,8 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
                     top = std::min(top, row);
                     bottom = std::max(bottom, row);
                 }
-        // A sheet has a few cells; a texture whose coordinates keep moving is not kept long.
+        // A sheet has a few cells (a wide one adds its strips, up to 64 more); a texture whose
+        // coordinates keep moving is not kept long.
         if (texture.mShownTexels.size() >= 256)
             texture.mShownTexels.clear();
         texture.mShownTexels.push_back({{c0, row0, c1, row1}, {left, top, right, bottom}});
