@@ -148,9 +148,9 @@ std::shared_ptr<Sound> getSoundLoadedAtFirstPlay(const std::string& file, bool i
 
 std::shared_ptr<Sound> getDataSound(const std::string& file, bool loadNow) {
     std::shared_ptr<Sound> sound = findOrMake(dataResourceCache().sounds, file,
-                                              [&] { return std::make_shared<Sound>(file, 0, false); },
-                                              loadNow ? loadSound : leaveUnloaded);
-    // One the menus unloaded once no level held it is asked for as if it were new.
+                                              [&] { return std::make_shared<Sound>(file, 0, false); }, leaveUnloaded);
+    // Loaded here, new or not: one the menus unloaded once no level held it is asked for as if it
+    // were new (a new one that fails is tried, and reported, once).
     if (loadNow && !sound->mLoaded)
         sound->load();
     return sound;

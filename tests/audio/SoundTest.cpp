@@ -315,6 +315,12 @@ TEST_F(SoundFixture, SoundsOnlyTheDataCacheHoldsAreUnloadedAndTheirSamplesFreed)
     ASSERT_TRUE(again->play(1.0f, false));
     const std::vector<float> heard = mixLeft(4);
     EXPECT_GT(heard[1], 0.0f) << "decoded again from the file";
+
+    const std::string missing = folder.path() + "/missing.ogg";
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(getDataSound(missing, true)->mLoaded);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "FMOD Error: File not found" + missing + "\n")
+        << "a new one that fails is reported once";
     clearDataResourceCaches();
 }
 
