@@ -143,7 +143,7 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
                     top = std::min(top, row);
                     bottom = std::max(bottom, row);
                 }
-        // A sheet has a few cells (a wide one adds its strips, up to 64 more); a texture whose
+        // A sheet has a few cells (a wide one kept as its strips, up to 64); a texture whose
         // coordinates keep moving is not kept long.
         if (texture.mShownTexels.size() >= 256)
             texture.mShownTexels.clear();
@@ -166,23 +166,30 @@ bool shownSpan(const Texture& texture, const std::vector<Vector2>& corners, cons
         return Vector4{std::min(x(su0), x(su1)), std::min(y(sv0), y(sv1)), std::max(x(su0), x(su1)),
                        std::max(y(sv0), y(sv1))};
     };
-    std::int32_t shown[4];
-    shownIn(column0, column1, shown);
-    span = spanOf(shown);
-    if (stripSpans) {
-        // Columns side by side, each with the rows it shows: a band of scattered shapes (clouds)
-        // writes only around them.
-        stripSpans->clear();
-        strips = std::clamp(strips, 1, std::max(1, (column1 - column0) / 16));
-        for (std::int32_t strip = 0; strip < strips && shown[2] >= shown[0]; ++strip) {
-            const std::int32_t c0 = column0 + (column1 - column0) * strip / strips;
-            const std::int32_t c1 = column0 + (column1 - column0) * (strip + 1) / strips;
-            std::int32_t part[4];
-            shownIn(c0, c1, part);
-            if (part[2] >= part[0])
-                stripSpans->push_back(spanOf(part));
-        }
+    std::int32_t shown[4] = {column1, row1, column0 - 1, row0 - 1};
+    if (!stripSpans) {
+        shownIn(column0, column1, shown);
+        span = spanOf(shown);
+        return true;
     }
+    // Columns side by side, each with the rows it shows: a band of scattered shapes (clouds)
+    // writes only around them. Together they are the whole picture's shown texels.
+    stripSpans->clear();
+    strips = std::clamp(strips, 1, std::max(1, (column1 - column0) / 16));
+    for (std::int32_t strip = 0; strip < strips; ++strip) {
+        const std::int32_t c0 = column0 + (column1 - column0) * strip / strips;
+        const std::int32_t c1 = column0 + (column1 - column0) * (strip + 1) / strips;
+        std::int32_t part[4];
+        shownIn(c0, c1, part);
+        if (part[2] < part[0])
+            continue;
+        stripSpans->push_back(spanOf(part));
+        shown[0] = std::min(shown[0], part[0]);
+        shown[1] = std::min(shown[1], part[1]);
+        shown[2] = std::max(shown[2], part[2]);
+        shown[3] = std::max(shown[3], part[3]);
+    }
+    span = spanOf(shown);
     return true;
 }
 
@@ -445,12 +452,12 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
     Vector4 span{-1.0f, -1.0f, 1.0f, 1.0f};
     // The plain program writes the texel's alpha times the colour's; others may write more.
     const bool plain = narrow && shader == basicShader;
+    TransformedSpan quad;
+    for (std::size_t i = first; i < first + count; ++i)
+        quad.add(m, corners[i]);
     // A wide picture upright on the screen is told in strips of about kStripPixels.
     std::int32_t stripCount = 1;
     if (strips && plain && m.m[1] == 0.0f && m.m[3] == 0.0f) {
-        TransformedSpan quad;
-        for (std::size_t i = first; i < first + count; ++i)
-            quad.add(m, corners[i]);
         const double pixels = 0.5 * static_cast<double>(quad.right - quad.left) * viewport[2];
         if (std::isfinite(pixels) && pixels >= 4.0 * kStripPixels)
             stripCount = static_cast<std::int32_t>(std::min(pixels / kStripPixels, 64.0));
@@ -474,18 +481,11 @@ bool Sprite::viewportBounds(const std::int32_t viewport[4], std::int32_t bounds[
             through.add(m, p);
         return through;
     };
-    TransformedSpan through;
-    if (spanned) {
-        through = corner(span);
-    } else {
-        for (std::size_t i = first; i < first + count; ++i)
-            through.add(m, corners[i]);
-    }
-    if (!toPixels(through, bounds))
+    if (!toPixels(spanned ? corner(span) : quad, bounds))
         return false;
     if (strips) {
         strips->clear();
-        for (const Vector4& part : spanned ? stripSpans : std::vector<Vector4>{}) {
+        for (const Vector4& part : stripSpans) {  // none unless spanned
             PixelBox box{0, 0, 0, 0};
             if (toPixels(corner(part), box.data()))
                 strips->push_back(box);
