@@ -269,8 +269,8 @@ TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
 }
 
 // The finale's dead ends are many and told: a third or more of its states within par are dead,
-// its detectors fire in 998 of 1000 of them or more and in no state from which the goal can still
-// be reached. Its whole space is searched, so that "dead" is exact.
+// its detectors fire in every one of them and in no state from which the goal can still be
+// reached. Its whole space is searched, so that "dead" is exact.
 TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     const std::string last = levelName(kCampaignLength);
     levelsearch::Options options;
@@ -280,7 +280,7 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     ASSERT_TRUE(report.deadKnown) << last;
     EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
     EXPECT_GE(3 * report.dead, report.withinPar) << last;
-    EXPECT_GE(1000 * report.deadTold, 998 * report.dead) << last;
+    EXPECT_EQ(report.deadTold, report.dead) << last << ": a dead end the undo prompt does not tell";
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
     EXPECT_EQ(report.falseAlarmsPastPar, 0u) << last << ": a detector fires past the par where the goal is in reach";
 }
