@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ObjectLevel,
                                            Shipped{"007", ""}, Shipped{"008", ""}, Shipped{"019", "LUL"},
                                            Shipped{"020", "ULLLLLUURRDD"}, Shipped{"021", "RUUL"},
                                            Shipped{"022", "LDD"}, Shipped{"023", "RURUUL"},
-                                           Shipped{"024", "RRRUL"}, Shipped{"027", "UUURRRRRDL"}),
+                                           Shipped{"024", "LLULULD"}, Shipped{"027", "LUURRRRRDL"}),
                          [](const auto& test) { return "Level" + std::string(test.param.name); });
 
 TEST(ShippedPars, EveryShippedLevelHasANumericPar) {
