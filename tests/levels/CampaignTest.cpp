@@ -288,11 +288,10 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 // Every level with detectors but 027 (above), whose whole spaces the search finishes:
 // that space is searched again and no detector may fire in a state from which the goal can still
 // be reached, within the par or past it (a player who wanders is not told to undo). 006's, 019's,
-// 020's, 021's, 022's, 024's, 025's and 026's detectors tell every dead state; 023's all but a few
-// that look on every cell like live states (their histories differ).
+// 020's, 021's, 022's, 023's, 024's, 025's and 026's detectors tell every dead state.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
     const std::pair<const char*, int> levels[] = {{"006", 1000}, {"019", 1000}, {"020", 1000},
-                                                  {"021", 1000}, {"022", 1000}, {"023", 988},
+                                                  {"021", 1000}, {"022", 1000}, {"023", 1000},
                                                   {"024", 1000}, {"025", 1000}, {"026", 1000}};  // thousandths told at least
     for (const auto& [name, thousandthsTold] : levels) {
         levelsearch::Options options;
