@@ -269,8 +269,8 @@ TEST(Campaign, TheLastLevelHasTheMostStatesWithinItsPar) {
 }
 
 // The finale's dead ends are many and told: a third or more of its states within par are dead,
-// its detectors fire in 998 of 1000 of them or more and in no state from which the goal can still
-// be reached. Its whole space is searched, so that "dead" is exact.
+// its detectors fire in every one of them and in no state from which the goal can still be
+// reached. Its whole space is searched, so that "dead" is exact.
 TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     const std::string last = levelName(kCampaignLength);
     levelsearch::Options options;
@@ -280,7 +280,7 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
     ASSERT_TRUE(report.deadKnown) << last;
     EXPECT_EQ(report.replays, 0u) << last << ": undo gave back another state" << inexactNotes(report);
     EXPECT_GE(3 * report.dead, report.withinPar) << last;
-    EXPECT_GE(1000 * report.deadTold, 998 * report.dead) << last;
+    EXPECT_EQ(report.deadTold, report.dead) << last << ": a dead end the undo prompt does not tell";
     EXPECT_EQ(report.falseAlarms, 0u) << last << ": a detector fires where the goal is still in reach";
     EXPECT_EQ(report.falseAlarmsPastPar, 0u) << last << ": a detector fires past the par where the goal is in reach";
 }
@@ -288,12 +288,11 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 // Every level with detectors but 027 (above), whose whole spaces the search finishes:
 // that space is searched again and no detector may fire in a state from which the goal can still
 // be reached, within the par or past it (a player who wanders is not told to undo). 006's, 019's,
-// 020's, 021's, 022's, 025's and 026's detectors tell every dead state; 023's and 024's all but a
-// few that look on every cell like live states (their histories differ).
+// 020's, 021's, 022's, 023's, 024's, 025's and 026's detectors tell every dead state.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
     const std::pair<const char*, int> levels[] = {{"006", 1000}, {"019", 1000}, {"020", 1000},
-                                                  {"021", 1000}, {"022", 1000}, {"023", 988},
-                                                  {"024", 984},  {"025", 1000}, {"026", 1000}};  // thousandths told at least
+                                                  {"021", 1000}, {"022", 1000}, {"023", 1000},
+                                                  {"024", 1000}, {"025", 1000}, {"026", 1000}};  // thousandths told at least
     for (const auto& [name, thousandthsTold] : levels) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),

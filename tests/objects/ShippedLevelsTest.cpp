@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ObjectLevel,
                          ::testing::Values(Shipped{"004", ""}, Shipped{"005", ""}, Shipped{"006", "LLLL"},
                                            Shipped{"007", ""}, Shipped{"008", ""}, Shipped{"019", "LUL"},
                                            Shipped{"020", "ULLLLLUURRDD"}, Shipped{"021", "RUUL"},
-                                           Shipped{"022", "LDD"}, Shipped{"023", "RUURUL"},
-                                           Shipped{"024", "RRRUL"}, Shipped{"027", "UUURRRRRDL"}),
+                                           Shipped{"022", "LDD"}, Shipped{"023", "RURUUL"},
+                                           Shipped{"024", "LLULULD"}, Shipped{"027", "LUURRRRRDL"}),
                          [](const auto& test) { return "Level" + std::string(test.param.name); });
 
 TEST(ShippedPars, EveryShippedLevelHasANumericPar) {
