@@ -125,17 +125,10 @@ void KeptFrame::endRedraw(DrawKey key) {
     mScissored = false;
 }
 
-void KeptFrame::blitIntoFrame() const {
-    // The same bytes as the copying triangle for fewer instructions (llvmpipe's blit program
-    // is plainer).
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
-    glBlitFramebuffer(0, 0, mWidth, mHeight, 0, 0, mWidth, mHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(mReading));
-}
-
 void KeptFrame::copyIntoFrame() const {
     // One triangle over the viewport (only its scissor box when one is set) with the plain
-    // program; where the whole frame is copied, blitIntoFrame gives the same bytes for less.
+    // program. A blit runs fewer instructions on llvmpipe but as a pass of its own, which wakes
+    // every rasteriser thread once more a frame: more CPU in all where the frame is copied.
     const std::shared_ptr<Shader> tinted = copyingShader();
     if (!tinted || tinted->program == 0)
         return;

@@ -32,8 +32,6 @@ public:
     void forget() { mKey.clear(); }
     // The kept pixels into the target fit found (only inside the scissor box when one is set).
     void copyIntoFrame() const;
-    // The same through a blit: the same bytes for fewer instructions on llvmpipe.
-    void blitIntoFrame() const;
     // Hands the GL objects back while the context stands.
     void release();
     // Trades pixels, key and GL objects with `other` (a picture drawn ahead changes hands).

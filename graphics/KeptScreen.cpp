@@ -4,6 +4,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -13,6 +14,11 @@ std::int64_t pixelsIn(const std::vector<PixelBox>& boxes) {
     for (const PixelBox& box : boxes)
         pixels += static_cast<std::int64_t>(box[2]) * box[3];
     return pixels;
+}
+
+bool holds(const PixelBox& outer, const PixelBox& inner) {
+    return outer[2] > 0 && outer[3] > 0 && outer[0] <= inner[0] && outer[1] <= inner[1] &&
+           outer[0] + outer[2] >= inner[0] + inner[2] && outer[1] + outer[3] >= inner[1] + inner[3];
 }
 
 } // namespace
@@ -138,7 +144,11 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
         bool matched = true;
         for (const PixelBox& box : boxes) {
             glScissor(box[0], box[1], box[2], box[3]);
-            glClear(GL_COLOR_BUFFER_BIT);
+            // Under a draw that writes all of the box whatever lies there (the backdrop) the
+            // clear would be drawn over unseen.
+            if (std::none_of(replayed.draws().begin(), replayed.draws().end(),
+                             [&](const DrawRecord::Draw& drawn) { return holds(drawn.cover, box); }))
+                glClear(GL_COLOR_BUFFER_BIT);
             replayed.beginReplay(box);
             render();
             replayed.end();
@@ -153,5 +163,5 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
             return;
         }
     }
-    mKept.blitIntoFrame();
+    mKept.copyIntoFrame();
 }
