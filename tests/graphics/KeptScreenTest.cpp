@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,16 +195,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
 
 // A change under an unchanged opaque picture shows nowhere: the kept pixels are only copied.
 // Where the moving sprite reaches out past the picture, only that part is drawn again.
-class KeptScreenCoverTest : public GraphicsTest {};
+class KeptScreenCoverTest : public GraphicsTest {
+protected:
+    // A plain sprite over a ramp picture of its own in the test's folder, loaded.
+    std::unique_ptr<Sprite> rampSprite(const char* name, int width, int height, bool opaque = false) {
+        writeRampPng(mFolder.file(name), width, height, opaque);
+        auto sprite = std::make_unique<Sprite>(getTexture(mFolder.file(name), true), SquareMesh, basicShader);
+        sprite->load();
+        return sprite;
+    }
+
+    testkit::TempDir mFolder;
+};
 
 TEST_F(KeptScreenCoverTest, ChangesUnderAnOpaquePictureAreNotDrawnAgain) {
-    testkit::TempDir folder;
-    writeRampPng(folder.file("panel.png"), 256, 128, true);
-    writeRampPng(folder.file("moving.png"), 64, 64);
-    Sprite panel(getTexture(folder.file("panel.png"), true), SquareMesh, basicShader);
-    Sprite moving(getTexture(folder.file("moving.png"), true), SquareMesh, basicShader);
-    panel.load();
-    moving.load();
+    const std::unique_ptr<Sprite> panelSprite = rampSprite("panel.png", 256, 128, true);
+    const std::unique_ptr<Sprite> movingSprite = rampSprite("moving.png", 64, 64);
+    Sprite& panel = *panelSprite;
+    Sprite& moving = *movingSprite;
     ASSERT_TRUE(panel.loaded && moving.loaded);
     panel.scale = Vector2{128.0f, 64.0f};
     moving.scale = Vector2{16.0f, 16.0f};
@@ -246,13 +255,10 @@ TEST_F(KeptScreenCoverTest, ChangesUnderAnOpaquePictureAreNotDrawnAgain) {
 // and the frame after drew the whole screen again. Only a second such frame running (a fade)
 // draws straight.
 TEST_F(KeptScreenCoverTest, OneLargeChangeKeepsThePicture) {
-    testkit::TempDir folder;
-    writeRampPng(folder.file("wide.png"), 512, 256);
-    writeRampPng(folder.file("small.png"), 64, 64);
-    Sprite wide(getTexture(folder.file("wide.png"), true), SquareMesh, basicShader);
-    Sprite small(getTexture(folder.file("small.png"), true), SquareMesh, basicShader);
-    wide.load();
-    small.load();
+    const std::unique_ptr<Sprite> wideSprite = rampSprite("wide.png", 512, 256);
+    const std::unique_ptr<Sprite> smallSprite = rampSprite("small.png", 64, 64);
+    Sprite& wide = *wideSprite;
+    Sprite& small = *smallSprite;
     ASSERT_TRUE(wide.loaded && small.loaded);
     wide.scale = Vector2{600.0f, 320.0f};  // 83% of the screen
     small.scale = Vector2{16.0f, 16.0f};
