@@ -290,17 +290,14 @@ TEST(Campaign, TheLastLevelTellsItsManyDeadStates) {
 // be reached, within the par or past it (a player who wanders is not told to undo). 006's, 019's,
 // 020's, 021's, 022's, 023's, 024's, 025's and 026's detectors tell every dead state.
 TEST(Campaign, DetectorsFireOnlyInDeadStatesWithinTheParOrPastIt) {
-    const std::pair<const char*, int> levels[] = {{"006", 1000}, {"019", 1000}, {"020", 1000},
-                                                  {"021", 1000}, {"022", 1000}, {"023", 1000},
-                                                  {"024", 1000}, {"025", 1000}, {"026", 1000}};  // thousandths told at least
-    for (const auto& [name, thousandthsTold] : levels) {
+    for (const char* name : {"006", "019", "020", "021", "022", "023", "024", "025", "026"}) {
         levelsearch::Options options;
         const auto report = levelsearch::searchLevelText(testkit::readTextFile(kLevels + name + ".arc.txt"),
                                                          parOf(name), options);
         ASSERT_TRUE(report.error.empty()) << name << ": " << report.error;
         ASSERT_TRUE(report.deadKnown) << name;
         EXPECT_GT(report.deadTold, 0u) << name;
-        EXPECT_GE(1000 * report.deadTold, thousandthsTold * report.dead) << name;
+        EXPECT_EQ(report.deadTold, report.dead) << name << ": a dead end the undo prompt does not tell";
         EXPECT_EQ(report.falseAlarms, 0u) << name << ": a detector fires where the goal is still in reach";
         EXPECT_EQ(report.falseAlarmsPastPar, 0u) << name << ": a detector fires past the par where the goal is in reach";
     }
