@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "core/Window.h"
 #include "graphics/FontLibrary.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/PictureSet.h"
 #include "graphics/ResourceCache.h"
@@ -285,10 +286,12 @@ void Engine::runFrame() {
 
         // The scene may have switched or quit during its update; draw what is current.
         const bool drawing = mCurrentScene && platform::isGLContextCurrent();
+        bool kept = false;
+        bool straightToWindow = false;
         if (drawing) {
             choosePostTarget();
-            const bool kept =
-                mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this));
+            kept = mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this));
+            straightToWindow = !mPostProcessing || !mPostResourcesCreated || mSceneInWindow;
             // Nothing draws with depth, so only colour is cleared; and not even that when the
             // scene's first draw writes every pixel (the level's sky). A kept screen's copy
             // writes every pixel too: it clears only the frames it draws otherwise.
@@ -317,7 +320,10 @@ void Engine::runFrame() {
             if (kept) {
                 if (!mKeptScreen)
                     mKeptScreen = std::make_unique<KeptScreen>();
-                mKeptScreen->draw(drawScene, keptClears);
+                // While the window shows the last frame's kept pixels, a frame that changed
+                // nowhere is not drawn again (the debug tools draw over it in every frame).
+                const bool copyMayWait = mWindowShowsKept && straightToWindow && !mDebugConsole && !mDebugFps;
+                mKeptScreen->draw(drawScene, keptClears, copyMayWait);
             } else {
                 drawScene();
             }
@@ -326,9 +332,12 @@ void Engine::runFrame() {
         // The console captures and logs the output also in frames that draw nothing.
         updateDebugTools();
         if (drawing) {
-            drawCursorAndNotice(static_cast<float>(scaledFrameTime));
+            KeptScreen* waitingCopy = kept && mKeptScreen && mKeptScreen->copyWaits() ? mKeptScreen.get() : nullptr;
+            const bool shown = drawCursorAndNotice(static_cast<float>(scaledFrameTime), waitingCopy);
             renderPostProcessing();
-            platform::swapBuffers();
+            if (shown)
+                platform::swapBuffers();
+            mWindowShowsKept = kept && straightToWindow && !mDebugConsole && !mDebugFps;
             // What the start-up left for later, a little a frame: not in the first two, which
             // show the first picture (the second uploads it and has llvmpipe build its fill).
             if (mFramesShown < 2) {

@@ -16,6 +16,7 @@
 class AnimatedSprite;
 class DebugConsole;
 class DebugFPS;
+class DrawRecord;
 class Editor;
 class InputRecorder;
 class KeptScreen;
@@ -72,6 +73,8 @@ public:
     void log(std::string message);
     void flushLog();
     std::string getGameDir() const { return mGameDir; }
+    // The window lost what it showed (uncovered, resized): the next frame is drawn whole.
+    void onWindowRepaint() { mWindowShowsKept = false; }
     void onDropFiles(const std::string& droppedPath);
 
     // `mesh` (the square when none) with `texture` on unit 0, without blending; the program in
@@ -140,6 +143,10 @@ public:
     // The frames of scenes that keep their screen (and of the pause over a level), drawn again
     // only where they changed.
     std::unique_ptr<KeptScreen> mKeptScreen;
+    // The cursor and notice as drawn in the last frame shown, and whether the window shows the
+    // kept screen's pixels under them (the scene went straight into it, nothing else drew).
+    std::unique_ptr<DrawRecord> mShownOverlays;
+    bool mWindowShowsKept = false;
     // The game's scenes and tools (pause scene to calibration scene, console, overlay, recorder,
     // editor): made, driven and deleted by game/ through GameHooks, held here so that every
     // scene finds them through gEngine.
@@ -221,7 +228,11 @@ private:
     // Every effect at rest but the fade toward black (alpha below 1); with the fill shortcuts on.
     bool postOnlyFades() const;
     void resetRenderStateCache();
-    void drawCursorAndNotice(float scaledFrameTime);
+    // Draws the cursor and the gamepad notice over the frame. With `waitingCopy` (a kept screen
+    // whose frame changed nowhere) only when they changed too, the waiting copy first; false
+    // when nothing was drawn: the window shows the frame already.
+    bool drawCursorAndNotice(float scaledFrameTime, KeptScreen* waitingCopy = nullptr);
+
     void playCursorClick();
     // The frame's debug tools, through the game's hooks while they exist.
     void handFrameTimeToOverlay();

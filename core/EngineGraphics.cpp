@@ -8,6 +8,7 @@
 #include "core/Window.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/FontTexture.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/Mesh.h"
@@ -79,7 +80,7 @@ void Engine::resetRenderStateCache() {
     resetRenderState();
 }
 
-void Engine::drawCursorAndNotice(float scaledFrameTime) {
+bool Engine::drawCursorAndNotice(float scaledFrameTime, KeptScreen* waitingCopy) {
     // Drawn at zoom 1 whatever the scene's camera does, on top of everything.
     const float zoom = mCurrentScene ? mCurrentScene->cameraZoom : 1.0f;
     if (mCurrentScene)
@@ -88,17 +89,39 @@ void Engine::drawCursorAndNotice(float scaledFrameTime) {
         const Vector2 pointer = gInput.getMouseWorldPosition();
         mCursor->position = mCurrentScene ? pointer + mCurrentScene->cameraPos : pointer;
         mCursor->update();
-        // Hidden by its alpha (the splash), it would leave every pixel as it is: not drawn, so
-        // its picture goes up when it first shows.
-        if (!gInput.mLastInputFromTouch && mCursor->color.w > 0.0f)
+    }
+    // Hidden by its alpha (the splash), the cursor would leave every pixel as it is: not drawn,
+    // so its picture goes up when it first shows.
+    const bool cursorDrawn = mCursor && !gInput.mLastInputFromTouch && mCursor->color.w > 0.0f;
+    const bool noticeDrawn = mGamepadNotice && mGamepadNotice->color.w > 0.0f;
+    const auto draw = [&] {
+        if (cursorDrawn)
             mCursor->draw();
+        if (noticeDrawn)
+            mGamepadNotice->draw();
+    };
+    // Recorded as draws first: drawn as in the last frame shown, over the scene as it was
+    // then, they leave the window as it is.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    DrawRecord overlays;
+    overlays.beginRecording(viewport);
+    draw();
+    overlays.end();
+    const bool shownAlready = waitingCopy && mShownOverlays && overlays.drawsAsIn(*mShownOverlays);
+    if (!shownAlready) {
+        if (waitingCopy)
+            waitingCopy->copyWaitingIntoFrame();
+        draw();
     }
-    if (mGamepadNotice && mGamepadNotice->color.w > 0.0f) {
-        mGamepadNotice->draw();
+    if (!mShownOverlays)
+        mShownOverlays = std::make_unique<DrawRecord>();
+    *mShownOverlays = std::move(overlays);
+    if (noticeDrawn)
         mGamepadNotice->color.w = moveToward(mGamepadNotice->color.w, 0.0f, 0.5f * scaledFrameTime);
-    }
     if (mCurrentScene)
         mCurrentScene->cameraZoom = zoom;
+    return !shownAlready;
 }
 
 void Engine::playCursorClick() {

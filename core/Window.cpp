@@ -93,9 +93,17 @@ void windowProc(Window& window, const platform::Message& message) {
     case platform::MessageType::Size:
         if (gEngine && gEngine->mWindow)
             gEngine->mWindow->onResize();
+        if (gEngine)
+            gEngine->onWindowRepaint();
+        break;
+    case platform::MessageType::Paint:
+        if (gEngine)
+            gEngine->onWindowRepaint();
         break;
     case platform::MessageType::Activate:
     case platform::MessageType::Deactivate:
+        if (gEngine)
+            gEngine->onWindowRepaint();
         if (message.type == platform::MessageType::Deactivate)
             muteAllSound();
         else

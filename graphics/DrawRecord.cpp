@@ -82,6 +82,12 @@ PixelBox clipSpanToPixels(float left, float bottom, float right, float top, cons
                     static_cast<std::int32_t>(y1 - y0)};
 }
 
+bool DrawRecord::drawsAsIn(const DrawRecord& other) const {
+    return mViewport == other.mViewport &&
+           std::equal(mDraws.begin(), mDraws.end(), other.mDraws.begin(), other.mDraws.end(),
+                      [](const Draw& a, const Draw& b) { return a.sameAs(b); });
+}
+
 DrawRecord* DrawRecord::open() {
     return gOpenRecord && gOpenRecord->mDepth == 0 ? gOpenRecord : nullptr;
 }

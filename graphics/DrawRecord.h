@@ -34,6 +34,11 @@ public:
         bool keyed = false;              // false: its pixels may differ in every frame
         std::vector<PixelBox> boxes;     // where it may write (the viewport when not told)
         PixelBox cover{0, 0, 0, 0};      // pixels it alone decides, whatever lies under them
+
+        // Whether the two give the same pixels in the same places (both comparable).
+        bool sameAs(const Draw& other) const {
+            return keyed && other.keyed && boxes == other.boxes && cover == other.cover && key == other.key;
+        }
     };
 
     // The record being made or replayed, and not inside a draw of it; else null.
@@ -59,6 +64,8 @@ public:
     bool replayMatched() const { return mMatched; }
 
     const std::vector<Draw>& draws() const { return mDraws; }
+    // Whether every draw of the two records gives the same pixels in the same places.
+    bool drawsAsIn(const DrawRecord& other) const;
     const PixelBox& viewport() const { return mViewport; }
     void clear() { mDraws.clear(); }
 

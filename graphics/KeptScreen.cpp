@@ -23,7 +23,13 @@ bool holds(const PixelBox& outer, const PixelBox& inner) {
 
 } // namespace
 
+void KeptScreen::copyWaitingIntoFrame() {
+    if (std::exchange(mCopyWaits, false))
+        mKept.copyIntoFrame();
+}
+
 void KeptScreen::release() {
+    mCopyWaits = false;
     mKept.release();
     mRecord.clear();
     mLast.clear();
@@ -43,7 +49,7 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
     for (std::size_t i = now.size(); i-- > 0;) {
         const DrawRecord::Draw& a = before[i];
         const DrawRecord::Draw& b = now[i];
-        if (a.keyed && b.keyed && a.boxes == b.boxes && a.cover == b.cover && a.key == b.key) {
+        if (a.sameAs(b)) {
             if (static_cast<std::int64_t>(b.cover[2]) * b.cover[3] >= kLeastCover)
                 covers.push_back(b.cover);
             continue;
@@ -94,8 +100,9 @@ void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* r
     }
 }
 
-void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
+void KeptScreen::draw(const std::function<void()>& render, bool clearTarget, bool copyMayWait) {
     mClearTarget = clearTarget;
+    mCopyWaits = false;
     // The level's own shortcuts off (the full picture asked for) or a scissor set by the caller:
     // the frame as drawn without keeping.
     if (!gEngine || !gEngine->mFillShortcuts || glIsEnabled(GL_SCISSOR_TEST)) {
@@ -135,6 +142,11 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget) {
         mDrawn = Drawn::Whole;
     } else if (boxes.empty()) {
         mDrawn = Drawn::Copied;
+        if (copyMayWait) {
+            mCopyWaits = true;
+            mBoxPixels = 0;
+            return;
+        }
     }
     mBoxPixels = pixelsIn(boxes);
     if (!boxes.empty()) {

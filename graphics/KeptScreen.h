@@ -17,8 +17,15 @@ public:
 
     // `render` draws the whole frame into the bound target's viewport; it is called once to
     // record, then once for each box drawn again (or once more, in full). With `clearTarget` the
-    // target has not been cleared: the frames not copied whole over it clear it first.
-    void draw(const std::function<void()>& render, bool clearTarget = false);
+    // target has not been cleared: the frames not copied whole over it clear it first. With
+    // `copyMayWait` (the window still shows the last frame's kept pixels) a frame in which
+    // nothing changed is not copied yet: see copyWaits.
+    void draw(const std::function<void()>& render, bool clearTarget = false, bool copyMayWait = false);
+    // Whether the last draw left its copy waiting: the kept pixels are what the last frame
+    // showed, and a frame that changes nothing else need not be drawn at all.
+    bool copyWaits() const { return mCopyWaits; }
+    // The waiting copy into the frame after all (the frame is drawn: something over it changed).
+    void copyWaitingIntoFrame();
     // Hands the kept pixels back while the context stands and forgets the last frame.
     void release();
 
@@ -43,6 +50,7 @@ private:
     void drawStraight(const std::function<void()>& render, DrawRecord* record);
 
     bool mClearTarget = false;  // this frame's
+    bool mCopyWaits = false;
     DrawRecord mRecord;
     DrawRecord mLast;
     bool mHaveLast = false;

@@ -7,6 +7,9 @@
 #include "GraphicsFixture.h"
 
 #include "core/Engine.h"
+#include "core/Input.h"
+#include "data/GlobalData.h"
+#include "graphics/AnimatedSprite.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
@@ -16,6 +19,7 @@
 #include "menus/MainMenu.h"
 #include "menus/Overworld.h"
 #include "menus/PauseScene.h"
+#include "platform/NativeWindow.h"
 #include "scene/Scene.h"
 
 #include <GL/glew.h>
@@ -309,6 +313,81 @@ TEST_F(KeptScreenCoverTest, OneLargeChangeKeepsThePicture) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     into.release();
     kept.release();
+}
+
+
+// A frame in which nothing on the screen changed (the scene, the cursor) is not drawn again:
+// the window shows it already. A moved cursor or a window that lost its pixels draws the next
+// one whole. The back buffer is marked before each frame to tell the two apart.
+class UnchangedFrameTest : public KeptScreenTest {
+protected:
+    void TearDown() override {
+        delete engine.mCursor;
+        engine.mCursor = nullptr;
+        KeptScreenTest::TearDown();
+    }
+    // The pixels the next frame left as they were: all when it drew nothing, none when it
+    // drew the frame.
+    int untouchedByNextFrame() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 1280, 720);
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        frames(1);
+        std::vector<unsigned char> pixels(1280 * 720 * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, 1280, 720, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int untouched = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            untouched += pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+        return untouched;
+    }
+    void movePointer(int x, int y) {
+        platform::Message move;
+        move.type = platform::MessageType::MouseMove;
+        move.x = x;
+        move.y = y;
+        gInput.handleMouseMessage(move);
+    }
+    static constexpr int kScreen = 1280 * 720;
+};
+
+TEST_F(UnchangedFrameTest, OnlyAFrameThatChangesSomethingIsDrawn) {
+    engine.mCursor = new AnimatedSprite(getTexture(getGlobalFile("UI_Cursor"), false), SquareMesh, basicShader, true);
+    engine.mCursor->scale = Vector2{32.0f, 32.0f};
+    engine.mCursor->load();
+    movePointer(300, 200);
+    show(Screen::Calibration);
+    frames(90);
+    EXPECT_EQ(untouchedByNextFrame(), kScreen) << "at rest";
+    EXPECT_EQ(untouchedByNextFrame(), kScreen) << "at rest again";
+    movePointer(340, 220);
+    EXPECT_EQ(untouchedByNextFrame(), 0) << "the cursor moved";
+    EXPECT_EQ(untouchedByNextFrame(), kScreen) << "the cursor still";
+    engine.onWindowRepaint();
+    EXPECT_EQ(untouchedByNextFrame(), 0) << "the window repainted";
+    EXPECT_EQ(untouchedByNextFrame(), kScreen) << "at rest after";
+
+    // Shortcuts off, every frame is drawn.
+    engine.mFillShortcuts = false;
+    EXPECT_EQ(untouchedByNextFrame(), 0) << "shortcuts off";
+    engine.mFillShortcuts = true;
+    EXPECT_EQ(untouchedByNextFrame(), 0) << "the first frame kept again";
+}
+
+// The main menu at rest moves now and then: each frame is drawn whole or not at all, and the
+// frames between the steps are left.
+TEST_F(UnchangedFrameTest, TheMainMenuDrawsOnlyItsSteps) {
+    show(Screen::MainMenu);
+    frames(90);
+    int left = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        const int untouched = untouchedByNextFrame();
+        ASSERT_TRUE(untouched == 0 || untouched == kScreen) << "frame " << frame << ": " << untouched;
+        left += untouched == kScreen;
+    }
+    EXPECT_GT(left, 30);
+    EXPECT_LT(left, 120);
 }
 
 } // namespace
