@@ -30,6 +30,8 @@ void KeptScreen::copyWaitingIntoFrame() {
 
 void KeptScreen::release() {
     mCopyWaits = false;
+    mStale.clear();
+    mChangedBefore.clear();
     mKept.release();
     mRecord.clear();
     mLast.clear();
@@ -37,11 +39,13 @@ void KeptScreen::release() {
     mChangedMostly = false;
 }
 
-bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
+bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes, std::vector<bool>& changed) const {
     const auto& now = mRecord.draws();
     const auto& before = mLast.draws();
+    changed.clear();
     if (!mHaveLast || now.size() != before.size() || mRecord.viewport() != mLast.viewport())
         return false;
+    changed.assign(now.size(), false);
     // From the front: the covers of the unchanged draws over the one looked at, whose pixels no
     // change under them reaches.
     std::vector<PixelBox> covers;
@@ -54,6 +58,7 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
                 covers.push_back(b.cover);
             continue;
         }
+        changed[i] = true;
         for (const auto* list : {&a.boxes, &b.boxes})
             for (const PixelBox& box : *list) {
                 if (box[2] <= 0 || box[3] <= 0)
@@ -74,6 +79,7 @@ bool KeptScreen::changedBoxes(std::vector<PixelBox>& boxes) const {
 
 void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* record) {
     mKept.forget();
+    mStale.clear();
     mDrawn = Drawn::Straight;
     mBoxPixels = 0;
     if (mClearTarget) {
@@ -100,6 +106,27 @@ void KeptScreen::drawStraight(const std::function<void()>& render, DrawRecord* r
     }
 }
 
+bool KeptScreen::drawBoxes(const std::function<void()>& render, DrawRecord& replayed,
+                           const std::vector<PixelBox>& boxes) {
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    bool matched = true;
+    for (const PixelBox& box : boxes) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        // Under a draw that writes all of the box whatever lies there (the backdrop) the clear
+        // would be drawn over unseen.
+        if (std::none_of(replayed.draws().begin(), replayed.draws().end(),
+                         [&](const DrawRecord::Draw& drawn) { return holds(drawn.cover, box); }))
+            glClear(GL_COLOR_BUFFER_BIT);
+        replayed.beginReplay(box);
+        render();
+        replayed.end();
+        matched = matched && replayed.replayMatched();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return matched;
+}
+
 void KeptScreen::draw(const std::function<void()>& render, bool clearTarget, bool copyMayWait) {
     mClearTarget = clearTarget;
     mCopyWaits = false;
@@ -117,7 +144,25 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget, boo
     mRecord.end();
 
     std::vector<PixelBox> boxes;
-    const bool comparable = changedBoxes(boxes);
+    std::vector<bool> changed;
+    const bool comparable = changedBoxes(boxes, changed);
+    // Draws that changed in this frame and in the one before keep changing (particles).
+    bool moving = false;
+    if (changed.size() == mChangedBefore.size()) {
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (changed[i] && !mChangedBefore[i]) {
+                moving = false;
+                break;
+            }
+            moving = moving || changed[i];
+        }
+    }
+    mChangedBefore = changed;
+    // What was drawn into the frame but not into the kept pixels is drawn again too.
+    if (!mStale.empty()) {
+        boxes.insert(boxes.end(), mStale.begin(), mStale.end());
+        mergeOverlappingBoxes(boxes, kBoxSlack);
+    }
     std::swap(mRecord, mLast);
     mHaveLast = true;
     // The record just made is mLast now: the replays walk it.
@@ -149,24 +194,26 @@ void KeptScreen::draw(const std::function<void()>& render, bool clearTarget, boo
         }
     }
     mBoxPixels = pixelsIn(boxes);
+    // While only moving draws changed, their boxes go straight into the frame over the copy, as
+    // a level draws its moving parts over its kept board: a pass of the kept pixels in every
+    // frame costs llvmpipe's threads more than the boxes. The kept pixels are drawn again once
+    // the boxes so drawn grow large or the changes stop.
+    if (mDrawn == Drawn::Parts && moving &&
+        static_cast<double>(mBoxPixels) <= kLiveShare * static_cast<double>(screen)) {
+        mKept.copyIntoFrame();
+        if (!drawBoxes(render, replayed, boxes)) {
+            mHaveLast = false;
+            mClearTarget = true;
+            drawStraight(render, nullptr);
+            return;
+        }
+        mStale = std::move(boxes);
+        return;
+    }
+    mStale.clear();
     if (!boxes.empty()) {
         mKept.beginRedraw(true);
-        glEnable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        bool matched = true;
-        for (const PixelBox& box : boxes) {
-            glScissor(box[0], box[1], box[2], box[3]);
-            // Under a draw that writes all of the box whatever lies there (the backdrop) the
-            // clear would be drawn over unseen.
-            if (std::none_of(replayed.draws().begin(), replayed.draws().end(),
-                             [&](const DrawRecord::Draw& drawn) { return holds(drawn.cover, box); }))
-                glClear(GL_COLOR_BUFFER_BIT);
-            replayed.beginReplay(box);
-            render();
-            replayed.end();
-            matched = matched && replayed.replayMatched();
-        }
-        glDisable(GL_SCISSOR_TEST);
+        const bool matched = drawBoxes(render, replayed, boxes);
         mKept.endRedraw(std::move(frame));
         // A render that drew otherwise than it recorded cannot be trusted to the kept pixels.
         if (!matched) {

@@ -32,6 +32,8 @@ public:
     // How the last frame was drawn, and how many pixels its boxes held (0 when straight).
     Drawn lastDrawn() const { return mDrawn; }
     std::int64_t lastBoxPixels() const { return mBoxPixels; }
+    // Whether the last frame's boxes went only into the frame, over the copy (moving draws).
+    bool lastDrawnOver() const { return !mStale.empty(); }
 
     // Changed boxes over this share of the viewport in two frames running draw the second straight.
     static constexpr double kStraightShare = 0.7;
@@ -40,17 +42,25 @@ public:
     // Two changed boxes are drawn as one where that draws up to this many pixels more: each box
     // walks the frame's draws again.
     static constexpr std::int64_t kBoxSlack = 128 * 128;
+    // Draws changing in every frame are drawn into the frame alone (not into the kept pixels)
+    // while their boxes, with those drawn so before, stay within this share of the viewport.
+    static constexpr double kLiveShare = 1.0 / 16.0;
 
 private:
     // The boxes of the draws that changed since the last frame; false when the two frames
     // cannot be compared draw by draw.
-    bool changedBoxes(std::vector<PixelBox>& boxes) const;
+    bool changedBoxes(std::vector<PixelBox>& boxes, std::vector<bool>& changed) const;
+    // The boxes drawn again into the bound target, each draw only inside them; false when the
+    // render drew otherwise than it recorded.
+    static bool drawBoxes(const std::function<void()>& render, DrawRecord& replayed, const std::vector<PixelBox>& boxes);
     // The whole frame into the target; with `record` (this frame's), each draw only where it
     // may write.
     void drawStraight(const std::function<void()>& render, DrawRecord* record);
 
     bool mClearTarget = false;  // this frame's
     bool mCopyWaits = false;
+    std::vector<bool> mChangedBefore;  // the draws that changed in the last frame
+    std::vector<PixelBox> mStale;      // drawn into the last frame but not into the kept pixels
     DrawRecord mRecord;
     DrawRecord mLast;
     bool mHaveLast = false;

@@ -65,6 +65,9 @@ struct ScreenCase {
     // Every compared frame copies the kept pixels or draws them again in part: none drawn whole
     // or straight (two layers stepping in one frame change most of the main menu).
     bool alwaysKept = false;
+    // Its particles move in every frame: their boxes go into the frame over the copy, the kept
+    // pixels drawn again only now and then.
+    bool drawsOver = false;
 };
 
 class KeptScreenTest : public LevelWindowTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -155,6 +158,7 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
     show(GetParam().screen);
     frames(GetParam().settle);  // entered and settled
     std::map<KeptScreen::Drawn, int> ways;
+    int over = 0;
     for (int frame = 0; frame < GetParam().compared; ++frame) {
         frames(1);
         // As the engine draws it: the clear left to the kept screen unless the first draw
@@ -163,6 +167,7 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
         const std::vector<unsigned char> fast =
             drawn([this, clearTarget] { kept.draw([this] { render(); }, clearTarget); }, true);
         ways[kept.lastDrawn()] += 1;
+        over += kept.lastDrawnOver() ? 1 : 0;
         // In full: every shortcut off (each sprite sampled through its own filter).
         engine.mFillShortcuts = false;
         const std::vector<unsigned char> full = drawn([this] { render(); });
@@ -177,6 +182,10 @@ TEST_P(KeptScreenTest, EveryFrameIsTheFullPicture) {
         EXPECT_GT(keptFrames, 40);
     else
         EXPECT_GT(ways[KeptScreen::Drawn::Straight], 40);
+    if (GetParam().drawsOver)
+        EXPECT_GT(over, GetParam().compared / 2);
+    else
+        EXPECT_EQ(over, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
@@ -192,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeptScreenTest,
                                            ScreenCase{"MainMenuLonger", Screen::MainMenu, true, 135, 180, true},
                                            ScreenCase{"Settings", Screen::Settings, true},
                                            ScreenCase{"MapTabs", Screen::MapTabs, true},
-                                           ScreenCase{"MapPage", Screen::MapPage, true},
+                                           ScreenCase{"MapPage", Screen::MapPage, true, 90, 45, false, true},
                                            ScreenCase{"Calibration", Screen::Calibration, true},
                                            ScreenCase{"Pause", Screen::Pause, true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& param) { return std::string(param.param.name); });
