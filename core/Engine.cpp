@@ -287,11 +287,14 @@ void Engine::runFrame() {
         // The scene may have switched or quit during its update; draw what is current.
         const bool drawing = mCurrentScene && platform::isGLContextCurrent();
         bool kept = false;
-        bool straightToWindow = false;
+        // The window will show the kept screen's pixels under the cursor: the scene goes
+        // straight into it and no debug tool draws over it.
+        bool showsKept = false;
         if (drawing) {
             choosePostTarget();
             kept = mCurrentScene->mKeepsScreen || (mPaused && mPauseShown && gameHooks().pauseScene(*this));
-            straightToWindow = !mPostProcessing || !mPostResourcesCreated || mSceneInWindow;
+            const bool straightToWindow = !mPostProcessing || !mPostResourcesCreated || mSceneInWindow;
+            showsKept = kept && straightToWindow && !mDebugConsole && !mDebugFps;
             // Nothing draws with depth, so only colour is cleared; and not even that when the
             // scene's first draw writes every pixel (the level's sky). A kept screen's copy
             // writes every pixel too: it clears only the frames it draws otherwise.
@@ -321,9 +324,8 @@ void Engine::runFrame() {
                 if (!mKeptScreen)
                     mKeptScreen = std::make_unique<KeptScreen>();
                 // While the window shows the last frame's kept pixels, a frame that changed
-                // nowhere is not drawn again (the debug tools draw over it in every frame).
-                const bool copyMayWait = mWindowShowsKept && straightToWindow && !mDebugConsole && !mDebugFps;
-                mKeptScreen->draw(drawScene, keptClears, copyMayWait);
+                // nowhere is not drawn again.
+                mKeptScreen->draw(drawScene, keptClears, mWindowShowsKept && showsKept);
             } else {
                 drawScene();
             }
@@ -337,7 +339,7 @@ void Engine::runFrame() {
             renderPostProcessing();
             if (shown)
                 platform::swapBuffers();
-            mWindowShowsKept = kept && straightToWindow && !mDebugConsole && !mDebugFps;
+            mWindowShowsKept = showsKept;
             // What the start-up left for later, a little a frame: not in the first two, which
             // show the first picture (the second uploads it and has llvmpipe build its fill).
             if (mFramesShown < 2) {

@@ -232,7 +232,6 @@ private:
     // whose frame changed nowhere) only when they changed too, the waiting copy first; false
     // when nothing was drawn: the window shows the frame already.
     bool drawCursorAndNotice(float scaledFrameTime, KeptScreen* waitingCopy = nullptr);
-
     void playCursorClick();
     // The frame's debug tools, through the game's hooks while they exist.
     void handFrameTimeToOverlay();

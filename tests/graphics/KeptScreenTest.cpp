@@ -324,7 +324,6 @@ TEST_F(KeptScreenCoverTest, OneLargeChangeKeepsThePicture) {
     kept.release();
 }
 
-
 // A frame in which nothing on the screen changed (the scene, the cursor) is not drawn again:
 // the window shows it already. A moved cursor or a window that lost its pixels draws the next
 // one whole. The back buffer is marked before each frame to tell the two apart.
