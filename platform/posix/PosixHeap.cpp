@@ -55,6 +55,10 @@ constexpr std::size_t kKeptChunkLimit = 512;
 
 // From this size on, a block of the C allocator has a mapping of its own.
 constexpr std::size_t kLargeBlockLimit = 128 * 1024;
+// Free space at the top of the C heap kept with its pages rather than handed back.
+constexpr std::size_t kKeptTopLimit = 1536 * 1024;
+// The C allocator's heaps for all threads together.
+constexpr std::size_t kHeapCountLimit = 4;
 
 struct ChunkHeader {
     // Closed chunk: blocks still in use. Open chunk: minus the frees handed on so far (the
@@ -245,6 +249,13 @@ Heap* heapCreate(std::size_t /*initialSize*/) {
     // heap, where blocks of slightly different sizes at every level start and restart left holes
     // that nothing fitted: resident memory grew with play while the blocks in use did not.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockLimit));
+    // Fixing that limit also fixes the free space the heap keeps at its top at 128 KB: the GL
+    // driver's blocks for each frame's drawing went back to the system after every frame and
+    // were faulted in again in the next (a fifth of a menu frame's main thread). The threads share
+    // a few heaps, or each thread's heap would keep that much too (one alone kept the loading
+    // workers waiting on each other).
+    mallopt(M_ARENA_MAX, static_cast<int>(kHeapCountLimit));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptTopLimit));
 #endif
     void* memory = std::malloc(sizeof(Heap));
     return memory ? new (memory) Heap() : nullptr;
