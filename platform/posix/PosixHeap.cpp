@@ -251,7 +251,7 @@ Heap* heapCreate(std::size_t /*initialSize*/) {
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockLimit));
     // Fixing that limit also fixes the free space the heap keeps at its top at 128 KB: the GL
     // driver's blocks for each frame's drawing went back to the system after every frame and
-    // were faulted in again in the next (a fifth of a menu frame's main thread). The threads share
+    // were faulted in again in the next (about half of a map page's main thread). The threads share
     // a few heaps, or each thread's heap would keep that much too (one alone kept the loading
     // workers waiting on each other).
     mallopt(M_ARENA_MAX, static_cast<int>(kHeapCountLimit));
