@@ -22,6 +22,11 @@ bool boxesOverlap(const PixelBox& a, const PixelBox& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
+bool boxHolds(const PixelBox& outer, const PixelBox& inner) {
+    return outer[2] > 0 && outer[3] > 0 && outer[0] <= inner[0] && outer[1] <= inner[1] &&
+           outer[0] + outer[2] >= inner[0] + inner[2] && outer[1] + outer[3] >= inner[1] + inner[3];
+}
+
 void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack) {
     for (bool merged = true; merged;) {
         merged = false;
@@ -109,6 +114,15 @@ void DrawRecord::beginReplay(const PixelBox& box) {
     mNext = 0;
     mDepth = 0;
     gOpenRecord = this;
+    // A draw under an opaque one that fills the box changes none of its pixels: the software
+    // renderer stores each draw's whole state anew, and the box's fill is spent for nothing.
+    mFirstSeen = 0;
+    PixelBox scissor{0, 0, 0, 0};
+    for (std::size_t i = mDraws.size(); i-- > 0;)
+        if (boxHolds(mDraws[i].cover, box) && scissorInReplayBox(mDraws[i], scissor) && scissor == box) {
+            mFirstSeen = i;
+            break;
+        }
 }
 
 void DrawRecord::end() {
@@ -138,7 +152,16 @@ bool DrawRecord::enterNext() {
         scissorTo(mReplayBox);
         return true;
     }
-    const Draw& draw = mDraws[mNext++];
+    const std::size_t index = mNext++;
+    PixelBox scissor{0, 0, 0, 0};
+    if (index < mFirstSeen || !scissorInReplayBox(mDraws[index], scissor))
+        return false;
+    ++mDepth;
+    scissorTo(scissor);
+    return true;
+}
+
+bool DrawRecord::scissorInReplayBox(const Draw& draw, PixelBox& scissor) const {
     // Only inside the replayed box, and there only where the draw may write: a picture's clear
     // margins cost no fill.
     std::int32_t left = 0, bottom = 0, right = 0, top = 0;
@@ -155,11 +178,9 @@ bool DrawRecord::enterNext() {
         top = inside ? std::max(top, t) : t;
         inside = true;
     }
-    if (!inside)
-        return false;
-    ++mDepth;
-    scissorTo(PixelBox{left, bottom, right - left, top - bottom});
-    return true;
+    if (inside)
+        scissor = PixelBox{left, bottom, right - left, top - bottom};
+    return inside;
 }
 
 void DrawRecord::leave() {

@@ -16,6 +16,8 @@ using PixelBox = std::array<std::int32_t, 4>;  // left, bottom, width, height in
 
 // Whether two boxes share a pixel (an empty box shares none).
 bool boxesOverlap(const PixelBox& a, const PixelBox& b);
+// Whether every pixel of `inner` lies in `outer` (an empty `outer` holds none).
+bool boxHolds(const PixelBox& outer, const PixelBox& inner);
 // Joins overlapping boxes where one box holds fewer pixels than the two, or up to `slack` pixels
 // more (each box drawn costs a pass of its own).
 void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack = 0);
@@ -47,7 +49,8 @@ public:
     // Between these two every draw is recorded instead of made.
     void beginRecording(const std::int32_t viewport[4]);
     // Between these two the recorded render draws again only what may write inside `box`, each
-    // draw scissored to where it may write there (the scissor test on, the caller's to switch).
+    // draw scissored to where it may write there (the scissor test on, the caller's to switch),
+    // and none under a later draw that writes all of the box whatever lies there.
     void beginReplay(const PixelBox& box);
     void end();
 
@@ -71,6 +74,8 @@ public:
 
 private:
     enum class Mode { Off, Recording, Replaying };
+    // Where `draw` may write inside the replayed box; false when nowhere.
+    bool scissorInReplayBox(const Draw& draw, PixelBox& scissor) const;
     void scissorTo(const PixelBox& box);
 
     Mode mMode = Mode::Off;
@@ -79,6 +84,7 @@ private:
     PixelBox mReplayBox{0, 0, 0, 0};
     PixelBox mScissor{0, 0, 0, 0};  // the scissor box last set while replaying
     std::size_t mNext = 0;
+    std::size_t mFirstSeen = 0;  // the draws before it are hidden in the replayed box
     std::int32_t mDepth = 0;
     bool mMatched = true;
 };

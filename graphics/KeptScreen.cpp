@@ -16,11 +16,6 @@ std::int64_t pixelsIn(const std::vector<PixelBox>& boxes) {
     return pixels;
 }
 
-bool holds(const PixelBox& outer, const PixelBox& inner) {
-    return outer[2] > 0 && outer[3] > 0 && outer[0] <= inner[0] && outer[1] <= inner[1] &&
-           outer[0] + outer[2] >= inner[0] + inner[2] && outer[1] + outer[3] >= inner[1] + inner[3];
-}
-
 } // namespace
 
 void KeptScreen::copyWaitingIntoFrame() {
@@ -116,7 +111,7 @@ bool KeptScreen::drawBoxes(const std::function<void()>& render, DrawRecord& repl
         // Under a draw that writes all of the box whatever lies there (the backdrop) the clear
         // would be drawn over unseen.
         if (std::none_of(replayed.draws().begin(), replayed.draws().end(),
-                         [&](const DrawRecord::Draw& drawn) { return holds(drawn.cover, box); }))
+                         [&](const DrawRecord::Draw& drawn) { return boxHolds(drawn.cover, box); }))
             glClear(GL_COLOR_BUFFER_BIT);
         replayed.beginReplay(box);
         render();

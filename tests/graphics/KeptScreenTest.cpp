@@ -10,6 +10,7 @@
 #include "core/Input.h"
 #include "data/GlobalData.h"
 #include "graphics/AnimatedSprite.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/KeptScreen.h"
 #include "graphics/Mesh.h"
 #include "graphics/RenderState.h"
@@ -261,6 +262,45 @@ TEST_F(KeptScreenCoverTest, ChangesUnderAnOpaquePictureAreNotDrawnAgain) {
         EXPECT_TRUE(fast == pixelsAroundCentre(1280, 720)) << step.x;
     }
     kept.release();
+}
+
+// A box drawn again skips the draws under a later one that writes all of it whatever lies there
+// (the map's sea over its backdrop): each draw costs the software renderer a store of its whole
+// state, and their pixels would be drawn over unseen. Skipped, they still count as met.
+TEST_F(KeptScreenCoverTest, AReplayedBoxSkipsTheDrawsUnderAnOpaqueOneThatFillsIt) {
+    const PixelBox panel{100, 100, 400, 300};
+    const struct {
+        const char* name;
+        PixelBox box;
+        std::vector<int> made;
+    } cases[] = {
+        {"inside the panel", {150, 150, 40, 40}, {1, 2}},
+        {"across its right edge", {480, 150, 40, 40}, {0, 1, 2}},
+        {"the panel exactly", panel, {1, 2}},
+        {"beside it", {600, 150, 40, 40}, {0}},
+    };
+    const std::int32_t viewport[4] = {0, 0, 1280, 720};
+    DrawRecord record;
+    std::vector<int> made;
+    const auto render = [&] {
+        // The backdrop everywhere, the opaque panel, a small sprite over both panel and edge.
+        drawThroughRecord([](DrawRecord& r) { r.add(nullptr, {}); }, [&] { made.push_back(0); });
+        drawThroughRecord([&](DrawRecord& r) { r.add(nullptr, {panel}, panel); }, [&] { made.push_back(1); });
+        drawThroughRecord([](DrawRecord& r) { r.add(nullptr, {PixelBox{140, 140, 400, 60}}); },
+                          [&] { made.push_back(2); });
+    };
+    record.beginRecording(viewport);
+    render();
+    record.end();
+    ASSERT_TRUE(made.empty());
+    for (const auto& c : cases) {
+        made.clear();
+        record.beginReplay(c.box);
+        render();
+        record.end();
+        EXPECT_EQ(made, c.made) << c.name;
+        EXPECT_TRUE(record.replayMatched()) << c.name;
+    }
 }
 
 // A change over most of the screen in one frame (two layers stepping together) is drawn into the
