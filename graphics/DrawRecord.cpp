@@ -14,17 +14,17 @@ std::int64_t area(const PixelBox& box) {
     return static_cast<std::int64_t>(box[2]) * box[3];
 }
 
+bool boxHolds(const PixelBox& outer, const PixelBox& inner) {
+    return outer[2] > 0 && outer[3] > 0 && outer[0] <= inner[0] && outer[1] <= inner[1] &&
+           outer[0] + outer[2] >= inner[0] + inner[2] && outer[1] + outer[3] >= inner[1] + inner[3];
+}
+
 } // namespace
 
 bool boxesOverlap(const PixelBox& a, const PixelBox& b) {
     if (a[2] <= 0 || a[3] <= 0 || b[2] <= 0 || b[3] <= 0)
         return false;
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-}
-
-bool boxHolds(const PixelBox& outer, const PixelBox& inner) {
-    return outer[2] > 0 && outer[3] > 0 && outer[0] <= inner[0] && outer[1] <= inner[1] &&
-           outer[0] + outer[2] >= inner[0] + inner[2] && outer[1] + outer[3] >= inner[1] + inner[3];
 }
 
 void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack) {
@@ -117,10 +117,12 @@ void DrawRecord::beginReplay(const PixelBox& box) {
     // A draw under an opaque one that fills the box changes none of its pixels: the software
     // renderer stores each draw's whole state anew, and the box's fill is spent for nothing.
     mFirstSeen = 0;
+    mBoxCovered = false;
     PixelBox scissor{0, 0, 0, 0};
     for (std::size_t i = mDraws.size(); i-- > 0;)
         if (boxHolds(mDraws[i].cover, box) && scissorInReplayBox(mDraws[i], scissor) && scissor == box) {
             mFirstSeen = i;
+            mBoxCovered = true;
             break;
         }
 }

@@ -16,8 +16,6 @@ using PixelBox = std::array<std::int32_t, 4>;  // left, bottom, width, height in
 
 // Whether two boxes share a pixel (an empty box shares none).
 bool boxesOverlap(const PixelBox& a, const PixelBox& b);
-// Whether every pixel of `inner` lies in `outer` (an empty `outer` holds none).
-bool boxHolds(const PixelBox& outer, const PixelBox& inner);
 // Joins overlapping boxes where one box holds fewer pixels than the two, or up to `slack` pixels
 // more (each box drawn costs a pass of its own).
 void mergeOverlappingBoxes(std::vector<PixelBox>& boxes, std::int64_t slack = 0);
@@ -53,6 +51,9 @@ public:
     // and none under a later draw that writes all of the box whatever lies there.
     void beginReplay(const PixelBox& box);
     void end();
+    // Whether a draw of the replayed box writes all of it whatever lies there (a clear of the
+    // box first would be drawn over unseen).
+    bool replayBoxCovered() const { return mBoxCovered; }
 
     bool recording() const { return mMode == Mode::Recording; }
     // While recording: a draw keyed by `key` (null: not comparable between frames) that writes
@@ -85,6 +86,7 @@ private:
     PixelBox mScissor{0, 0, 0, 0};  // the scissor box last set while replaying
     std::size_t mNext = 0;
     std::size_t mFirstSeen = 0;  // the draws before it are hidden in the replayed box
+    bool mBoxCovered = false;
     std::int32_t mDepth = 0;
     bool mMatched = true;
 };

@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -107,13 +106,10 @@ bool KeptScreen::drawBoxes(const std::function<void()>& render, DrawRecord& repl
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     bool matched = true;
     for (const PixelBox& box : boxes) {
-        glScissor(box[0], box[1], box[2], box[3]);
-        // Under a draw that writes all of the box whatever lies there (the backdrop) the clear
-        // would be drawn over unseen.
-        if (std::none_of(replayed.draws().begin(), replayed.draws().end(),
-                         [&](const DrawRecord::Draw& drawn) { return boxHolds(drawn.cover, box); }))
-            glClear(GL_COLOR_BUFFER_BIT);
+        // The replay scissors to the box.
         replayed.beginReplay(box);
+        if (!replayed.replayBoxCovered())
+            glClear(GL_COLOR_BUFFER_BIT);
         render();
         replayed.end();
         matched = matched && replayed.replayMatched();
