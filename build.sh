@@ -74,12 +74,16 @@ test)
 test-sanitize)
     configure build-asan -DFERNWICK_SANITIZE=ON -DFERNWICK_BENCH=OFF
     cmake --build build-asan -j "$(jobs)"
+    # The runtime's hook on __tls_get_addr guesses a dynamic TLS block's bounds from a header that
+    # glibc 2.36 no longer writes: a block that lands 16 bytes into a page (Mesa's, after a GL
+    # context) gets garbage bounds, and the leak checker's scan of them crashes at exit. Without
+    # the hook those blocks are still scanned, as allocations the dynamic linker made.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0}
     # Mesa's drivers keep a few allocations until unload, which the leak checker would blame on us.
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
     export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    # The leak checker stops every thread at exit and has crashed doing so beside llvmpipe's
-    # eight rasterizer threads; Mesa draws on the test's own thread instead, with the same pixels.
+    # The tests already run one per core: Mesa draws on each test's own thread, with the same
+    # pixels, instead of starting its rasterizer threads in every one.
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
     # The finale's whole-space searches run about five times slower under the sanitizers.
     run_tests build-asan 900
