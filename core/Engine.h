@@ -208,6 +208,8 @@ public:
     bool pauseShown() const { return mPaused && mPauseShown; }
     // Whether a switch to mNextScene waits for that screen's pictures.
     bool switchWaits() const { return mSceneComingBack != nullptr; }
+    // Whether the current scene was already left (exited) while its switch waits.
+    bool currentSceneLeft() const { return mCurrentScene && mLeftWhileWaiting == mCurrentScene; }
     // The splash, the main menu, the map or the calibration scene.
     bool isFrontEndScreen(const Scene* scene) const;
 

@@ -126,6 +126,10 @@ void Game::onKey(Engine& engine, int code) {
         return;
     Scene* editor = engine.mEditor;
     if (code == vk::F1 + 10) {  // F11
+        // A level already left for the menus has no entities: Ctrl+F11 cleared the editor's own
+        // level for an empty import, and F11 back brought the level up in place of the menu.
+        if (engine.currentSceneLeft())
+            return;
         if (engine.mEditorAllowed && engine.mCurrentScene != editor) {
             // A paused level is left as a running one: the pause closes first, else the editor
             // sat under the pause menu, neither updated nor answering Escape.

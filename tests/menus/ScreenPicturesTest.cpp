@@ -5,6 +5,8 @@
 #include "MenuFixture.h"
 
 #include "core/Engine.h"
+#include "core/Event.h"
+#include "editor/Editor.h"
 #include "gameplay/level/GridScene.h"
 #include "graphics/Sprite.h"
 #include "graphics/Texture.h"
@@ -126,6 +128,29 @@ TEST_F(ScreenPictures, ALevelLeftForTheMenusLeavesWhileTheSwitchWaitsAndCanComeB
     EXPECT_TRUE(played.mEntities.empty());
     switchTo(&played);
     EXPECT_EQ(played.mEntities.size(), entities) << "left once, entered once";
+}
+
+// The editor's key does nothing to a level already left: imported, it came in empty over the
+// editor's own level, and the switch went to the editor in place of the menu.
+TEST_F(ScreenPictures, TheEditorKeyLeavesALevelAlreadyLeftForTheMenus) {
+    frames(1);
+    engine.letGoOfHiddenScreens();
+    GridScene& played = startMap("PB.G");
+    engine.mEditorAllowed = true;
+    engine.mNextScene = engine.mMainMenu;
+    frames(1);
+    ASSERT_TRUE(engine.switchWaits());
+    ASSERT_TRUE(played.mEntities.empty());
+
+    testkit::pressKey(vk::Control);
+    frames(1);
+    engine.onInput(Event::makeKey(vk::F1 + 10, KeyReleased));  // Ctrl+F11, as the engine hears it
+    testkit::releaseKey(vk::Control);
+    EXPECT_EQ(engine.mEditor, nullptr);
+    switchTo(engine.mMainMenu);
+    EXPECT_EQ(engine.mCurrentScene, engine.mMainMenu);
+    delete engine.mEditor;
+    engine.mEditor = nullptr;
 }
 
 // A switch that waits has the driver take its stores again by clears into framebuffers of the
