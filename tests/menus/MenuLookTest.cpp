@@ -27,9 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -290,6 +294,58 @@ TEST_F(TextLook, TextsOfTheirOwnSpritesKeepTheirAspectAndTheMoveCountItsSize) {
         }
         height = moves.mSprite->scale.y;
     }
+}
+
+// The map's texts lie over its backdrop alone: an open page's scroll rollers ran into the start
+// hint above the page and the "Back" label in the corner below it. The texts' pixels are read
+// back from page 1, and no layout picture (closed or open, any count of tabs) shows under them.
+TEST_F(TextLook, NoScrollOfTheMapLiesUnderItsHintOrItsBackLabel) {
+    switchTo(engine.mOverworld);
+    auto& map = *static_cast<Overworld*>(engine.mOverworld);
+    std::int8_t page = 1;
+    map.openPage(page);
+    for (int i = 0; i < 40; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(map.mSelectedLevel, "001") << "the hint shows over a selected spot";
+    // Frames of no time: only the texts change between the two.
+    engine.mTargetFps = 0;
+    const auto drawnWithTexts = [&](bool shown) {
+        map.mStartHint->color.w = shown ? 1.0f : 0.0f;
+        map.mBackText->color.w = shown ? 0.5f : 0.0f;
+        frame(0.0);
+        return windowPixels();
+    };
+    const std::vector<std::uint8_t> without = drawnWithTexts(false);
+    const std::vector<std::uint8_t> with = drawnWithTexts(true);
+    std::vector<std::pair<int, int>> textPixels;  // x and y from the top
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
+            if (std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                    std::abs(with[i + 2] - without[i + 2]) > 6)
+                textPixels.emplace_back(x, 719 - y);
+        }
+    ASSERT_GT(textPixels.size(), 2000u) << "the hint and the label drawn";
+
+    for (const char* stem : {"Overworld_Layout_1", "Overworld_Layout_2", "Overworld_Layout_3"})
+        for (char cell : {'a', 'b', 'c'}) {
+            const std::string file = std::string("assets/textures/") + stem + "_" + cell + ".png";
+            SCOPED_TRACE(file);
+            SDL_Surface* read = IMG_Load(file.c_str());
+            ASSERT_NE(read, nullptr);
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(read);
+            ASSERT_NE(rgba, nullptr);
+            ASSERT_EQ(rgba->w, 1280);
+            ASSERT_EQ(rgba->h, 720);
+            std::size_t under = 0;
+            for (auto [x, y] : textPixels)
+                under += static_cast<const std::uint8_t*>(rgba->pixels)[y * rgba->pitch + x * 4 + 3] != 0;
+            SDL_FreeSurface(rgba);
+            EXPECT_EQ(under, 0u) << "pixels of the picture under a text";
+        }
 }
 
 MainMenu& mainMenuOf(MenuLook& f) {

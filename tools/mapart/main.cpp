@@ -120,15 +120,17 @@ void rolledScroll(Frame& f, float cx, float cy, float w, float h, int page) {
 }
 
 // The open parchment behind a page, with its two wooden rollers; (x0, y0)-(x1, y1) in pixels.
+// The rollers end 14 pixels past the parchment: further, their knobs ran into the start hint
+// above the page and the "Back" label in the corner below it.
 void openScroll(Frame& f, float x0, float y0, float x1, float y1) {
     f.rect(x0 + 10.0f, y0 + 16.0f, x1 - x0, y1 - y0, 18.0f, alpha(kInk, 0.3f));
     f.rect(x0, y0, x1 - x0, y1 - y0, 18.0f, kSandLine);
     f.rect(x0 + 8.0f, y0 + 8.0f, x1 - x0 - 16.0f, y1 - y0 - 16.0f, 14.0f, kSand);
     for (float x : {x0 - 6.0f, x1 - 30.0f}) {
-        f.rect(x, y0 - 26.0f, 36.0f, y1 - y0 + 52.0f, 16.0f, kDeepOrange);
-        f.rect(x + 8.0f, y0 - 20.0f, 8.0f, y1 - y0 + 40.0f, 4.0f, alpha(kOrange, 0.8f));
-        f.circle(x + 18.0f, y0 - 26.0f, 20.0f, kDeepOrange);
-        f.circle(x + 18.0f, y1 + 26.0f, 20.0f, kDeepOrange);
+        f.rect(x, y0 - 14.0f, 36.0f, y1 - y0 + 28.0f, 16.0f, kDeepOrange);
+        f.rect(x + 8.0f, y0 - 8.0f, 8.0f, y1 - y0 + 16.0f, 4.0f, alpha(kOrange, 0.8f));
+        f.ellipse(x + 18.0f, y0 - 5.0f, 21.0f, 9.0f, kDeepOrange);
+        f.ellipse(x + 18.0f, y1 + 5.0f, 21.0f, 9.0f, kDeepOrange);
     }
 }
 
