@@ -126,8 +126,8 @@ void Game::onKey(Engine& engine, int code) {
         return;
     Scene* editor = engine.mEditor;
     if (code == vk::F1 + 10) {  // F11
-        // A level already left for the menus has no entities: Ctrl+F11 cleared the editor's own
-        // level for an empty import, and F11 back brought the level up in place of the menu.
+        // A level already left for the menus has no entities left: Ctrl+F11 would clear the
+        // editor's own level for an empty import, and the switch would go to the editor instead.
         if (engine.currentSceneLeft())
             return;
         if (engine.mEditorAllowed && engine.mCurrentScene != editor) {

@@ -120,8 +120,8 @@ void rolledScroll(Frame& f, float cx, float cy, float w, float h, int page) {
 }
 
 // The open parchment behind a page, with its two wooden rollers; (x0, y0)-(x1, y1) in pixels.
-// The rollers end 14 pixels past the parchment: further, their knobs ran into the start hint
-// above the page and the "Back" label in the corner below it.
+// The rollers end 14 pixels past the parchment: any further and they reach the start hint above
+// the page and the "Back" label in the corner below it.
 void openScroll(Frame& f, float x0, float y0, float x1, float y1) {
     f.rect(x0 + 10.0f, y0 + 16.0f, x1 - x0, y1 - y0, 18.0f, alpha(kInk, 0.3f));
     f.rect(x0, y0, x1 - x0, y1 - y0, 18.0f, kSandLine);
